@@ -1,1 +1,56 @@
-// stub
+#include "MyApp.h"
+
+#include "screens/MainScreen.h"
+#include "tools/DataManager.h"
+#include "ui/Navigator.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+void MyApp::applyTheme(QApplication &app) {
+    // One look on every system: the same style everywhere, light, with the primary colour for
+    // selections and focus.
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+    QPalette pal = app.style()->standardPalette();
+    pal.setColor(QPalette::Highlight, QColor(kPrimaryColor));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, QColor(0xDD000000));
+    pal.setColor(QPalette::WindowText, QColor(0xDD000000));
+    app.setPalette(pal);
+
+    QFont font = app.font();
+    font.setPixelSize(14);
+    app.setFont(font);
+
+    // The only supported locale; the toolkit's own labels come in US English.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+MyApp::MyApp(QWidget *parent)
+    : QWidget(parent)
+    , m_navigator(new ui::Navigator(new MainScreen, this)) {
+    setObjectName(QStringLiteral("window"));
+    DataManager::setSaveFailureHandler(
+        [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
+}
+
+MyApp::~MyApp() {
+    DataManager::setSaveFailureHandler({});
+}
+
+MainScreen *MyApp::home() const {
+    return static_cast<MainScreen *>(m_navigator->home());
+}
+
+void MyApp::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    m_navigator->setGeometry(rect());
+}

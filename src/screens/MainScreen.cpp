@@ -1,1 +1,304 @@
-// stub
+#include "screens/MainScreen.h"
+
+#include "screens/ReportScreen.h"
+#include "screens/StateScreen.h"
+#include "screens/StepScreen.h"
+#include "tools/ContentsManager.h"
+#include "tools/DeviceManager.h"
+#include "tools/ImageManager.h"
+#include "ui/HotRegion.h"
+#include "ui/HtmlView.h"
+#include "ui/IconButton.h"
+#include "ui/Icons.h"
+#include "ui/LayeredBox.h"
+#include "ui/Navigator.h"
+#include "ui/PopupMenu.h"
+#include "ui/RaisedButton.h"
+#include "ui/SideDrawer.h"
+#include "ui/TextRow.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr QRgb kPrimary = 0xFF0D47A1;
+constexpr int kBodyInset = 20;
+constexpr int kGap = 20;
+constexpr int kDiagramSideInset = 100; // landscape desktop windows only
+constexpr int kBarWidth = 3;
+constexpr int kBarGap = 15;
+constexpr int kStateButtonGap = 7;
+constexpr int kStateLabelPixelSize = 15;
+constexpr int kStateLabelInset = 8;
+constexpr int kMenuIconSize = 30;
+constexpr int kMenuIconRightInset = 5;
+constexpr int kMenuEntryHeight = 48;
+constexpr int kMenuEntryPixelSize = 16;
+constexpr qreal kDrawerElevation = 16;
+constexpr int kDrawerTopGap = 30;
+constexpr int kDrawerRowHeight = 56;
+constexpr int kDrawerTitlePixelSize = 18;
+constexpr int kDrawerStepPixelSize = 16;
+
+// Rows of the middle band: current state, the six steps, desired state.
+struct Region {
+    int weight;
+    const char16_t *name;
+    int state; // opens this state page, or 0
+    int step;  // opens this step page, or 0
+};
+constexpr std::array<Region, 8> kRegions{{
+    {2, u"Current State", 1, 0},
+    {5, u"Discover", 0, 1},
+    {7, u"Define", 0, 2},
+    {7, u"Frame", 0, 3},
+    {7, u"Ideate", 0, 4},
+    {7, u"Translate", 0, 5},
+    {5, u"Implement", 0, 6},
+    {2, u"Desired State", 2, 0},
+}};
+
+QFont boldFont(const QFont &base, int px) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+QColor stepColor(int step) {
+    return QColor::fromRgba(ContentsManager::colors().at(step - 1));
+}
+
+QWidget *coloredBar(QWidget *parent) {
+    auto *bar = new QWidget(parent);
+    bar->setFixedWidth(kBarWidth);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(kPrimary));
+    bar->setPalette(pal);
+    bar->setAutoFillBackground(true);
+    return bar;
+}
+
+// A state button with the icon of its step menu over its right end. The icon is a child of the
+// button, so a click on it never reaches the button underneath.
+class StateButton : public ui::RaisedButton {
+public:
+    StateButton(const QString &text, QWidget *parent)
+        : ui::RaisedButton(text, parent) {
+        m_menuIcon = new ui::IconButton(ui::Icons::dropDownCircle(Qt::white), kMenuIconSize,
+                                        kMenuIconSize, Qt::white, this);
+        m_menuIcon->setObjectName(QStringLiteral("menuIcon"));
+    }
+    ui::IconButton *menuIcon() const { return m_menuIcon; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        ui::RaisedButton::resizeEvent(event);
+        const QRect shape = shapeRect();
+        m_menuIcon->move(shape.right() + 1 - kMenuIconRightInset - kMenuIconSize,
+                         shape.top() + (shape.height() - kMenuIconSize) / 2);
+    }
+
+private:
+    ui::IconButton *m_menuIcon;
+};
+
+} // namespace
+
+MainScreen::MainScreen(QWidget *parent)
+    : ui::PageFrame(parent) {
+    setObjectName(QStringLiteral("MainScreen"));
+    setTitle(QStringLiteral("VOQ App"));
+    setTitleBarColor(QColor::fromRgba(kPrimary));
+    setLeading(Leading::Menu);
+    connect(this, &ui::PageFrame::menuRequested, this, &MainScreen::openDrawer);
+
+    m_column = new QVBoxLayout(body());
+    m_column->setContentsMargins(kBodyInset, 0, kBodyInset, 0);
+    m_column->setSpacing(0);
+    m_column->addSpacing(kGap);
+    m_diagramRow = new QHBoxLayout;
+    m_diagramRow->setContentsMargins(0, 0, 0, 0);
+    m_diagramRow->addWidget(buildDiagram());
+    m_column->addLayout(m_diagramRow);
+    m_column->addSpacing(kGap); // 2: before the description
+    m_column->addWidget(buildDescription(), 1);
+    m_column->addSpacing(kGap);
+    m_column->addWidget(buildStateButtons());
+    m_column->addSpacing(kGap); // 6: the final gap
+    m_column->addStretch(0);    // 7: takes the slack when there is no description
+}
+
+QWidget *MainScreen::buildDiagram() {
+    auto *layer = new QWidget;
+    layer->setObjectName(QStringLiteral("hotRegions"));
+    auto *band = new QVBoxLayout(layer);
+    band->setContentsMargins(0, 0, 0, 0);
+    band->setSpacing(0);
+    // The top and bottom eighths stay inert; the middle six eighths hold the regions.
+    band->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    band->addLayout(row, 6);
+    band->addStretch(1);
+    for (const Region &r : kRegions) {
+        auto *region = new ui::HotRegion(QColor::fromRgba(kPrimary), layer);
+        const QString name = QString::fromUtf16(r.name);
+        region->setObjectName(u"region_" + name);
+        region->setAccessibleName(name);
+        region->setToolTip(name);
+        row->addWidget(region, r.weight);
+        const int state = r.state;
+        const int step = r.step;
+        connect(region, &ui::HotRegion::clicked, this, [this, state, step] {
+            if (state)
+                goToStateScreen(state);
+            else
+                goToStepScreen(step);
+        });
+        m_regions.append(region);
+    }
+    m_diagram = new ui::LayeredBox(ImageManager::getAssetImage(), layer);
+    m_diagram->setObjectName(QStringLiteral("diagramBox"));
+    return m_diagram;
+}
+
+QWidget *MainScreen::buildDescription() {
+    m_description = new QWidget;
+    m_description->setObjectName(QStringLiteral("descriptionPanel"));
+    auto *row = new QHBoxLayout(m_description);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *text = new ui::HtmlView(m_description);
+    text->setObjectName(QStringLiteral("description"));
+    text->setFragment(ContentsManager::main_description());
+    row->addWidget(coloredBar(m_description));
+    row->addSpacing(kBarGap);
+    row->addWidget(text, 1);
+    row->addSpacing(kBarGap);
+    row->addWidget(coloredBar(m_description));
+    return m_description;
+}
+
+QWidget *MainScreen::buildStateButtons() {
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("stateButtons"));
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kStateButtonGap);
+    struct Spec {
+        const char16_t *label;
+        int state;
+        int firstStep;
+    };
+    const Spec specs[] = {{u"Understand\n(Current State)", 1, 1}, {u"Act\n(Desired State)", 2, 4}};
+    for (const Spec &spec : specs) {
+        auto *button = new StateButton(QString::fromUtf16(spec.label), holder);
+        button->setObjectName(QStringLiteral("stateButton%1").arg(spec.state));
+        button->setBackground(QColor::fromRgba(kPrimary));
+        button->setFontPixelSize(kStateLabelPixelSize);
+        button->setLabelInsets(
+            QMargins(kStateLabelInset, kStateLabelInset, kStateLabelInset, kStateLabelInset));
+        const int state = spec.state;
+        connect(button, &ui::RaisedButton::clicked, this,
+                [this, state] { goToStateScreen(state); });
+        const int firstStep = spec.firstStep;
+        connect(button->menuIcon(), &ui::IconButton::clicked, this, [this, button, firstStep] {
+            auto *menu = new ui::PopupMenu(button->menuIcon());
+            for (int step = firstStep; step < firstStep + 3; ++step) {
+                menu->addEntry(steps_titles.at(step - 1).toString(), step,
+                               boldFont(font(), kMenuEntryPixelSize), stepColor(step),
+                               kMenuEntryHeight);
+            }
+            connect(menu, &ui::PopupMenu::triggered, this, &MainScreen::goToStepScreen);
+            menu->popup();
+        });
+        row->addWidget(button, 1);
+        m_stateButtons.append(button);
+    }
+    return holder;
+}
+
+ui::RaisedButton *MainScreen::stateButton(int state) const {
+    return m_stateButtons.value(state - 1);
+}
+
+void MainScreen::relayout() {
+    const bool mobileLandscape = DeviceManager::isMobileLandscape(this);
+    const bool landscape = DeviceManager::isLandscape(this);
+    const int side = landscape && !mobileLandscape ? kDiagramSideInset : 0;
+    m_diagramRow->setContentsMargins(side, 0, side, 0);
+
+    // On a phone turned sideways the description and the gaps around it give way.
+    m_description->setVisible(!mobileLandscape);
+    m_column->itemAt(2)->spacerItem()->changeSize(0, mobileLandscape ? 0 : kGap,
+                                                  QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->itemAt(6)->spacerItem()->changeSize(0, mobileLandscape ? 0 : kGap,
+                                                  QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->setStretch(7, mobileLandscape ? 1 : 0);
+    m_column->invalidate();
+}
+
+void MainScreen::goToStepScreen(int step) {
+    StepScreen::start(this, step);
+}
+
+void MainScreen::goToStateScreen(int state) {
+    StateScreen::start(this, state);
+}
+
+void MainScreen::openDrawer() {
+    if (ui::Navigator *nav = ui::Navigator::of(this))
+        nav->push(getDrawer(this), ui::Navigator::LayerKind::Overlay);
+}
+
+ui::SideDrawer *MainScreen::getDrawer(QWidget *context) {
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("drawerList"));
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *gap = new QWidget(list);
+    gap->setObjectName(QStringLiteral("drawerGap"));
+    gap->setFixedHeight(kDrawerTopGap);
+    column->addWidget(gap);
+
+    auto *drawer = new ui::SideDrawer(list, kDrawerElevation);
+    const QString indent(5, u' ');
+    auto addRow = [&](const QString &text, int px, QColor color, std::function<void()> open) {
+        auto *row = new ui::TextRow(text, kDrawerRowHeight, list);
+        row->setFont(boldFont(font(), px));
+        row->setTextColor(color);
+        column->addWidget(row);
+        connect(row, &ui::TextRow::clicked, this, [context, open] {
+            // The drawer is closed before the page is pushed, so the new page lies directly
+            // over the home page and closing it shows the home page with the drawer gone.
+            if (ui::Navigator *nav = ui::Navigator::of(context))
+                nav->pop();
+            if (open)
+                open();
+        });
+    };
+    auto stepRow = [&](int step) {
+        addRow(indent + steps_titles.at(step - 1).toString(), kDrawerStepPixelSize, stepColor(step),
+               [this, step] { goToStepScreen(step); });
+    };
+    addRow(QStringLiteral("VOQ Description"), kDrawerTitlePixelSize, {}, {});
+    addRow(QStringLiteral("Understand (Current State)"), kDrawerTitlePixelSize, {},
+           [this] { goToStateScreen(1); });
+    for (int step = 1; step <= 3; ++step)
+        stepRow(step);
+    addRow(QStringLiteral("Act (Desired State)"), kDrawerTitlePixelSize, {},
+           [this] { goToStateScreen(2); });
+    for (int step = 4; step <= 6; ++step)
+        stepRow(step);
+    addRow(QStringLiteral("VOQ Report"), kDrawerTitlePixelSize, {},
+           [context] { ReportScreen::start(context); });
+    addRow(QStringLiteral("About Us"), kDrawerTitlePixelSize, {}, {});
+    addRow(QStringLiteral("Contact Us"), kDrawerTitlePixelSize, {}, {});
+    column->addStretch(1);
+    return drawer;
+}

@@ -1,1 +1,51 @@
 #pragma once
+
+#include "ui/PageFrame.h"
+
+#include <QList>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace ui {
+class HotRegion;
+class LayeredBox;
+class RaisedButton;
+class SideDrawer;
+} // namespace ui
+
+// The home page: the framework diagram with its eight hot regions, the description, and the
+// two state buttons with their step menus. The bottom of the page stack.
+class MainScreen : public ui::PageFrame {
+    Q_OBJECT
+public:
+    explicit MainScreen(QWidget *parent = nullptr);
+
+    void goToStepScreen(int step);
+    void goToStateScreen(int state);
+    // A new navigation drawer whose rows open their pages from `context`.
+    ui::SideDrawer *getDrawer(QWidget *context);
+
+    ui::LayeredBox *diagramBox() const { return m_diagram; }
+    QList<ui::HotRegion *> hotRegions() const { return m_regions; }
+    QWidget *descriptionPanel() const { return m_description; }
+    ui::RaisedButton *stateButton(int state) const;
+
+protected:
+    void relayout() override;
+
+private:
+    QWidget *buildDiagram();
+    QWidget *buildDescription();
+    QWidget *buildStateButtons();
+    void openDrawer();
+
+    // Widgets.
+    ui::LayeredBox *m_diagram = nullptr;
+    QHBoxLayout *m_diagramRow = nullptr;
+    QList<ui::HotRegion *> m_regions;
+    QWidget *m_description = nullptr;
+    QList<ui::RaisedButton *> m_stateButtons;
+    QVBoxLayout *m_column = nullptr;
+};

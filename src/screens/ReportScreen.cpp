@@ -1,1 +1,121 @@
-// stub
+#include "screens/ReportScreen.h"
+
+#include "tools/ContentsManager.h"
+#include "tools/DataManager.h"
+#include "ui/BorderBox.h"
+#include "ui/GrowingTextEdit.h"
+#include "ui/Navigator.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb kPrimary = 0xFF0D47A1;
+constexpr int kSectionMargin = 10;
+constexpr int kHeadingPixelSize = 22;
+constexpr int kBorderWidth = 3;
+constexpr qreal kBorderRadius = 10;
+constexpr int kNotesPadding = 10;
+constexpr int kNotesPixelSize = 16;
+
+} // namespace
+
+void ReportScreen::start(QWidget *context) {
+    if (ui::Navigator *nav = ui::Navigator::of(context))
+        nav->push(new ReportScreen);
+}
+
+ReportScreen::ReportScreen(QWidget *parent)
+    : ui::PageFrame(parent) {
+    setObjectName(QStringLiteral("ReportScreen"));
+    setTitle(QStringLiteral("VOQ Report"));
+    setTitleBarColor(QColor::fromRgba(kPrimary));
+    setLeading(Leading::Close);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("reportContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int step = 1; step <= 6; ++step) {
+        const QColor color = QColor::fromRgba(ContentsManager::colors().at(step - 1));
+        auto *section = new QWidget(content);
+        section->setObjectName(QStringLiteral("section%1").arg(step));
+        auto *sectionColumn = new QVBoxLayout(section);
+        sectionColumn->setContentsMargins(kSectionMargin, kSectionMargin, kSectionMargin,
+                                          kSectionMargin);
+        sectionColumn->setSpacing(0);
+
+        auto *heading = new QLabel(steps_titles.at(step - 1).toString(), section);
+        heading->setObjectName(QStringLiteral("heading%1").arg(step));
+        heading->setTextFormat(Qt::PlainText);
+        heading->setAlignment(Qt::AlignHCenter);
+        QFont hf = heading->font();
+        hf.setPixelSize(kHeadingPixelSize);
+        hf.setWeight(QFont::Bold);
+        heading->setFont(hf);
+        QPalette hp = heading->palette();
+        hp.setColor(QPalette::WindowText, color);
+        heading->setPalette(hp);
+
+        // Notes are shown as the plain text they are, never read as markup.
+        auto *notes = new ui::GrowingTextEdit;
+        notes->setObjectName(QStringLiteral("notes%1").arg(step));
+        notes->setReadOnly(true);
+        notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        notes->document()->setDocumentMargin(0);
+        QFont nf = notes->font();
+        nf.setPixelSize(kNotesPixelSize);
+        notes->setFont(nf);
+        auto *box = new ui::BorderBox(color, kBorderWidth, kBorderRadius, section);
+        box->setObjectName(QStringLiteral("box%1").arg(step));
+        box->setContent(notes, kNotesPadding);
+
+        sectionColumn->addWidget(heading);
+        sectionColumn->addWidget(box);
+        column->addWidget(section);
+        m_headings.append(heading);
+        m_boxes.append(box);
+        m_notes.append(notes);
+    }
+    column->addStretch(1);
+
+    m_scroll = new QScrollArea(body());
+    m_scroll->setObjectName(QStringLiteral("reportScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(content);
+    auto *bodyColumn = new QVBoxLayout(body());
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(m_scroll);
+}
+
+QString ReportScreen::notesShown(int step) const {
+    return m_notes.at(step - 1)->text();
+}
+
+void ReportScreen::relayout() {
+    // Every pass loads afresh; until the newest load completes the last notes stay in place.
+    const int load = ++m_latestLoad;
+    DataManager::getSavedNotesList()
+        .then(this,
+              [this, load](const QStringList &notes) {
+                  if (load == m_latestLoad)
+                      showNotes(notes);
+              })
+        .onFailed(this, [this, load] {
+            if (load == m_latestLoad)
+                showNotes({});
+        });
+}
+
+void ReportScreen::showNotes(const QStringList &notes) {
+    for (int i = 0; i < m_notes.size(); ++i) {
+        const QString text = notes.value(i);
+        if (m_notes.at(i)->text() != text)
+            m_notes.at(i)->setText(text);
+    }
+}

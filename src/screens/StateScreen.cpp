@@ -1,1 +1,166 @@
-// stub
+#include "screens/StateScreen.h"
+
+#include "screens/StepScreen.h"
+#include "tools/ContentsManager.h"
+#include "tools/DeviceManager.h"
+#include "tools/ImageManager.h"
+#include "ui/Card.h"
+#include "ui/HtmlView.h"
+#include "ui/ImageView.h"
+#include "ui/LayeredBox.h"
+#include "ui/Navigator.h"
+#include "ui/RaisedButton.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+constexpr QRgb kPrimary = 0xFF0D47A1;
+constexpr int kArrowInset = 10;
+constexpr int kGap = 30; // between the card and the buttons, and after each button
+constexpr int kRowBottom = 20;
+constexpr int kColumnWidth = 160;
+constexpr qreal kCardElevation = 5;
+constexpr qreal kCardRadius = 10;
+constexpr int kTextMarginX = 15;
+constexpr int kTextMarginY = 10;
+constexpr int kButtonPixelSize = 22;
+constexpr int kButtonLabelPadding = 15;
+
+} // namespace
+
+void StateScreen::start(QWidget *context, int state) {
+    if (ui::Navigator *nav = ui::Navigator::of(context))
+        nav->push(new StateScreen(state));
+}
+
+StateScreen::StateScreen(int state, QWidget *parent)
+    : ui::PageFrame(parent)
+    , m_state(state) {
+    const bool current = state == 1;
+    setObjectName(QStringLiteral("StateScreen"));
+    setTitle(current ? QStringLiteral("Current State") : QStringLiteral("Desired State"));
+    setTitleBarColor(QColor::fromRgba(kPrimary));
+    setLeading(Leading::Close);
+
+    // The arrow layer: the two ends of the arrow at the body's left and right edges.
+    auto *arrows = new QWidget;
+    arrows->setObjectName(QStringLiteral("arrowLayer"));
+    const QString kind = current ? QStringLiteral("current") : QStringLiteral("desired");
+    m_startArrow = ImageManager::getAssetFillImage(u"icon_" + kind + u"_start_arrow");
+    m_endArrow = ImageManager::getAssetFillImage(u"icon_" + kind + u"_end_arrow");
+    auto *arrowRow = new QHBoxLayout(arrows);
+    arrowRow->setContentsMargins(kArrowInset, 0, kArrowInset, 0);
+    arrowRow->setSpacing(0);
+    arrowRow->addWidget(m_startArrow);
+    arrowRow->addStretch(1);
+    arrowRow->addWidget(m_endArrow);
+
+    // The content layer: the card, a gap, the step buttons.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("contentLayer"));
+    m_text = new ui::HtmlView;
+    m_text->setObjectName(QStringLiteral("stateText"));
+    m_text->setDefaultTextColor(Qt::white);
+    m_card = new ui::Card;
+    m_card->setObjectName(QStringLiteral("stateCard"));
+    m_card->setBackground(QColor::fromRgba(kPrimary));
+    m_card->setElevation(kCardElevation);
+    m_card->setRadius(kCardRadius);
+    // The scroll area keeps clear of the rounded corners; the text inside keeps 15 and 10 from
+    // the card's edges all the same.
+    const int inset = m_card->contentInset();
+    m_card->setContent(m_text, QMargins(inset, inset, inset, inset));
+    m_text->setTextMargins(QMargins(kTextMarginX - inset, kTextMarginY - inset,
+                                    kTextMarginX - inset, kTextMarginY - inset));
+    m_text->setFragment(current ? ContentsManager::current_state_msg()
+                                : ContentsManager::desired_state_msg());
+
+    m_group = new QWidget;
+    m_group->setObjectName(QStringLiteral("buttonGroup"));
+    m_sequence = new QBoxLayout(QBoxLayout::LeftToRight, m_group);
+    m_sequence->setContentsMargins(0, 0, 0, 0);
+    m_sequence->setSpacing(0);
+    const int firstStep = current ? 1 : 4;
+    for (int step = firstStep; step < firstStep + 3; ++step) {
+        // Steps 2, 3 and 4 carry the catalogue's named colours; the others are plain ones.
+        const QRgb color = step == 2   ? ContentsManager::color_define()
+                           : step == 3 ? ContentsManager::color_frame()
+                           : step == 4 ? ContentsManager::color_ideate()
+                                       : ContentsManager::colors().at(step - 1);
+        m_sequence->addWidget(getButton(steps_titles.at(step - 1).toString(), color, step));
+        m_sequence->addSpacing(kGap);
+    }
+    m_groupRow = new QHBoxLayout;
+    m_groupRow->setContentsMargins(0, 0, 0, 0);
+    m_groupRow->addStretch(1);
+    m_groupRow->addWidget(m_group);
+    m_groupRow->addStretch(1);
+
+    m_contentColumn = new QVBoxLayout(content);
+    m_contentColumn->setSpacing(0);
+    m_contentColumn->addWidget(m_card, 1);
+    m_contentColumn->addSpacing(kGap);
+    m_contentColumn->addLayout(m_groupRow);
+
+    auto *area = new ui::LayeredBox(arrows, content);
+    area->setObjectName(QStringLiteral("stateArea"));
+    auto *column = new QVBoxLayout(body());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(area, 3);
+}
+
+ui::RaisedButton *StateScreen::getButton(const QString &title, QRgb color, int step) {
+    auto *button = new ui::RaisedButton(title);
+    button->setObjectName(u"stepButton_" + title);
+    button->setBackground(QColor::fromRgba(color));
+    button->setFontPixelSize(kButtonPixelSize);
+    button->setLabelInsets(QMargins(0, kButtonLabelPadding, 0, kButtonLabelPadding));
+    connect(button, &ui::RaisedButton::clicked, this, [this, step] { goToStepScreen(step); });
+    m_buttons.append(button);
+    return button;
+}
+
+void StateScreen::goToStepScreen(int step) {
+    StepScreen::start(this, step);
+}
+
+double StateScreen::padding(const QWidget *context) {
+    return context->window()->height() / 10.0;
+}
+
+QString StateScreen::formatPadding(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void StateScreen::relayout() {
+    const double p = padding(this);
+    const QByteArray line = "padding: " + formatPadding(p).toLatin1() + '\n';
+    std::fputs(line.constData(), stdout);
+    std::fflush(stdout);
+
+    const int inset = qRound(p);
+    m_contentColumn->setContentsMargins(inset, inset, inset, 0);
+
+    if (DeviceManager::isLandscape(this)) {
+        // A centred row of buttons as wide as their labels, with 20 under it.
+        m_sequence->setDirection(QBoxLayout::LeftToRight);
+        m_group->setMinimumWidth(0);
+        m_group->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_groupRow->setContentsMargins(0, 0, 0, kRowBottom);
+    } else {
+        // A centred column 160 wide; each button's own gap leaves 30 under the last one.
+        m_sequence->setDirection(QBoxLayout::TopToBottom);
+        m_group->setFixedWidth(kColumnWidth);
+        m_groupRow->setContentsMargins(0, 0, 0, 0);
+    }
+}

@@ -1,1 +1,182 @@
-// stub
+#include "screens/StepScreen.h"
+
+#include "tools/ContentsManager.h"
+#include "tools/DataManager.h"
+#include "tools/DeviceManager.h"
+#include "tools/ImageManager.h"
+#include "ui/AlertDialog.h"
+#include "ui/Card.h"
+#include "ui/GrowingTextEdit.h"
+#include "ui/HtmlView.h"
+#include "ui/ImageView.h"
+#include "ui/Navigator.h"
+#include "ui/RaisedButton.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb kPrimary = 0xFF0D47A1;
+constexpr int kInset = 20;
+constexpr int kButtonGap = 20;
+constexpr int kBottomStrip = 20;
+constexpr int kImageShare = 2; // portrait: picture and card share the height 2 : 3
+constexpr int kCardShare = 3;
+constexpr qreal kCardElevation = 5;
+constexpr qreal kCardRadius = 10;
+constexpr int kBorderWidth = 3;
+constexpr int kTextPadding = 10;
+constexpr int kButtonPixelSize = 18;
+constexpr int kButtonLabelPadding = 10;
+
+ui::RaisedButton *makeButton(const QString &text, QRgb color, QWidget *parent) {
+    auto *button = new ui::RaisedButton(text, parent);
+    button->setBackground(QColor::fromRgba(color));
+    button->setFontPixelSize(kButtonPixelSize);
+    button->setLabelInsets(QMargins(0, kButtonLabelPadding, 0, kButtonLabelPadding));
+    return button;
+}
+
+} // namespace
+
+void StepScreen::start(QWidget *context, int step) {
+    if (ui::Navigator *nav = ui::Navigator::of(context))
+        nav->push(new StepScreen(step));
+}
+
+StepScreen::StepScreen(int step, QWidget *parent)
+    : ui::PageFrame(parent)
+    , m_step(step)
+    // Each look-up checks the position, so a step outside 1 to 6 stops here with a range error.
+    , m_title(steps_titles.at(static_cast<size_t>(step - 1)))
+    , m_msg(ContentsManager::steps_msgs().at(
+          step - 1 < 0 || step > 6 ? throw std::out_of_range("step index") : step - 1))
+    , m_color(ContentsManager::colors().at(static_cast<size_t>(step - 1))) {
+    setObjectName(QStringLiteral("StepScreen"));
+    setTitle(m_title.toString());
+    setTitleBarColor(QColor::fromRgba(m_color));
+    setLeading(Leading::Close);
+
+    m_text = new ui::HtmlView;
+    m_text->setObjectName(QStringLiteral("stepText"));
+    m_text->setTextMargins(QMargins(kTextPadding, kTextPadding, kTextPadding, kTextPadding));
+    m_text->setFragment(m_msg);
+
+    m_card = new ui::Card;
+    m_card->setObjectName(QStringLiteral("stepCard"));
+    m_card->setBackground(Qt::white);
+    m_card->setElevation(kCardElevation);
+    m_card->setShadowColor(QColor::fromRgba(m_color));
+    m_card->setRadius(kCardRadius);
+    m_card->setBorder(QColor::fromRgba(m_color), kBorderWidth);
+    m_card->setContent(m_text, QMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth));
+
+    m_image = ImageManager::getAssetFillImage(u"icon_diagram_" + m_title.toString().toLower());
+
+    // Portrait stacks picture over card; landscape runs right to left, so the same two blocks
+    // put the card on the left and the picture on the right.
+    m_imageBlock = new QHBoxLayout;
+    m_imageBlock->setContentsMargins(0, 0, 0, 0);
+    m_imageBlock->addStretch(1);
+    m_imageBlock->addWidget(m_image);
+    m_imageBlock->addStretch(1);
+    m_cardBlock = new QVBoxLayout;
+    m_cardBlock->addWidget(m_card);
+    m_content = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_content->addLayout(m_imageBlock, kImageShare);
+    m_content->addLayout(m_cardBlock, kCardShare);
+
+    m_moreInfo = makeButton(QStringLiteral("More info"), kPrimary, body());
+    m_moreInfo->setObjectName(QStringLiteral("moreInfo"));
+    // Shown and enabled, but there is nothing more to show yet.
+    m_addNotes = makeButton(QStringLiteral("Add Notes"), m_color, body());
+    m_addNotes->setObjectName(QStringLiteral("addNotes"));
+    connect(m_addNotes, &ui::RaisedButton::clicked, this, [this] { showNotesDialog(this); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addStretch(1);
+    buttons->addWidget(m_moreInfo);
+    buttons->addSpacing(kButtonGap);
+    buttons->addWidget(m_addNotes);
+    buttons->addStretch(1);
+
+    auto *column = new QVBoxLayout(body());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(m_content, 1);
+    column->addLayout(buttons);
+    column->addSpacing(kBottomStrip);
+}
+
+void StepScreen::relayout() {
+    const bool landscape = DeviceManager::isLandscape(this);
+    m_content->setDirection(landscape ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
+    if (landscape) {
+        // One block inset 20 on every side: card, a gap of 20, then the picture.
+        m_content->setContentsMargins(kInset, kInset, kInset, kInset);
+        m_content->setSpacing(kInset);
+        m_content->setStretch(0, 0);
+        m_content->setStretch(1, 1);
+        m_cardBlock->setContentsMargins(0, 0, 0, 0);
+    } else {
+        m_content->setContentsMargins(0, 0, 0, 0);
+        m_content->setSpacing(0);
+        m_content->setStretch(0, kImageShare);
+        m_content->setStretch(1, kCardShare);
+        m_cardBlock->setContentsMargins(kInset, kInset, kInset, kInset);
+    }
+    // The picture's width follows its height; centred above the card it is capped by the page.
+    m_image->setMaximumFillWidth(landscape ? QWIDGETSIZE_MAX : width());
+    for (int i : {0, 2}) {
+        m_imageBlock->itemAt(i)->spacerItem()->changeSize(
+            0, 0, landscape ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
+    }
+    m_imageBlock->invalidate();
+}
+
+void StepScreen::showNotesDialog(QWidget *context) {
+    // One dialog at a time: a second press while the notes load changes nothing.
+    if (m_pendingNotes.isValid() && !m_pendingNotes.isFinished())
+        return;
+    Q_UNUSED(context);
+    m_pendingNotes = DataManager::getSavedNotes(m_step)
+                         .then(this, [this](const QString &notes) { openNotesDialog(notes); })
+                         .onFailed(this, [] {
+                             // Nothing to show: the page stays as it was and the next press
+                             // tries again.
+                         });
+}
+
+void StepScreen::openNotesDialog(const QString &notes) {
+    // The page may have been closed while the notes were loading.
+    ui::Navigator *nav = ui::Navigator::of(this);
+    if (!nav)
+        return;
+    auto *input = new ui::GrowingTextEdit;
+    input->setObjectName(QStringLiteral("notesInput"));
+    input->setText(notes);
+    auto *dialog = new ui::AlertDialog(m_title.toString(), input);
+    dialog->setObjectName(QStringLiteral("notesDialog"));
+    QAbstractButton *save =
+        dialog->addAction(QStringLiteral("Save"), ui::AlertDialog::ActionStyle::Default);
+    save->setObjectName(QStringLiteral("save"));
+    QAbstractButton *cancel =
+        dialog->addAction(QStringLiteral("Cancel"), ui::AlertDialog::ActionStyle::Destructive);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    const int step = m_step;
+    connect(save, &QAbstractButton::clicked, dialog, [dialog, input, step] {
+        // Handed to the store without waiting for the file; the dialog closes at once.
+        DataManager::saveNotes(step, input->text());
+        if (ui::Navigator *n = ui::Navigator::of(dialog))
+            n->pop();
+    });
+    connect(cancel, &QAbstractButton::clicked, dialog, [dialog] {
+        if (ui::Navigator *n = ui::Navigator::of(dialog))
+            n->pop();
+    });
+    nav->push(dialog, ui::Navigator::LayerKind::Overlay);
+    dialog->box()->setFocus(Qt::OtherFocusReason);
+}

@@ -1,1 +1,63 @@
 #pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+class Notice;
+
+// The stack of layers that fills the window: the home page at the bottom, full-screen pages
+// pushed over it, and overlays (a drawer, an alert) that leave the layer below visible.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    enum class LayerKind {
+        Page,    // opaque, full-screen, slides up from the bottom
+        Overlay, // translucent; the layers below stay visible and alive
+    };
+
+    // Takes ownership of `home`, which is never popped.
+    explicit Navigator(QWidget *home, QWidget *parent = nullptr);
+    ~Navigator() override;
+
+    // The stack that `context` lives in, or nullptr once its layer has been popped.
+    static Navigator *of(const QWidget *context);
+
+    // Takes ownership and shows `layer` on top.
+    void push(QWidget *layer, LayerKind kind = LayerKind::Page);
+    // Removes the top layer, unless it is the home page, and shows the one below unchanged.
+    void pop();
+
+    QWidget *top() const;
+    QWidget *home() const;
+    int depth() const { return static_cast<int>(m_layers.size()); }
+    QWidget *layerAt(int index) const;
+
+    // A non-blocking message over whatever is on top; it goes by itself or when clicked.
+    void showNotice(const QString &text);
+    Notice *notice() const;
+
+Q_SIGNALS:
+    void topChanged(QWidget *top);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Layer {
+        QWidget *widget;
+        LayerKind kind;
+    };
+    // Pages hidden under an opaque page cost nothing to paint; they keep all their state.
+    void updateVisibility();
+    void animateOut(QWidget *layer);
+    void raiseNotice();
+
+    // State.
+    QList<Layer> m_layers;
+    QPointer<Notice> m_notice;
+};
+
+} // namespace ui

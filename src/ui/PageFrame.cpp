@@ -1,1 +1,116 @@
-// stub
+#include "ui/PageFrame.h"
+
+#include "ui/IconButton.h"
+#include "ui/Icons.h"
+#include "ui/Navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+constexpr int kLeadingSize = 56;
+constexpr int kIconSize = 24;
+constexpr int kTitleSpacing = 16; // from the leading control, or the edge, to the title
+
+void fill(QWidget *w, const QColor &color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+} // namespace
+
+PageFrame::PageFrame(QWidget *parent)
+    : QWidget(parent)
+    , m_titleBar(new QWidget(this))
+    , m_leadingButton(new IconButton(QIcon(), kLeadingSize, kIconSize, Qt::white, m_titleBar))
+    , m_title(new QLabel(m_titleBar))
+    , m_body(new QWidget(this)) {
+    fill(this, Qt::white);
+    m_titleBar->setObjectName(QStringLiteral("titleBar"));
+    m_titleBar->setFixedHeight(kTitleBarHeight);
+    fill(m_titleBar, QColor(0xFF0D47A1));
+
+    m_leadingButton->setObjectName(QStringLiteral("leadingButton"));
+    m_leadingButton->hide();
+    connect(m_leadingButton, &IconButton::clicked, this, [this] {
+        if (m_leading == Leading::Close) {
+            if (Navigator *nav = Navigator::of(this))
+                nav->pop();
+        } else if (m_leading == Leading::Menu) {
+            Q_EMIT menuRequested();
+        }
+    });
+
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(kTitlePixelSize);
+    titleFont.setWeight(QFont::Bold);
+    m_title->setFont(titleFont);
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(pal);
+    // The title keeps its distance from the leading control, or from the edge without one.
+    m_title->setContentsMargins(kTitleSpacing, 0, 0, 0);
+
+    auto *bar = new QHBoxLayout(m_titleBar);
+    bar->setContentsMargins(0, 0, kTitleSpacing, 0);
+    bar->setSpacing(0);
+    bar->addWidget(m_leadingButton);
+    bar->addWidget(m_title, 1);
+
+    m_body->setObjectName(QStringLiteral("body"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_titleBar);
+    column->addWidget(m_body, 1);
+}
+
+void PageFrame::setTitle(const QString &title) {
+    m_title->setText(title);
+}
+
+QString PageFrame::title() const {
+    return m_title->text();
+}
+
+void PageFrame::setTitleBarColor(const QColor &color) {
+    fill(m_titleBar, color);
+}
+
+QColor PageFrame::titleBarColor() const {
+    return m_titleBar->palette().color(QPalette::Window);
+}
+
+void PageFrame::setLeading(Leading leading) {
+    m_leading = leading;
+    switch (leading) {
+    case Leading::None:
+        m_leadingButton->hide();
+        break;
+    case Leading::Close:
+        m_leadingButton->setIcon(Icons::close(Qt::white));
+        m_leadingButton->setToolTip(tr("Close"));
+        m_leadingButton->setAccessibleName(tr("Close"));
+        m_leadingButton->show();
+        break;
+    case Leading::Menu:
+        m_leadingButton->setIcon(Icons::menu(Qt::white));
+        m_leadingButton->setToolTip(tr("Open navigation menu"));
+        m_leadingButton->setAccessibleName(tr("Open navigation menu"));
+        m_leadingButton->show();
+        break;
+    }
+}
+
+void PageFrame::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+} // namespace ui

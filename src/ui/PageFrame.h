@@ -1,1 +1,58 @@
 #pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+namespace ui {
+
+class IconButton;
+
+// Every page: a title bar (background colour, bold white title, a white control at its leading
+// edge), a body, and a white background. Subclasses build their widgets once and re-apply what
+// depends on the window's size in relayout(), which runs before the first show and on every
+// resize.
+class PageFrame : public QWidget {
+    Q_OBJECT
+public:
+    enum class Leading {
+        None,
+        Close, // pushed full-screen pages: pops the page
+        Menu,  // pages with a drawer: emits menuRequested()
+    };
+    static constexpr int kTitleBarHeight = 56;
+    static constexpr int kTitlePixelSize = 20;
+
+    explicit PageFrame(QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    void setTitleBarColor(const QColor &color);
+    QColor titleBarColor() const;
+    void setLeading(Leading leading);
+    Leading leading() const { return m_leading; }
+
+    QWidget *titleBar() const { return m_titleBar; }
+    QLabel *titleLabel() const { return m_title; }
+    IconButton *leadingButton() const { return m_leadingButton; }
+    QWidget *body() const { return m_body; }
+
+Q_SIGNALS:
+    void menuRequested();
+
+protected:
+    virtual void relayout() {}
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Widgets.
+    QWidget *m_titleBar;
+    IconButton *m_leadingButton;
+    QLabel *m_title;
+    QWidget *m_body;
+    // State.
+    Leading m_leading = Leading::None;
+};
+
+} // namespace ui

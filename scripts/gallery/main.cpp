@@ -1,0 +1,122 @@
+// Renders every page of the app, in a desktop window, a portrait window and a phone held
+// sideways, to PNG files: the pictures the README shows and reviewers hold against the design.
+#include "MyApp.h"
+#include "screens/MainScreen.h"
+#include "screens/ReportScreen.h"
+#include "screens/StateScreen.h"
+#include "screens/StepScreen.h"
+#include "tools/DataManager.h"
+#include "tools/DeviceManager.h"
+#include "ui/Animations.h"
+#include "ui/Navigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+
+namespace {
+
+struct Shape {
+    const char *name;
+    QSize size;
+    bool phone;
+};
+
+void settle(const std::function<bool()> &done = {}) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+    } while ((done ? !done() : timer.elapsed() < 60) && timer.elapsed() < 3000);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    // Notes written here must never reach the user's own preference file.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+
+    QApplication app(argc, argv);
+    MyApp::applyTheme(app);
+    ui::Animations::setEnabled(false);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    const Shape shapes[] = {{"desktop", {1280, 720}, false},
+                            {"portrait", {720, 1280}, false},
+                            {"phone-landscape", {844, 390}, true}};
+    int written = 0;
+    for (const Shape &shape : shapes) {
+        DeviceManager::setOperatingSystemForTesting(
+            shape.phone ? std::optional(platform::OperatingSystem::Other) : std::nullopt);
+        MyApp window;
+        window.resize(shape.size);
+        window.show();
+        settle();
+        ui::Navigator *nav = window.navigator();
+        auto snap = [&](const QString &page) {
+            settle();
+            const QString file =
+                out + u'/' + QString::fromLatin1(shape.name) + u'-' + page + QStringLiteral(".png");
+            if (window.grab().save(file))
+                ++written;
+            else
+                QTextStream(stderr) << "gallery: cannot write " << file << '\n';
+        };
+        auto closeAll = [&] {
+            while (nav->depth() > 1)
+                nav->pop();
+            settle();
+        };
+
+        snap(QStringLiteral("home"));
+        window.home()->findChild<QAbstractButton *>(QStringLiteral("leadingButton"))->click();
+        snap(QStringLiteral("drawer"));
+        closeAll();
+        for (int state = 1; state <= 2; ++state) {
+            window.home()->goToStateScreen(state);
+            snap(QStringLiteral("state-%1").arg(state));
+            closeAll();
+        }
+        for (int step = 1; step <= 6; ++step) {
+            window.home()->goToStepScreen(step);
+            snap(QStringLiteral("step-%1").arg(step));
+            closeAll();
+        }
+        DataManager::saveNotes(4, QStringLiteral("Ideas worth testing:\n- a reminder app\n"
+                                                 "- a peer-support group"));
+        settle();
+        window.home()->goToStepScreen(4);
+        settle();
+        static_cast<StepScreen *>(nav->top())->showNotesDialog(nav->top());
+        settle([&] { return nav->depth() == 3; });
+        snap(QStringLiteral("notes-dialog"));
+        closeAll();
+        for (int step = 1; step <= 6; ++step)
+            DataManager::saveNotes(step, QString());
+        settle();
+        ReportScreen::start(window.home());
+        snap(QStringLiteral("report-empty"));
+        closeAll();
+        DataManager::saveNotes(2, QStringLiteral("Problem statement: fellows lack protected time "
+                                                 "for research.\nNeed verified with 12 "
+                                                 "interviews."));
+        DataManager::saveNotes(5, QStringLiteral("Prototype v1 tested with two clinics.\n"
+                                                 "Feedback: simplify the intake form."));
+        settle();
+        ReportScreen::start(window.home());
+        snap(QStringLiteral("report-notes"));
+        closeAll();
+    }
+    QTextStream(stdout) << "gallery: " << written << " pictures in " << out << '\n';
+    return written > 0 ? 0 : 1;
+}

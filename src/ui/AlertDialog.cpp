@@ -1,0 +1,193 @@
+#include "ui/AlertDialog.h"
+
+#include "ui/Navigator.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+const QColor kBarrier(0, 0, 0, 100);
+const QColor kSurface(0xFFF4F4F6);
+const QColor kHairline(0, 0, 0, 50);
+const QColor kActionBlue(0xFF007AFF);
+const QColor kActionRed(0xFFFF3B30);
+constexpr qreal kRadius = 14;
+constexpr int kActionHeight = 44;
+constexpr int kTitlePixelSize = 17;
+constexpr int kActionPixelSize = 17;
+
+class AlertBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kSurface);
+        p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    }
+};
+
+class ActionButton : public QAbstractButton {
+public:
+    ActionButton(const QString &text, AlertDialog::ActionStyle style, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_style(style) {
+        setText(text);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(kActionHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont f = font();
+        f.setPixelSize(kActionPixelSize);
+        if (style == AlertDialog::ActionStyle::Default)
+            f.setWeight(QFont::DemiBold);
+        setFont(f);
+    }
+    QSize sizeHint() const override { return {80, kActionHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        if (isDown() || hasFocus())
+            p.fillRect(rect(), QColor(0, 0, 0, isDown() ? 30 : 16));
+        p.setPen(m_style == AlertDialog::ActionStyle::Destructive ? kActionRed : kActionBlue);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
+private:
+    AlertDialog::ActionStyle m_style;
+};
+
+class Hairline : public QWidget {
+public:
+    Hairline(Qt::Orientation o, QWidget *parent)
+        : QWidget(parent) {
+        if (o == Qt::Horizontal)
+            setFixedHeight(1);
+        else
+            setFixedWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kHairline); }
+};
+} // namespace
+
+AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent)
+    : QWidget(parent)
+    , m_box(new AlertBox(this))
+    , m_title(new QLabel(title, m_box))
+    , m_scroll(new QScrollArea(m_box))
+    , m_contentHolder(new QWidget)
+    , m_actionRow(new QWidget(m_box)) {
+    setObjectName(QStringLiteral("alert"));
+    m_box->setObjectName(QStringLiteral("alertBox"));
+    // The box takes the focus when the alert opens, so no input inside grabs the keyboard.
+    m_box->setFocusPolicy(Qt::StrongFocus);
+
+    m_title->setObjectName(QStringLiteral("alertTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    QFont tf = m_title->font();
+    tf.setPixelSize(kTitlePixelSize);
+    tf.setWeight(QFont::DemiBold);
+    m_title->setFont(tf);
+
+    auto *holder = new QVBoxLayout(m_contentHolder);
+    holder->setContentsMargins(16, 0, 16, 16);
+    holder->addWidget(content);
+    m_contentHolder->setAutoFillBackground(false);
+    m_contentHolder->installEventFilter(this);
+    m_scroll->setObjectName(QStringLiteral("alertContent"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_contentHolder);
+    m_scroll->viewport()->setAutoFillBackground(false);
+
+    auto *actions = new QHBoxLayout(m_actionRow);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(0);
+
+    auto *column = new QVBoxLayout(m_box);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(0);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(16, 0, 16, 12);
+    titleRow->addWidget(m_title);
+    column->addLayout(titleRow);
+    column->addWidget(m_scroll, 1);
+    column->addWidget(new Hairline(Qt::Horizontal, m_box));
+    column->addWidget(m_actionRow);
+}
+
+QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style) {
+    auto *row = static_cast<QHBoxLayout *>(m_actionRow->layout());
+    if (!m_actions.isEmpty())
+        row->addWidget(new Hairline(Qt::Vertical, m_actionRow));
+    auto *button = new ActionButton(text, style, m_actionRow);
+    button->setObjectName(QStringLiteral("alertAction%1").arg(m_actions.size()));
+    row->addWidget(button, 1);
+    m_actions.append(button);
+    return button;
+}
+
+void AlertDialog::placeBox() {
+    const int w = std::min(kWidth, std::max(0, width() - 2 * kMinMargin));
+    const int contentWidth = w - 2; // the scroll area's own width, without a scroll bar
+    QLayout *column = m_box->layout();
+    const int chrome =
+        column->contentsMargins().top() + m_title->heightForWidth(w - 32) + 12 + 1 + kActionHeight;
+    const int content = m_contentHolder->heightForWidth(contentWidth) > 0
+                            ? m_contentHolder->heightForWidth(contentWidth)
+                            : m_contentHolder->sizeHint().height();
+    const int h = std::min(chrome + content, std::max(0, height() - 2 * kMinMargin));
+    m_box->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+void AlertDialog::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeBox();
+}
+
+bool AlertDialog::eventFilter(QObject *watched, QEvent *event) {
+    // The content grew or shrank (a line typed): the alert follows, up to the window's height.
+    if (watched == m_contentHolder && event->type() == QEvent::LayoutRequest)
+        placeBox();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AlertDialog::paintEvent(QPaintEvent *) {
+    QPainter(this).fillRect(rect(), kBarrier);
+}
+
+void AlertDialog::mousePressEvent(QMouseEvent *event) {
+    if (!m_box->geometry().contains(event->position().toPoint())) {
+        if (Navigator *nav = Navigator::of(this))
+            nav->pop();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace ui {
+
+// A multi-line text input without a line limit: instead of scrolling itself it grows with its
+// text, so the area around it decides when to scroll. Enter always starts a new line.
+class GrowingTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit GrowingTextEdit(QWidget *parent = nullptr);
+
+    // The text exactly as typed. (QPlainTextEdit::toPlainText() turns non-breaking spaces into
+    // plain ones, which would change a user's text behind their back.)
+    QString text() const;
+    void setText(const QString &text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int contentHeight() const;
+};
+
+} // namespace ui

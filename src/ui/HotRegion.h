@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace ui {
+
+// A flat button with no label that draws nothing but the hover and press highlight, laid over a
+// picture to make a part of it clickable.
+class HotRegion : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit HotRegion(const QColor &highlight, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_highlight;
+};
+
+} // namespace ui

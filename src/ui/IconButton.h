@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace ui {
+
+// A round icon button on a coloured surface: the icon alone, with a circular hover and press
+// highlight in the icon's colour and a focus ring when reached from the keyboard.
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    IconButton(const QIcon &icon, int size, int iconSize, const QColor &highlight,
+               QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {m_size, m_size}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    int m_size;
+    QColor m_highlight;
+    bool m_keyboardFocus = false;
+};
+
+} // namespace ui

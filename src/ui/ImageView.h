@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+namespace ui {
+
+// A picture from a file or resource, decoded at the size it is shown rather than at its full
+// size, so a large picture shown small costs little memory.
+class ImageView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode {
+        // Natural size in logical pixels, shrunk to the width offered (never enlarged),
+        // aspect ratio kept, centred horizontally; as tall as the drawn picture.
+        Natural,
+        // Stretched to fill the box exactly. Offered a height, it asks for the width that the
+        // picture's aspect ratio gives at that height.
+        Fill,
+    };
+
+    ImageView(const QString &path, Mode mode, QWidget *parent = nullptr);
+
+    QString path() const { return m_path; }
+    Mode mode() const { return m_mode; }
+    // The picture's size in pixels as its file states it; empty when it cannot be read.
+    QSize naturalSize() const { return m_natural; }
+    // Where the picture is drawn inside the widget.
+    QRect pictureRect() const;
+    // Caps the width asked for in fill mode.
+    void setMaximumFillWidth(int width);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void decode(QSize pixels);
+
+    // State.
+    QString m_path;
+    Mode m_mode;
+    QSize m_natural;
+    int m_maxFillWidth = QWIDGETSIZE_MAX;
+    QPixmap m_pixmap;  // decoded at the last size shown
+    QTimer m_redecode; // while a resize goes on, the last pixmap is scaled; decode when it ends
+};
+
+} // namespace ui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QMargins>
+
+namespace ui {
+
+// A raised button whose background is one fixed colour in every interaction state (normal,
+// hovered, focused, pressed): feedback comes from the elevation and a focus ring instead. The
+// label is white and may hold several centred lines.
+class RaisedButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    // The default insets between the shape and the label, and the shape's least height.
+    static constexpr int kPaddingX = 16;
+    static constexpr int kMinHeight = 36;
+    static constexpr qreal kRadius = 4;
+
+    explicit RaisedButton(const QString &text = {}, QWidget *parent = nullptr);
+
+    void setBackground(const QColor &color);
+    QColor background() const { return m_background; }
+    void setFontPixelSize(int px);
+    // Extra space around the label, inside the default insets.
+    void setLabelInsets(const QMargins &insets);
+    QMargins labelInsets() const { return m_labelInsets; }
+
+    // Where the button's shape is drawn; the rest of the widget holds its shadow.
+    QRect shapeRect() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QSize labelSize() const;
+
+    // State.
+    QColor m_background;
+    QMargins m_labelInsets;
+    bool m_hovered = false;
+};
+
+} // namespace ui

@@ -1,0 +1,113 @@
+#include "ui/Shadow.h"
+
+#include <QCache>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+// A key light from above: the shadow falls a little downwards and spreads with the elevation.
+qreal blurRadius(qreal elevation) {
+    return std::max<qreal>(1.0, elevation * 1.2);
+}
+qreal yOffset(qreal elevation) {
+    return elevation * 0.5;
+}
+
+// One horizontal or vertical box-blur pass over the alpha channel of a premultiplied image.
+void boxBlur(QImage &image, int radius, bool horizontal) {
+    const int w = image.width();
+    const int h = image.height();
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    std::vector<int> src(static_cast<size_t>(length));
+    const int window = 2 * radius + 1;
+    for (int line = 0; line < lines; ++line) {
+        auto pixel = [&](int i) -> QRgb & {
+            const int x = horizontal ? i : line;
+            const int y = horizontal ? line : i;
+            return reinterpret_cast<QRgb *>(image.scanLine(y))[x];
+        };
+        for (int i = 0; i < length; ++i)
+            src[static_cast<size_t>(i)] = qAlpha(pixel(i));
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += (i >= 0 && i < length) ? src[static_cast<size_t>(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            const int a = sum / window;
+            pixel(i) = qRgba(0, 0, 0, a);
+            const int out = i - radius;
+            const int in = i + radius + 1;
+            if (out >= 0)
+                sum -= src[static_cast<size_t>(out)];
+            if (in < length)
+                sum += src[static_cast<size_t>(in)];
+        }
+    }
+}
+
+QImage blurredMask(QSize shape, qreal radius, qreal elevation) {
+    const int blur = qCeil(blurRadius(elevation));
+    const int margin = 2 * blur;
+    QImage image(shape + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(margin, margin, shape.width(), shape.height()), radius, radius);
+    }
+    // Three box passes approximate a gaussian closely enough for a shadow.
+    const int box = std::max(1, blur / 2);
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(image, box, true);
+        boxBlur(image, box, false);
+    }
+    return image;
+}
+
+} // namespace
+
+int Shadow::extent(qreal elevation) {
+    return elevation <= 0 ? 0 : qCeil(2 * blurRadius(elevation) + yOffset(elevation));
+}
+
+void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal elevation,
+                   const QColor &color) {
+    if (elevation <= 0 || shape.isEmpty())
+        return;
+    const QSize size = shape.size().toSize();
+    const QString key = QString::number(size.width()) + u'x' + QString::number(size.height()) +
+                        u'/' + QString::number(radius) + u'/' + QString::number(elevation) + u'/' +
+                        QString::number(color.rgba(), 16);
+    static QCache<QString, QPixmap> cache(64);
+    QPixmap *pixmap = cache.object(key);
+    if (!pixmap) {
+        QImage mask = blurredMask(size, radius, elevation);
+        // Tint the mask: keep its alpha, scaled by the colour's own, in the shadow colour.
+        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter p(&tinted);
+            QColor c = color;
+            c.setAlphaF(color.alphaF() * 0.45);
+            p.fillRect(tinted.rect(), c);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, mask);
+        }
+        pixmap = new QPixmap(QPixmap::fromImage(tinted));
+        cache.insert(key, pixmap);
+    }
+    const int margin = 2 * qCeil(blurRadius(elevation));
+    painter.drawPixmap(QPointF(shape.x() - margin, shape.y() - margin + yOffset(elevation)),
+                       *pixmap);
+}
+
+} // namespace ui

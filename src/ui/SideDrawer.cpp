@@ -1,0 +1,92 @@
+#include "ui/SideDrawer.h"
+
+#include "ui/Animations.h"
+#include "ui/Navigator.h"
+#include "ui/Shadow.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+constexpr int kSlideMs = 250;
+const QColor kScrim(0, 0, 0, 138);
+} // namespace
+
+SideDrawer::SideDrawer(QWidget *content, qreal elevation, QWidget *parent)
+    : QWidget(parent)
+    , m_panel(new QWidget(this))
+    , m_scroll(new QScrollArea(m_panel))
+    , m_elevation(elevation) {
+    setObjectName(QStringLiteral("drawer"));
+    m_panel->setObjectName(QStringLiteral("drawerPanel"));
+    QPalette pal = m_panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    m_panel->setPalette(pal);
+    m_panel->setAutoFillBackground(true);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(content);
+    auto *box = new QVBoxLayout(m_panel);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_scroll);
+}
+
+QRect SideDrawer::panelGeometry() const {
+    const int wanted =
+        std::max(kDefaultWidth, m_scroll->widget()->sizeHint().width() +
+                                    m_scroll->verticalScrollBar()->sizeHint().width());
+    const int w = std::max(0, std::min(wanted, width() - kMinGap));
+    const int x = isRightToLeft() ? width() - w : 0;
+    return {x, 0, w, height()};
+}
+
+void SideDrawer::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    m_panel->setGeometry(panelGeometry());
+}
+
+void SideDrawer::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_slidIn)
+        return;
+    m_slidIn = true;
+    m_panel->setGeometry(panelGeometry());
+    const int ms = Animations::duration(kSlideMs);
+    if (ms == 0)
+        return;
+    const QRect end = panelGeometry();
+    const int away = isRightToLeft() ? end.width() : -end.width();
+    auto *slide = new QPropertyAnimation(m_panel, "pos", m_panel);
+    slide->setDuration(ms);
+    slide->setStartValue(end.topLeft() + QPoint(away, 0));
+    slide->setEndValue(end.topLeft());
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(slide, &QPropertyAnimation::valueChanged, this, [this] { update(); });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void SideDrawer::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), kScrim);
+    p.setRenderHint(QPainter::Antialiasing);
+    Shadow::paint(p, m_panel->geometry(), 0, m_elevation, Qt::black);
+}
+
+void SideDrawer::mousePressEvent(QMouseEvent *event) {
+    if (!m_panel->geometry().contains(event->position().toPoint())) {
+        if (Navigator *nav = Navigator::of(this))
+            nav->pop();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace ui

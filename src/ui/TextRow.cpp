@@ -1,0 +1,63 @@
+#include "ui/TextRow.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace ui {
+
+TextRow::TextRow(const QString &text, int height, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_height(height) {
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TextRow::setTextColor(const QColor &color) {
+    m_color = color;
+    update();
+}
+
+QSize TextRow::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 2 * kPaddingX, m_height};
+}
+
+void TextRow::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    qreal overlay = 0;
+    if (isDown())
+        overlay = 0.12;
+    else if (hasFocus())
+        overlay = 0.10;
+    else if (underMouse())
+        overlay = 0.04;
+    if (overlay > 0)
+        p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, overlay));
+    p.setPen(m_color.isValid() ? m_color : palette().color(QPalette::Text));
+    p.setFont(font());
+    // Leading spaces are part of some rows' text, so the text is drawn as it stands.
+    p.drawText(rect().adjusted(kPaddingX, 0, -kPaddingX, 0),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+}
+
+void TextRow::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        click();
+        return;
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        return;
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
+} // namespace ui
