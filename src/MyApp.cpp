@@ -12,7 +12,8 @@
 
 #include <cstdio>
 
-void MyApp::applyTheme(QApplication &app) {
+void MyApp::applyTheme(QApplication &app)
+{
     // One look on every system: the same style everywhere, light, with the primary colour for
     // selections and focus.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -36,21 +37,25 @@ void MyApp::applyTheme(QApplication &app) {
 
 MyApp::MyApp(QWidget *parent)
     : QWidget(parent)
-    , m_navigator(new ui::Navigator(new MainScreen, this)) {
+    , m_navigator(new ui::Navigator(new MainScreen, this))
+{
     setObjectName(QStringLiteral("window"));
     DataManager::setSaveFailureHandler(
         [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
 }
 
-MyApp::~MyApp() {
+MyApp::~MyApp()
+{
     DataManager::setSaveFailureHandler({});
 }
 
-MainScreen *MyApp::home() const {
+MainScreen *MyApp::home() const
+{
     return static_cast<MainScreen *>(m_navigator->home());
 }
 
-void MyApp::resizeEvent(QResizeEvent *event) {
+void MyApp::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     m_navigator->setGeometry(rect());
 }

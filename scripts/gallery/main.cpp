@@ -27,7 +27,8 @@ struct Shape {
     bool phone;
 };
 
-void settle(const std::function<bool()> &done = {}) {
+void settle(const std::function<bool()> &done = {})
+{
     QElapsedTimer timer;
     timer.start();
     do {
@@ -40,7 +41,8 @@ void settle(const std::function<bool()> &done = {}) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     // Notes written here must never reach the user's own preference file.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());

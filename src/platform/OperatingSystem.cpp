@@ -4,7 +4,8 @@
 
 namespace platform {
 
-OperatingSystem currentOperatingSystem() {
+OperatingSystem currentOperatingSystem()
+{
 #if defined(Q_OS_WIN)
     return OperatingSystem::Windows;
 #elif defined(Q_OS_MACOS)

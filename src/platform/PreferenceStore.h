@@ -3,12 +3,19 @@
 #include <QFuture>
 #include <QJsonObject>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
+class QSettings;
+
 namespace platform {
+
+struct StoreLocation;
 
 // The store could not be opened: unreadable file, not UTF-8, not a JSON object, no directory.
 class StoreOpenError : public std::runtime_error {
@@ -21,6 +28,27 @@ class StoreTypeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Where the entries live between runs. The store holds them as one JSON object whose member
+// names carry the prefix; a backend loads and saves that object as a whole.
+class PreferenceBackend {
+public:
+    PreferenceBackend() = default;
+    virtual ~PreferenceBackend() = default;
+    Q_DISABLE_COPY_MOVE(PreferenceBackend)
+
+    // Every entry, whatever its name or type; throws StoreOpenError when they cannot be read.
+    virtual QJsonObject load() = 0;
+    // Persists all of the entries. False, after one line on standard error, when it could not.
+    virtual bool save(const QJsonObject &entries) = 0;
+};
+
+// The JSON file in the given per-user directory (Windows and Linux).
+std::unique_ptr<PreferenceBackend> makeJsonFileBackend(const StoreLocation &location);
+// A settings object made by `makeSettings` for every load and save (the system's own facility on
+// the other systems; an INI file in tests).
+std::unique_ptr<PreferenceBackend>
+makeSettingsBackend(std::function<std::unique_ptr<QSettings>()> makeSettings);
 
 // The one key-value preference store of the process. Entries are read from an in-memory copy;
 // a write updates the copy at once and rewrites the whole file on a later turn of the event
@@ -42,11 +70,27 @@ public:
     // The copy holds the text from now on; the future says whether the file took it.
     QFuture<bool> writeText(const QString &key, const QString &value);
 
-    // Forgets the open store as a restart of the program would. Tests only.
+    // Forgets the open store as a restart of the program would: a rewrite still pending is
+    // done first, as it is when the program quits. Tests only.
     static void resetForTesting();
 
+    // Every later opening loads from a backend made by `factory`; an empty function restores
+    // the backend of this system. Tests only.
+    static void
+    setBackendFactoryForTesting(std::function<std::unique_ptr<PreferenceBackend>()> factory);
+
+    ~PreferenceStore() override;
+
 private:
-    // (implementation detail)
+    PreferenceStore(std::unique_ptr<PreferenceBackend> backend, QJsonObject entries);
+    Q_DISABLE_COPY_MOVE(PreferenceStore)
+
+    void rewrite();
+
+    std::unique_ptr<PreferenceBackend> m_backend;
+    QJsonObject m_entries;
+    // Shared by every write since the last rewrite: one rewrite answers them all.
+    std::shared_ptr<QPromise<bool>> m_pendingRewrite;
 };
 
 } // namespace platform

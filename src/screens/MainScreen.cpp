@@ -61,18 +61,21 @@ constexpr std::array<Region, 8> kRegions{{
     {2, u"Desired State", 2, 0},
 }};
 
-QFont boldFont(const QFont &base, int px) {
+QFont boldFont(const QFont &base, int px)
+{
     QFont f = base;
     f.setPixelSize(px);
     f.setWeight(QFont::Bold);
     return f;
 }
 
-QColor stepColor(int step) {
+QColor stepColor(int step)
+{
     return QColor::fromRgba(ContentsManager::colors().at(step - 1));
 }
 
-QWidget *coloredBar(QWidget *parent) {
+QWidget *coloredBar(QWidget *parent)
+{
     auto *bar = new QWidget(parent);
     bar->setFixedWidth(kBarWidth);
     QPalette pal = bar->palette();
@@ -87,7 +90,8 @@ QWidget *coloredBar(QWidget *parent) {
 class StateButton : public ui::RaisedButton {
 public:
     StateButton(const QString &text, QWidget *parent)
-        : ui::RaisedButton(text, parent) {
+        : ui::RaisedButton(text, parent)
+    {
         m_menuIcon = new ui::IconButton(ui::Icons::dropDownCircle(Qt::white), kMenuIconSize,
                                         kMenuIconSize, Qt::white, this);
         m_menuIcon->setObjectName(QStringLiteral("menuIcon"));
@@ -95,7 +99,8 @@ public:
     ui::IconButton *menuIcon() const { return m_menuIcon; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override {
+    void resizeEvent(QResizeEvent *event) override
+    {
         ui::RaisedButton::resizeEvent(event);
         const QRect shape = shapeRect();
         m_menuIcon->move(shape.right() + 1 - kMenuIconRightInset - kMenuIconSize,
@@ -109,7 +114,8 @@ private:
 } // namespace
 
 MainScreen::MainScreen(QWidget *parent)
-    : ui::PageFrame(parent) {
+    : ui::PageFrame(parent)
+{
     setObjectName(QStringLiteral("MainScreen"));
     setTitle(QStringLiteral("VOQ App"));
     setTitleBarColor(QColor::fromRgba(kPrimary));
@@ -132,7 +138,8 @@ MainScreen::MainScreen(QWidget *parent)
     m_column->addStretch(0);    // 7: takes the slack when there is no description
 }
 
-QWidget *MainScreen::buildDiagram() {
+QWidget *MainScreen::buildDiagram()
+{
     auto *layer = new QWidget;
     layer->setObjectName(QStringLiteral("hotRegions"));
     auto *band = new QVBoxLayout(layer);
@@ -166,7 +173,8 @@ QWidget *MainScreen::buildDiagram() {
     return m_diagram;
 }
 
-QWidget *MainScreen::buildDescription() {
+QWidget *MainScreen::buildDescription()
+{
     m_description = new QWidget;
     m_description->setObjectName(QStringLiteral("descriptionPanel"));
     auto *row = new QHBoxLayout(m_description);
@@ -183,7 +191,8 @@ QWidget *MainScreen::buildDescription() {
     return m_description;
 }
 
-QWidget *MainScreen::buildStateButtons() {
+QWidget *MainScreen::buildStateButtons()
+{
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("stateButtons"));
     auto *row = new QHBoxLayout(holder);
@@ -222,11 +231,13 @@ QWidget *MainScreen::buildStateButtons() {
     return holder;
 }
 
-ui::RaisedButton *MainScreen::stateButton(int state) const {
+ui::RaisedButton *MainScreen::stateButton(int state) const
+{
     return m_stateButtons.value(state - 1);
 }
 
-void MainScreen::relayout() {
+void MainScreen::relayout()
+{
     const bool mobileLandscape = DeviceManager::isMobileLandscape(this);
     const bool landscape = DeviceManager::isLandscape(this);
     const int side = landscape && !mobileLandscape ? kDiagramSideInset : 0;
@@ -242,20 +253,24 @@ void MainScreen::relayout() {
     m_column->invalidate();
 }
 
-void MainScreen::goToStepScreen(int step) {
+void MainScreen::goToStepScreen(int step)
+{
     StepScreen::start(this, step);
 }
 
-void MainScreen::goToStateScreen(int state) {
+void MainScreen::goToStateScreen(int state)
+{
     StateScreen::start(this, state);
 }
 
-void MainScreen::openDrawer() {
+void MainScreen::openDrawer()
+{
     if (ui::Navigator *nav = ui::Navigator::of(this))
         nav->push(getDrawer(this), ui::Navigator::LayerKind::Overlay);
 }
 
-ui::SideDrawer *MainScreen::getDrawer(QWidget *context) {
+ui::SideDrawer *MainScreen::getDrawer(QWidget *context)
+{
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("drawerList"));
     auto *column = new QVBoxLayout(list);

@@ -22,13 +22,15 @@ constexpr int kNotesPixelSize = 16;
 
 } // namespace
 
-void ReportScreen::start(QWidget *context) {
+void ReportScreen::start(QWidget *context)
+{
     if (ui::Navigator *nav = ui::Navigator::of(context))
         nav->push(new ReportScreen);
 }
 
 ReportScreen::ReportScreen(QWidget *parent)
-    : ui::PageFrame(parent) {
+    : ui::PageFrame(parent)
+{
     setObjectName(QStringLiteral("ReportScreen"));
     setTitle(QStringLiteral("VOQ Report"));
     setTitleBarColor(QColor::fromRgba(kPrimary));
@@ -93,11 +95,13 @@ ReportScreen::ReportScreen(QWidget *parent)
     bodyColumn->addWidget(m_scroll);
 }
 
-QString ReportScreen::notesShown(int step) const {
+QString ReportScreen::notesShown(int step) const
+{
     return m_notes.at(step - 1)->text();
 }
 
-void ReportScreen::relayout() {
+void ReportScreen::relayout()
+{
     // Every pass loads afresh; until the newest load completes the last notes stay in place.
     const int load = ++m_latestLoad;
     DataManager::getSavedNotesList()
@@ -112,7 +116,8 @@ void ReportScreen::relayout() {
         });
 }
 
-void ReportScreen::showNotes(const QStringList &notes) {
+void ReportScreen::showNotes(const QStringList &notes)
+{
     for (int i = 0; i < m_notes.size(); ++i) {
         const QString text = notes.value(i);
         if (m_notes.at(i)->text() != text)

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -33,14 +34,16 @@ constexpr int kButtonLabelPadding = 15;
 
 } // namespace
 
-void StateScreen::start(QWidget *context, int state) {
+void StateScreen::start(QWidget *context, int state)
+{
     if (ui::Navigator *nav = ui::Navigator::of(context))
         nav->push(new StateScreen(state));
 }
 
 StateScreen::StateScreen(int state, QWidget *parent)
     : ui::PageFrame(parent)
-    , m_state(state) {
+    , m_state(state)
+{
     const bool current = state == 1;
     setObjectName(QStringLiteral("StateScreen"));
     setTitle(current ? QStringLiteral("Current State") : QStringLiteral("Desired State"));
@@ -114,7 +117,8 @@ StateScreen::StateScreen(int state, QWidget *parent)
     column->addWidget(area, 3);
 }
 
-ui::RaisedButton *StateScreen::getButton(const QString &title, QRgb color, int step) {
+ui::RaisedButton *StateScreen::getButton(const QString &title, QRgb color, int step)
+{
     auto *button = new ui::RaisedButton(title);
     button->setObjectName(u"stepButton_" + title);
     button->setBackground(QColor::fromRgba(color));
@@ -125,24 +129,32 @@ ui::RaisedButton *StateScreen::getButton(const QString &title, QRgb color, int s
     return button;
 }
 
-void StateScreen::goToStepScreen(int step) {
+void StateScreen::goToStepScreen(int step)
+{
     StepScreen::start(this, step);
 }
 
-double StateScreen::padding(const QWidget *context) {
+double StateScreen::padding(const QWidget *context)
+{
     return context->window()->height() / 10.0;
 }
 
-QString StateScreen::formatPadding(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+QString StateScreen::formatPadding(double value)
+{
+    // Room for any double written out in full, the smallest subnormal's 330-odd digits included.
+    char buffer[400];
+    // Fixed notation: the shortest form of all may take an exponent ("1e+05"), which has no
+    // fractional part to show.
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n'))
+    if (std::isfinite(value) && !text.contains(u'.'))
         text += QStringLiteral(".0");
     return text;
 }
 
-void StateScreen::relayout() {
+void StateScreen::relayout()
+{
     const double p = padding(this);
     const QByteArray line = "padding: " + formatPadding(p).toLatin1() + '\n';
     std::fputs(line.constData(), stdout);

@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr QRgb kPrimary = 0xFF0D47A1;
@@ -31,7 +33,17 @@ constexpr int kTextPadding = 10;
 constexpr int kButtonPixelSize = 18;
 constexpr int kButtonLabelPadding = 10;
 
-ui::RaisedButton *makeButton(const QString &text, QRgb color, QWidget *parent) {
+// The position of a step in the catalogue's lists. Checked, so a step outside 1 to 6 stops the
+// page with a range error before anything is built.
+size_t position(int step)
+{
+    if (step < 1 || step > static_cast<int>(steps_titles.size()))
+        throw std::out_of_range("step index outside 1 to 6");
+    return static_cast<size_t>(step - 1);
+}
+
+ui::RaisedButton *makeButton(const QString &text, QRgb color, QWidget *parent)
+{
     auto *button = new ui::RaisedButton(text, parent);
     button->setBackground(QColor::fromRgba(color));
     button->setFontPixelSize(kButtonPixelSize);
@@ -41,7 +53,8 @@ ui::RaisedButton *makeButton(const QString &text, QRgb color, QWidget *parent) {
 
 } // namespace
 
-void StepScreen::start(QWidget *context, int step) {
+void StepScreen::start(QWidget *context, int step)
+{
     if (ui::Navigator *nav = ui::Navigator::of(context))
         nav->push(new StepScreen(step));
 }
@@ -49,11 +62,10 @@ void StepScreen::start(QWidget *context, int step) {
 StepScreen::StepScreen(int step, QWidget *parent)
     : ui::PageFrame(parent)
     , m_step(step)
-    // Each look-up checks the position, so a step outside 1 to 6 stops here with a range error.
-    , m_title(steps_titles.at(static_cast<size_t>(step - 1)))
-    , m_msg(ContentsManager::steps_msgs().at(
-          step - 1 < 0 || step > 6 ? throw std::out_of_range("step index") : step - 1))
-    , m_color(ContentsManager::colors().at(static_cast<size_t>(step - 1))) {
+    , m_title(steps_titles.at(position(step)))
+    , m_msg(ContentsManager::steps_msgs().at(static_cast<qsizetype>(position(step))))
+    , m_color(ContentsManager::colors().at(position(step)))
+{
     setObjectName(QStringLiteral("StepScreen"));
     setTitle(m_title.toString());
     setTitleBarColor(QColor::fromRgba(m_color));
@@ -111,7 +123,8 @@ StepScreen::StepScreen(int step, QWidget *parent)
     column->addSpacing(kBottomStrip);
 }
 
-void StepScreen::relayout() {
+void StepScreen::relayout()
+{
     const bool landscape = DeviceManager::isLandscape(this);
     m_content->setDirection(landscape ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
     if (landscape) {
@@ -137,7 +150,8 @@ void StepScreen::relayout() {
     m_imageBlock->invalidate();
 }
 
-void StepScreen::showNotesDialog(QWidget *context) {
+void StepScreen::showNotesDialog(QWidget *context)
+{
     // One dialog at a time: a second press while the notes load changes nothing.
     if (m_pendingNotes.isValid() && !m_pendingNotes.isFinished())
         return;
@@ -150,7 +164,8 @@ void StepScreen::showNotesDialog(QWidget *context) {
                          });
 }
 
-void StepScreen::openNotesDialog(const QString &notes) {
+void StepScreen::openNotesDialog(const QString &notes)
+{
     // The page may have been closed while the notes were loading.
     ui::Navigator *nav = ui::Navigator::of(this);
     if (!nav)

@@ -3,25 +3,29 @@
 // The named colours are darker shades of plain ones (step 5's blue, a yellow, step 1's green);
 // what the pages rely on are the exact values, so they are held as such.
 
-const QRgb &ContentsManager::color_define() {
+const QRgb &ContentsManager::color_define()
+{
     // A darker shade of the blue of step 5.
     static const QRgb value = 0xFF0D47A1;
     return value;
 }
 
-const QRgb &ContentsManager::color_frame() {
+const QRgb &ContentsManager::color_frame()
+{
     // A darker shade of yellow (0xFFFFEB3B).
     static const QRgb value = 0xFFFBC02D;
     return value;
 }
 
-const QRgb &ContentsManager::color_ideate() {
+const QRgb &ContentsManager::color_ideate()
+{
     // A darker shade of the green of step 1.
     static const QRgb value = 0xFF43A047;
     return value;
 }
 
-const std::array<QRgb, 6> &ContentsManager::colors() {
+const std::array<QRgb, 6> &ContentsManager::colors()
+{
     static const std::array<QRgb, 6> value{
         kDiscoverColor, color_define(),  color_frame(),
         color_ideate(), kTranslateColor, kImplementColor,
@@ -29,7 +33,8 @@ const std::array<QRgb, 6> &ContentsManager::colors() {
     return value;
 }
 
-const QStringList &ContentsManager::steps_msgs() {
+const QStringList &ContentsManager::steps_msgs()
+{
     static const QStringList value{
         QStringLiteral(
             "<p><span style=\"font-size: 22px;\"><strong>1- Discover the "
@@ -126,7 +131,8 @@ const QStringList &ContentsManager::steps_msgs() {
     return value;
 }
 
-const QString &ContentsManager::main_description() {
+const QString &ContentsManager::main_description()
+{
     static const QString value = QStringLiteral(
         "<p><span style=\"font-size: 24px;\"><strong>VOQ Description</strong></span></p>\n"
         "<p><span style=\"font-size: 18px;\"><strong>The QuenditorTM (VOQ)</strong> is a tool "
@@ -153,7 +159,8 @@ const QString &ContentsManager::main_description() {
     return value;
 }
 
-const QString &ContentsManager::current_state_msg() {
+const QString &ContentsManager::current_state_msg()
+{
     static const QString value = QStringLiteral(
         "<p><span style=\"font-size: 22px;\"><strong>Understand (Current "
         "State):</strong></span></p>\n"
@@ -175,7 +182,8 @@ const QString &ContentsManager::current_state_msg() {
     return value;
 }
 
-const QString &ContentsManager::desired_state_msg() {
+const QString &ContentsManager::desired_state_msg()
+{
     static const QString value = QStringLiteral(
         "<p><span style=\"font-size: 22px;\"><strong>Act (Desired State):</strong></span></p>\n"
         "<p><span style=\"font-size: 18px;\"><strong>Definition:</strong> The desired state "

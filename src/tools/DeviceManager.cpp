@@ -6,12 +6,14 @@ namespace {
 std::optional<platform::OperatingSystem> s_osOverride;
 }
 
-bool DeviceManager::isLandscape(const QWidget *context) {
+bool DeviceManager::isLandscape(const QWidget *context)
+{
     const QSize size = context->window()->size();
     return size.width() > size.height();
 }
 
-bool DeviceManager::isDesktop() {
+bool DeviceManager::isDesktop()
+{
     using platform::OperatingSystem;
     switch (s_osOverride.value_or(platform::currentOperatingSystem())) {
     case OperatingSystem::Windows:
@@ -24,10 +26,12 @@ bool DeviceManager::isDesktop() {
     return false;
 }
 
-bool DeviceManager::isMobileLandscape(const QWidget *context) {
+bool DeviceManager::isMobileLandscape(const QWidget *context)
+{
     return isLandscape(context) && !isDesktop();
 }
 
-void DeviceManager::setOperatingSystemForTesting(std::optional<platform::OperatingSystem> os) {
+void DeviceManager::setOperatingSystemForTesting(std::optional<platform::OperatingSystem> os)
+{
     s_osOverride = os;
 }

@@ -29,7 +29,8 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *) override
+    {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -42,7 +43,8 @@ class ActionButton : public QAbstractButton {
 public:
     ActionButton(const QString &text, AlertDialog::ActionStyle style, QWidget *parent)
         : QAbstractButton(parent)
-        , m_style(style) {
+        , m_style(style)
+    {
         setText(text);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -57,7 +59,8 @@ public:
     QSize sizeHint() const override { return {80, kActionHeight}; }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *) override
+    {
         QPainter p(this);
         if (isDown() || hasFocus())
             p.fillRect(rect(), QColor(0, 0, 0, isDown() ? 30 : 16));
@@ -65,7 +68,8 @@ protected:
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
-    void keyPressEvent(QKeyEvent *event) override {
+    void keyPressEvent(QKeyEvent *event) override
+    {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             click();
             return;
@@ -80,7 +84,8 @@ private:
 class Hairline : public QWidget {
 public:
     Hairline(Qt::Orientation o, QWidget *parent)
-        : QWidget(parent) {
+        : QWidget(parent)
+    {
         if (o == Qt::Horizontal)
             setFixedHeight(1);
         else
@@ -98,7 +103,8 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     , m_title(new QLabel(title, m_box))
     , m_scroll(new QScrollArea(m_box))
     , m_contentHolder(new QWidget)
-    , m_actionRow(new QWidget(m_box)) {
+    , m_actionRow(new QWidget(m_box))
+{
     setObjectName(QStringLiteral("alert"));
     m_box->setObjectName(QStringLiteral("alertBox"));
     // The box takes the focus when the alert opens, so no input inside grabs the keyboard.
@@ -141,7 +147,8 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     column->addWidget(m_actionRow);
 }
 
-QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style) {
+QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style)
+{
     auto *row = static_cast<QHBoxLayout *>(m_actionRow->layout());
     if (!m_actions.isEmpty())
         row->addWidget(new Hairline(Qt::Vertical, m_actionRow));
@@ -152,7 +159,8 @@ QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style) 
     return button;
 }
 
-void AlertDialog::placeBox() {
+void AlertDialog::placeBox()
+{
     const int w = std::min(kWidth, std::max(0, width() - 2 * kMinMargin));
     const int contentWidth = w - 2; // the scroll area's own width, without a scroll bar
     QLayout *column = m_box->layout();
@@ -165,23 +173,27 @@ void AlertDialog::placeBox() {
     m_box->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
-void AlertDialog::resizeEvent(QResizeEvent *event) {
+void AlertDialog::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     placeBox();
 }
 
-bool AlertDialog::eventFilter(QObject *watched, QEvent *event) {
+bool AlertDialog::eventFilter(QObject *watched, QEvent *event)
+{
     // The content grew or shrank (a line typed): the alert follows, up to the window's height.
     if (watched == m_contentHolder && event->type() == QEvent::LayoutRequest)
         placeBox();
     return QWidget::eventFilter(watched, event);
 }
 
-void AlertDialog::paintEvent(QPaintEvent *) {
+void AlertDialog::paintEvent(QPaintEvent *)
+{
     QPainter(this).fillRect(rect(), kBarrier);
 }
 
-void AlertDialog::mousePressEvent(QMouseEvent *event) {
+void AlertDialog::mousePressEvent(QMouseEvent *event)
+{
     if (!m_box->geometry().contains(event->position().toPoint())) {
         if (Navigator *nav = Navigator::of(this))
             nav->pop();

@@ -6,15 +6,18 @@ namespace {
 bool s_enabled = true;
 }
 
-bool Animations::enabled() {
+bool Animations::enabled()
+{
     return s_enabled;
 }
 
-void Animations::setEnabled(bool enabled) {
+void Animations::setEnabled(bool enabled)
+{
     s_enabled = enabled;
 }
 
-int Animations::duration(int ms) {
+int Animations::duration(int ms)
+{
     return s_enabled ? ms : 0;
 }
 

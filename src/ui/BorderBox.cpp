@@ -9,9 +9,11 @@ BorderBox::BorderBox(const QColor &color, int width, qreal radius, QWidget *pare
     : QWidget(parent)
     , m_color(color)
     , m_width(width)
-    , m_radius(radius) {}
+    , m_radius(radius)
+{}
 
-void BorderBox::setContent(QWidget *content, int padding) {
+void BorderBox::setContent(QWidget *content, int padding)
+{
     delete layout();
     auto *box = new QVBoxLayout(this);
     const int m = m_width + padding;
@@ -19,7 +21,8 @@ void BorderBox::setContent(QWidget *content, int padding) {
     box->addWidget(content);
 }
 
-void BorderBox::paintEvent(QPaintEvent *) {
+void BorderBox::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(m_color, m_width));

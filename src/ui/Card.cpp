@@ -15,13 +15,15 @@ class CardShadow : public QWidget {
 public:
     explicit CardShadow(Card *card)
         : QWidget(card->parentWidget())
-        , m_card(card) {
+        , m_card(card)
+    {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *) override
+    {
         if (!m_card)
             return;
         QPainter p(this);
@@ -36,49 +38,58 @@ private:
 };
 
 Card::Card(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     syncShadow();
 }
 
-Card::~Card() {
+Card::~Card()
+{
     if (m_shadow)
         m_shadow->deleteLater();
 }
 
-void Card::setBackground(const QColor &color) {
+void Card::setBackground(const QColor &color)
+{
     m_background = color;
     update();
 }
 
-void Card::setElevation(qreal elevation) {
+void Card::setElevation(qreal elevation)
+{
     m_elevation = elevation;
     syncShadow();
 }
 
-void Card::setShadowColor(const QColor &color) {
+void Card::setShadowColor(const QColor &color)
+{
     m_shadowColor = color;
     if (m_shadow)
         m_shadow->update();
 }
 
-void Card::setRadius(qreal radius) {
+void Card::setRadius(qreal radius)
+{
     m_radius = radius;
     update();
     syncShadow();
 }
 
-void Card::setBorder(const QColor &color, int width) {
+void Card::setBorder(const QColor &color, int width)
+{
     m_borderColor = color;
     m_borderWidth = width;
     update();
 }
 
-int Card::contentInset() const {
+int Card::contentInset() const
+{
     // A corner's curve stays within radius·(1 − 1/√2) of both edges.
     return static_cast<int>(std::ceil(m_radius * (1.0 - 1.0 / std::sqrt(2.0))));
 }
 
-void Card::setContent(QWidget *content, const QMargins &margins) {
+void Card::setContent(QWidget *content, const QMargins &margins)
+{
     const int inset = contentInset();
     auto atLeast = [inset](int m) { return std::max(m, inset); };
     delete layout();
@@ -88,7 +99,8 @@ void Card::setContent(QWidget *content, const QMargins &margins) {
     box->addWidget(content);
 }
 
-void Card::paintEvent(QPaintEvent *) {
+void Card::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -104,7 +116,8 @@ void Card::paintEvent(QPaintEvent *) {
     }
 }
 
-bool Card::event(QEvent *event) {
+bool Card::event(QEvent *event)
+{
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
@@ -120,7 +133,8 @@ bool Card::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-void Card::syncShadow() {
+void Card::syncShadow()
+{
     if (!parentWidget() || m_elevation <= 0) {
         if (m_shadow)
             m_shadow->hide();

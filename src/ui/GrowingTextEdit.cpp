@@ -12,7 +12,8 @@ constexpr int kFocusedUnderline = 2;
 } // namespace
 
 GrowingTextEdit::GrowingTextEdit(QWidget *parent)
-    : QPlainTextEdit(parent) {
+    : QPlainTextEdit(parent)
+{
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -29,7 +30,8 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     connect(document(), &QTextDocument::contentsChanged, this, [this] { updateGeometry(); });
 }
 
-QString GrowingTextEdit::text() const {
+QString GrowingTextEdit::text() const
+{
     QString out;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         if (b != document()->begin())
@@ -39,11 +41,13 @@ QString GrowingTextEdit::text() const {
     return out;
 }
 
-void GrowingTextEdit::setText(const QString &text) {
+void GrowingTextEdit::setText(const QString &text)
+{
     setPlainText(text);
 }
 
-int GrowingTextEdit::contentHeight() const {
+int GrowingTextEdit::contentHeight() const
+{
     qreal h = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         h += blockBoundingRect(b).height();
@@ -52,19 +56,23 @@ int GrowingTextEdit::contentHeight() const {
            kFocusedUnderline;
 }
 
-int GrowingTextEdit::heightForWidth(int) const {
+int GrowingTextEdit::heightForWidth(int) const
+{
     return contentHeight();
 }
 
-QSize GrowingTextEdit::sizeHint() const {
+QSize GrowingTextEdit::sizeHint() const
+{
     return {200, contentHeight()};
 }
 
-QSize GrowingTextEdit::minimumSizeHint() const {
+QSize GrowingTextEdit::minimumSizeHint() const
+{
     return {50, contentHeight()};
 }
 
-void GrowingTextEdit::keyPressEvent(QKeyEvent *event) {
+void GrowingTextEdit::keyPressEvent(QKeyEvent *event)
+{
     // Shift+Enter would insert a line separator inside the paragraph; every Enter is one new
     // line here, so the saved text has plain line feeds only.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -75,13 +83,15 @@ void GrowingTextEdit::keyPressEvent(QKeyEvent *event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void GrowingTextEdit::resizeEvent(QResizeEvent *event) {
+void GrowingTextEdit::resizeEvent(QResizeEvent *event)
+{
     QPlainTextEdit::resizeEvent(event);
     // A new width re-wraps the lines, and so changes the height the text needs.
     updateGeometry();
 }
 
-void GrowingTextEdit::paintEvent(QPaintEvent *event) {
+void GrowingTextEdit::paintEvent(QPaintEvent *event)
+{
     QPlainTextEdit::paintEvent(event);
     if (isReadOnly())
         return; // the underline only says "you can type here"

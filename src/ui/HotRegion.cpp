@@ -6,14 +6,16 @@ namespace ui {
 
 HotRegion::HotRegion(const QColor &highlight, QWidget *parent)
     : QAbstractButton(parent)
-    , m_highlight(highlight) {
+    , m_highlight(highlight)
+{
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
-void HotRegion::paintEvent(QPaintEvent *) {
+void HotRegion::paintEvent(QPaintEvent *)
+{
     qreal opacity = 0;
     if (isDown())
         opacity = 0.16;

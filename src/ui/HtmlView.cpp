@@ -1,5 +1,6 @@
 #include "ui/HtmlView.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -8,7 +9,8 @@
 namespace ui {
 
 HtmlView::HtmlView(QWidget *parent)
-    : QTextBrowser(parent) {
+    : QTextBrowser(parent)
+{
     setFrameShape(QFrame::NoFrame);
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -25,24 +27,34 @@ HtmlView::HtmlView(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void HtmlView::setDefaultTextColor(const QColor &color) {
+void HtmlView::setDefaultTextColor(const QColor &color)
+{
     QPalette pal = palette();
     pal.setColor(QPalette::Text, color);
     setPalette(pal);
 }
 
-void HtmlView::setTextMargins(const QMargins &margins) {
+void HtmlView::setTextMargins(const QMargins &margins)
+{
     m_margins = margins;
     applyMargins();
 }
 
-void HtmlView::setFragment(const QString &html) {
-    setHtml(html);
+void HtmlView::setFragment(const QString &html)
+{
+    // Fragments put each block on a line of its own. Those line breaks (and the indentation
+    // after them) only lay out the source, but the rich-text parser would keep one space of
+    // them at the end of a list item; drop them before parsing.
+    static const QRegularExpression sourceLayout(QStringLiteral(">\\s*\\n\\s*(<|$)"));
+    QString cleaned = html;
+    cleaned.replace(sourceLayout, QStringLiteral(">\\1"));
+    setHtml(cleaned);
     // Loading a document resets the root frame, and with it the margins.
     applyMargins();
 }
 
-void HtmlView::applyMargins() {
+void HtmlView::applyMargins()
+{
     const QMargins margins = m_margins;
     QTextFrameFormat format = document()->rootFrame()->frameFormat();
     format.setLeftMargin(margins.left());

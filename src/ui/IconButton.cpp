@@ -9,7 +9,8 @@ IconButton::IconButton(const QIcon &icon, int size, int iconSize, const QColor &
                        QWidget *parent)
     : QAbstractButton(parent)
     , m_size(size)
-    , m_highlight(highlight) {
+    , m_highlight(highlight)
+{
     setIcon(icon);
     setIconSize(QSize(iconSize, iconSize));
     setFixedSize(size, size);
@@ -18,14 +19,16 @@ IconButton::IconButton(const QIcon &icon, int size, int iconSize, const QColor &
     setFocusPolicy(Qt::TabFocus);
 }
 
-void IconButton::focusInEvent(QFocusEvent *event) {
+void IconButton::focusInEvent(QFocusEvent *event)
+{
     const Qt::FocusReason r = event->reason();
     m_keyboardFocus =
         r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 
-void IconButton::paintEvent(QPaintEvent *) {
+void IconButton::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     qreal opacity = 0;

@@ -15,9 +15,11 @@ class PathIconEngine : public QIconEngine {
 public:
     using Draw = std::function<void(QPainter &)>;
     explicit PathIconEngine(Draw draw)
-        : m_draw(std::move(draw)) {}
+        : m_draw(std::move(draw))
+    {}
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override {
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.topLeft());
@@ -25,7 +27,8 @@ public:
         m_draw(*painter);
         painter->restore();
     }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
         QPixmap pm(size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
@@ -33,7 +36,8 @@ public:
         return pm;
     }
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
+                         qreal scale) override
+    {
         QPixmap pm = pixmap(size * scale, mode, state);
         pm.setDevicePixelRatio(scale);
         return pm;
@@ -44,13 +48,15 @@ private:
     Draw m_draw;
 };
 
-QIcon make(PathIconEngine::Draw draw) {
+QIcon make(PathIconEngine::Draw draw)
+{
     return QIcon(new PathIconEngine(std::move(draw)));
 }
 
 } // namespace
 
-QIcon Icons::close(const QColor &color) {
+QIcon Icons::close(const QColor &color)
+{
     return make([color](QPainter &p) {
         QPen pen(color, 2.0, Qt::SolidLine, Qt::SquareCap);
         p.setPen(pen);
@@ -59,7 +65,8 @@ QIcon Icons::close(const QColor &color) {
     });
 }
 
-QIcon Icons::menu(const QColor &color) {
+QIcon Icons::menu(const QColor &color)
+{
     return make([color](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
@@ -68,7 +75,8 @@ QIcon Icons::menu(const QColor &color) {
     });
 }
 
-QIcon Icons::dropDownCircle(const QColor &color) {
+QIcon Icons::dropDownCircle(const QColor &color)
+{
     return make([color](QPainter &p) {
         // A filled circle with the arrow cut out of it, so the button colour shows through.
         QPainterPath circle;

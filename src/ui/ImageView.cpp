@@ -13,7 +13,8 @@ constexpr int kRedecodeDelayMs = 120;
 ImageView::ImageView(const QString &path, Mode mode, QWidget *parent)
     : QWidget(parent)
     , m_path(path)
-    , m_mode(mode) {
+    , m_mode(mode)
+{
     // Only the header is read here; the pixels are decoded when first painted.
     QImageReader reader(path);
     m_natural = reader.size();
@@ -31,12 +32,14 @@ ImageView::ImageView(const QString &path, Mode mode, QWidget *parent)
     });
 }
 
-void ImageView::setMaximumFillWidth(int width) {
+void ImageView::setMaximumFillWidth(int width)
+{
     m_maxFillWidth = width;
     updateGeometry();
 }
 
-QSize ImageView::sizeHint() const {
+QSize ImageView::sizeHint() const
+{
     if (m_natural.isEmpty())
         return {0, 0};
     if (m_mode == Mode::Natural)
@@ -45,18 +48,21 @@ QSize ImageView::sizeHint() const {
     return {std::min(w, m_maxFillWidth), height()};
 }
 
-bool ImageView::hasHeightForWidth() const {
+bool ImageView::hasHeightForWidth() const
+{
     return m_mode == Mode::Natural;
 }
 
-int ImageView::heightForWidth(int width) const {
+int ImageView::heightForWidth(int width) const
+{
     if (m_natural.isEmpty())
         return 0;
     const int w = std::min(width, m_natural.width());
     return qRound(w * qreal(m_natural.height()) / m_natural.width());
 }
 
-QRect ImageView::pictureRect() const {
+QRect ImageView::pictureRect() const
+{
     if (m_mode == Mode::Fill || m_natural.isEmpty())
         return rect();
     const int w = std::min(width(), m_natural.width());
@@ -64,7 +70,8 @@ QRect ImageView::pictureRect() const {
     return {(width() - w) / 2, 0, w, h};
 }
 
-void ImageView::resizeEvent(QResizeEvent *event) {
+void ImageView::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     // In fill mode the width asked for follows the height just given.
     if (m_mode == Mode::Fill && event->size().height() != event->oldSize().height())
@@ -73,7 +80,8 @@ void ImageView::resizeEvent(QResizeEvent *event) {
         m_redecode.start(kRedecodeDelayMs);
 }
 
-void ImageView::decode(QSize pixels) {
+void ImageView::decode(QSize pixels)
+{
     QImageReader reader(m_path);
     reader.setScaledSize(pixels);
     const QImage image = reader.read();
@@ -81,7 +89,8 @@ void ImageView::decode(QSize pixels) {
     m_pixmap.setDevicePixelRatio(devicePixelRatioF());
 }
 
-void ImageView::paintEvent(QPaintEvent *) {
+void ImageView::paintEvent(QPaintEvent *)
+{
     const QRect target = pictureRect();
     if (target.isEmpty() || m_natural.isEmpty())
         return;

@@ -17,7 +17,8 @@ constexpr int kPopMs = 220;
 } // namespace
 
 Navigator::Navigator(QWidget *home, QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setObjectName(QStringLiteral("navigator"));
     home->setParent(this);
     home->setGeometry(rect());
@@ -34,7 +35,8 @@ Navigator::Navigator(QWidget *home, QWidget *parent)
 
 Navigator::~Navigator() = default;
 
-Navigator *Navigator::of(const QWidget *context) {
+Navigator *Navigator::of(const QWidget *context)
+{
     for (const QWidget *w = context; w; w = w->parentWidget()) {
         if (auto *nav = qobject_cast<Navigator *>(const_cast<QWidget *>(w)))
             return nav;
@@ -42,7 +44,8 @@ Navigator *Navigator::of(const QWidget *context) {
     return nullptr;
 }
 
-void Navigator::push(QWidget *layer, LayerKind kind) {
+void Navigator::push(QWidget *layer, LayerKind kind)
+{
     layer->setParent(this);
     layer->setGeometry(rect());
     m_layers.append({layer, kind});
@@ -68,7 +71,8 @@ void Navigator::push(QWidget *layer, LayerKind kind) {
     Q_EMIT topChanged(layer);
 }
 
-void Navigator::pop() {
+void Navigator::pop()
+{
     if (m_layers.size() <= 1)
         return;
     const Layer gone = m_layers.takeLast();
@@ -79,7 +83,8 @@ void Navigator::pop() {
     Q_EMIT topChanged(top());
 }
 
-void Navigator::animateOut(QWidget *layer) {
+void Navigator::animateOut(QWidget *layer)
+{
     const int ms = Animations::duration(kPopMs);
     QPixmap snapshot;
     if (ms > 0 && layer->isVisible())
@@ -108,19 +113,23 @@ void Navigator::animateOut(QWidget *layer) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QWidget *Navigator::top() const {
+QWidget *Navigator::top() const
+{
     return m_layers.isEmpty() ? nullptr : m_layers.last().widget;
 }
 
-QWidget *Navigator::home() const {
+QWidget *Navigator::home() const
+{
     return m_layers.isEmpty() ? nullptr : m_layers.first().widget;
 }
 
-QWidget *Navigator::layerAt(int index) const {
+QWidget *Navigator::layerAt(int index) const
+{
     return index >= 0 && index < m_layers.size() ? m_layers.at(index).widget : nullptr;
 }
 
-void Navigator::showNotice(const QString &text) {
+void Navigator::showNotice(const QString &text)
+{
     if (!m_notice) {
         m_notice = new Notice(this);
     }
@@ -128,16 +137,19 @@ void Navigator::showNotice(const QString &text) {
     raiseNotice();
 }
 
-Notice *Navigator::notice() const {
+Notice *Navigator::notice() const
+{
     return m_notice;
 }
 
-void Navigator::raiseNotice() {
+void Navigator::raiseNotice()
+{
     if (m_notice)
         m_notice->raise();
 }
 
-void Navigator::updateVisibility() {
+void Navigator::updateVisibility()
+{
     // A layer is visible unless an opaque page lies above it.
     bool covered = false;
     for (qsizetype i = m_layers.size() - 1; i >= 0; --i) {
@@ -148,7 +160,8 @@ void Navigator::updateVisibility() {
     }
 }
 
-void Navigator::resizeEvent(QResizeEvent *event) {
+void Navigator::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     for (const Layer &layer : std::as_const(m_layers))
         layer.widget->setGeometry(rect());

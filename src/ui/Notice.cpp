@@ -13,7 +13,8 @@ constexpr int kMaxWidth = 560;
 
 Notice::Notice(QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(this)) {
+    , m_label(new QLabel(this))
+{
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
@@ -35,7 +36,8 @@ Notice::Notice(QWidget *parent)
     hide();
 }
 
-void Notice::showText(const QString &text) {
+void Notice::showText(const QString &text)
+{
     m_label->setText(text);
     reposition();
     show();
@@ -43,11 +45,13 @@ void Notice::showText(const QString &text) {
     m_timer.start(kVisibleMs);
 }
 
-QString Notice::text() const {
+QString Notice::text() const
+{
     return m_label->text();
 }
 
-void Notice::reposition() {
+void Notice::reposition()
+{
     if (!parentWidget())
         return;
     const QRect area = parentWidget()->rect();
@@ -56,7 +60,8 @@ void Notice::reposition() {
     setGeometry(area.x() + (area.width() - w) / 2, area.bottom() - kMargin - h + 1, w, h);
 }
 
-void Notice::paintEvent(QPaintEvent *) {
+void Notice::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -64,7 +69,8 @@ void Notice::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(rect(), 4, 4);
 }
 
-void Notice::mouseReleaseEvent(QMouseEvent *) {
+void Notice::mouseReleaseEvent(QMouseEvent *)
+{
     m_timer.stop();
     hide();
 }

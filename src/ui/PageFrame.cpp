@@ -15,7 +15,8 @@ constexpr int kLeadingSize = 56;
 constexpr int kIconSize = 24;
 constexpr int kTitleSpacing = 16; // from the leading control, or the edge, to the title
 
-void fill(QWidget *w, const QColor &color) {
+void fill(QWidget *w, const QColor &color)
+{
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, color);
     w->setPalette(pal);
@@ -28,7 +29,8 @@ PageFrame::PageFrame(QWidget *parent)
     , m_titleBar(new QWidget(this))
     , m_leadingButton(new IconButton(QIcon(), kLeadingSize, kIconSize, Qt::white, m_titleBar))
     , m_title(new QLabel(m_titleBar))
-    , m_body(new QWidget(this)) {
+    , m_body(new QWidget(this))
+{
     fill(this, Qt::white);
     m_titleBar->setObjectName(QStringLiteral("titleBar"));
     m_titleBar->setFixedHeight(kTitleBarHeight);
@@ -71,23 +73,28 @@ PageFrame::PageFrame(QWidget *parent)
     column->addWidget(m_body, 1);
 }
 
-void PageFrame::setTitle(const QString &title) {
+void PageFrame::setTitle(const QString &title)
+{
     m_title->setText(title);
 }
 
-QString PageFrame::title() const {
+QString PageFrame::title() const
+{
     return m_title->text();
 }
 
-void PageFrame::setTitleBarColor(const QColor &color) {
+void PageFrame::setTitleBarColor(const QColor &color)
+{
     fill(m_titleBar, color);
 }
 
-QColor PageFrame::titleBarColor() const {
+QColor PageFrame::titleBarColor() const
+{
     return m_titleBar->palette().color(QPalette::Window);
 }
 
-void PageFrame::setLeading(Leading leading) {
+void PageFrame::setLeading(Leading leading)
+{
     m_leading = leading;
     switch (leading) {
     case Leading::None:
@@ -108,7 +115,8 @@ void PageFrame::setLeading(Leading leading) {
     }
 }
 
-void PageFrame::resizeEvent(QResizeEvent *event) {
+void PageFrame::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     relayout();
 }

@@ -16,7 +16,8 @@ constexpr int kVerticalPadding = 8;
 PopupMenu::PopupMenu(QWidget *anchor)
     : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint)
     , m_anchor(anchor)
-    , m_column(new QVBoxLayout(this)) {
+    , m_column(new QVBoxLayout(this))
+{
     setObjectName(QStringLiteral("popupMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -25,7 +26,8 @@ PopupMenu::PopupMenu(QWidget *anchor)
 }
 
 TextRow *PopupMenu::addEntry(const QString &text, int value, const QFont &font, const QColor &color,
-                             int height) {
+                             int height)
+{
     auto *row = new TextRow(text, height, this);
     row->setFont(font);
     row->setTextColor(color);
@@ -40,7 +42,8 @@ TextRow *PopupMenu::addEntry(const QString &text, int value, const QFont &font, 
     return row;
 }
 
-void PopupMenu::popup() {
+void PopupMenu::popup()
+{
     adjustSize();
     const QSize size(std::max(kMinWidth, width()), height());
     const QRect a(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
@@ -60,7 +63,8 @@ void PopupMenu::popup() {
     setFocus(Qt::PopupFocusReason);
 }
 
-void PopupMenu::keyPressEvent(QKeyEvent *event) {
+void PopupMenu::keyPressEvent(QKeyEvent *event)
+{
     if (!m_entries.isEmpty() && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
         (event->key() == Qt::Key_Down ? m_entries.first() : m_entries.last())
             ->setFocus(Qt::TabFocusReason);
@@ -69,7 +73,8 @@ void PopupMenu::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-void PopupMenu::paintEvent(QPaintEvent *) {
+void PopupMenu::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.setPen(QColor(0, 0, 0, 40));

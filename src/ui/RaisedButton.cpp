@@ -17,7 +17,8 @@ constexpr qreal kPressedElevation = 8;
 
 RaisedButton::RaisedButton(const QString &text, QWidget *parent)
     : QAbstractButton(parent)
-    , m_background(0xFF0D47A1) {
+    , m_background(0xFF0D47A1)
+{
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -25,33 +26,39 @@ RaisedButton::RaisedButton(const QString &text, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void RaisedButton::setBackground(const QColor &color) {
+void RaisedButton::setBackground(const QColor &color)
+{
     m_background = color;
     update();
 }
 
-void RaisedButton::setFontPixelSize(int px) {
+void RaisedButton::setFontPixelSize(int px)
+{
     QFont f = font();
     f.setPixelSize(px);
     setFont(f);
     updateGeometry();
 }
 
-void RaisedButton::setLabelInsets(const QMargins &insets) {
+void RaisedButton::setLabelInsets(const QMargins &insets)
+{
     m_labelInsets = insets;
     updateGeometry();
 }
 
-QRect RaisedButton::shapeRect() const {
+QRect RaisedButton::shapeRect() const
+{
     return rect().marginsRemoved(kShadowRoom);
 }
 
-QSize RaisedButton::labelSize() const {
+QSize RaisedButton::labelSize() const
+{
     const QFontMetrics fm(font());
     return fm.size(0, text());
 }
 
-QSize RaisedButton::sizeHint() const {
+QSize RaisedButton::sizeHint() const
+{
     const QSize label = labelSize();
     const int w = label.width() + 2 * kPaddingX + m_labelInsets.left() + m_labelInsets.right();
     const int h =
@@ -59,23 +66,27 @@ QSize RaisedButton::sizeHint() const {
     return QSize(w, h).grownBy(kShadowRoom);
 }
 
-QSize RaisedButton::minimumSizeHint() const {
+QSize RaisedButton::minimumSizeHint() const
+{
     return QSize(kMinHeight, sizeHint().height());
 }
 
-void RaisedButton::enterEvent(QEnterEvent *event) {
+void RaisedButton::enterEvent(QEnterEvent *event)
+{
     m_hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void RaisedButton::leaveEvent(QEvent *event) {
+void RaisedButton::leaveEvent(QEvent *event)
+{
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void RaisedButton::paintEvent(QPaintEvent *) {
+void RaisedButton::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = shapeRect();

@@ -13,15 +13,18 @@ namespace ui {
 namespace {
 
 // A key light from above: the shadow falls a little downwards and spreads with the elevation.
-qreal blurRadius(qreal elevation) {
+qreal blurRadius(qreal elevation)
+{
     return std::max<qreal>(1.0, elevation * 1.2);
 }
-qreal yOffset(qreal elevation) {
+qreal yOffset(qreal elevation)
+{
     return elevation * 0.5;
 }
 
 // One horizontal or vertical box-blur pass over the alpha channel of a premultiplied image.
-void boxBlur(QImage &image, int radius, bool horizontal) {
+void boxBlur(QImage &image, int radius, bool horizontal)
+{
     const int w = image.width();
     const int h = image.height();
     const int lines = horizontal ? h : w;
@@ -52,7 +55,8 @@ void boxBlur(QImage &image, int radius, bool horizontal) {
     }
 }
 
-QImage blurredMask(QSize shape, qreal radius, qreal elevation) {
+QImage blurredMask(QSize shape, qreal radius, qreal elevation)
+{
     const int blur = qCeil(blurRadius(elevation));
     const int margin = 2 * blur;
     QImage image(shape + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
@@ -75,12 +79,14 @@ QImage blurredMask(QSize shape, qreal radius, qreal elevation) {
 
 } // namespace
 
-int Shadow::extent(qreal elevation) {
+int Shadow::extent(qreal elevation)
+{
     return elevation <= 0 ? 0 : qCeil(2 * blurRadius(elevation) + yOffset(elevation));
 }
 
 void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal elevation,
-                   const QColor &color) {
+                   const QColor &color)
+{
     if (elevation <= 0 || shape.isEmpty())
         return;
     const QSize size = shape.size().toSize();

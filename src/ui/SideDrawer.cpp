@@ -22,7 +22,8 @@ SideDrawer::SideDrawer(QWidget *content, qreal elevation, QWidget *parent)
     : QWidget(parent)
     , m_panel(new QWidget(this))
     , m_scroll(new QScrollArea(m_panel))
-    , m_elevation(elevation) {
+    , m_elevation(elevation)
+{
     setObjectName(QStringLiteral("drawer"));
     m_panel->setObjectName(QStringLiteral("drawerPanel"));
     QPalette pal = m_panel->palette();
@@ -39,7 +40,8 @@ SideDrawer::SideDrawer(QWidget *content, qreal elevation, QWidget *parent)
     box->addWidget(m_scroll);
 }
 
-QRect SideDrawer::panelGeometry() const {
+QRect SideDrawer::panelGeometry() const
+{
     const int wanted =
         std::max(kDefaultWidth, m_scroll->widget()->sizeHint().width() +
                                     m_scroll->verticalScrollBar()->sizeHint().width());
@@ -48,12 +50,14 @@ QRect SideDrawer::panelGeometry() const {
     return {x, 0, w, height()};
 }
 
-void SideDrawer::resizeEvent(QResizeEvent *event) {
+void SideDrawer::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     m_panel->setGeometry(panelGeometry());
 }
 
-void SideDrawer::showEvent(QShowEvent *event) {
+void SideDrawer::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     if (m_slidIn)
         return;
@@ -73,20 +77,39 @@ void SideDrawer::showEvent(QShowEvent *event) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void SideDrawer::paintEvent(QPaintEvent *) {
+void SideDrawer::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.fillRect(rect(), kScrim);
     p.setRenderHint(QPainter::Antialiasing);
     Shadow::paint(p, m_panel->geometry(), 0, m_elevation, Qt::black);
 }
 
-void SideDrawer::mousePressEvent(QMouseEvent *event) {
+void SideDrawer::mousePressEvent(QMouseEvent *event)
+{
     if (!m_panel->geometry().contains(event->position().toPoint())) {
         if (Navigator *nav = Navigator::of(this))
             nav->pop();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+bool SideDrawer::focusNextPrevChild(bool next)
+{
+    // Tab and the arrow keys go round the drawer's own rows: the dimmed page beside it is out
+    // of reach of the keyboard as it is of a tap, so no key can open a page under the drawer.
+    QWidget *start = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : this;
+    QWidget *w = start;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != start);
+    return false;
 }
 
 } // namespace ui

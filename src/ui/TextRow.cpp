@@ -7,7 +7,8 @@ namespace ui {
 
 TextRow::TextRow(const QString &text, int height, QWidget *parent)
     : QAbstractButton(parent)
-    , m_height(height) {
+    , m_height(height)
+{
     setText(text);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
@@ -15,17 +16,20 @@ TextRow::TextRow(const QString &text, int height, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void TextRow::setTextColor(const QColor &color) {
+void TextRow::setTextColor(const QColor &color)
+{
     m_color = color;
     update();
 }
 
-QSize TextRow::sizeHint() const {
+QSize TextRow::sizeHint() const
+{
     const QFontMetrics fm(font());
     return {fm.horizontalAdvance(text()) + 2 * kPaddingX, m_height};
 }
 
-void TextRow::paintEvent(QPaintEvent *) {
+void TextRow::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     qreal overlay = 0;
     if (isDown())
@@ -43,7 +47,8 @@ void TextRow::paintEvent(QPaintEvent *) {
                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
 }
 
-void TextRow::keyPressEvent(QKeyEvent *event) {
+void TextRow::keyPressEvent(QKeyEvent *event)
+{
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

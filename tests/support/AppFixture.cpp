@@ -1,1 +1,72 @@
-// stub
+#include "support/AppFixture.h"
+
+#include "tools/DeviceManager.h"
+#include "ui/Animations.h"
+#include "ui/PageFrame.h"
+
+#include <QDeadlineTimer>
+#include <QLabel>
+
+AppFixture::AppFixture(QSize size, bool phone)
+{
+    ui::Animations::setEnabled(false);
+    DeviceManager::setOperatingSystemForTesting(
+        phone ? std::optional(platform::OperatingSystem::Other) : std::nullopt);
+    m_window = std::make_unique<MyApp>();
+    m_window->resize(size);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("the test window was never exposed");
+    settle();
+}
+
+AppFixture::~AppFixture()
+{
+    m_window.reset();
+    DeviceManager::setOperatingSystemForTesting(std::nullopt);
+    settle();
+}
+
+void AppFixture::resize(QSize size)
+{
+    m_window->resize(size);
+    settle();
+}
+
+QString AppFixture::topTitle() const
+{
+    auto *page = qobject_cast<ui::PageFrame *>(top());
+    return page ? page->title() : QString();
+}
+
+void AppFixture::settle()
+{
+    // Layout requests can post further ones (a picture whose width follows its new height).
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    settle();
+    return true;
+}
+
+void AppFixture::click(QWidget *widget, QPoint pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos.isNull() ? widget->rect().center() : pos);
+    settle();
+}
+
+QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}

@@ -1,1 +1,62 @@
 #pragma once
+
+#include "MyApp.h"
+#include "ui/Animations.h"
+#include "ui/Navigator.h"
+
+#include <QApplication>
+#include <QSize>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+
+// The real window at a given logical size, shown on the offscreen platform, optionally
+// pretending the system is a phone's. Animations are off, so every push and pop is final.
+class AppFixture {
+public:
+    explicit AppFixture(QSize size, bool phone = false);
+    ~AppFixture();
+    Q_DISABLE_COPY_MOVE(AppFixture)
+
+    MyApp &window() { return *m_window; }
+    ui::Navigator *navigator() const { return m_window->navigator(); }
+    MainScreen *home() const { return m_window->home(); }
+    QWidget *top() const { return navigator()->top(); }
+    template<class T>
+    T *topAs() const
+    {
+        return qobject_cast<T *>(top());
+    }
+
+    void resize(QSize size);
+    // The title shown in the title bar of the page on top.
+    QString topTitle() const;
+
+    // Lets posted events (layout requests, queued completions) run.
+    static void settle();
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
+    // A left click at `pos` in `widget` coordinates (its centre by default), then settle().
+    static void click(QWidget *widget, QPoint pos = {});
+
+private:
+    std::unique_ptr<MyApp> m_window;
+};
+
+// Where a widget lies in another one's coordinates.
+QRect geometryIn(const QWidget *widget, const QWidget *ancestor);
+
+// A QtTest main() that sets the application up as the real one does.
+#define VOQ_TEST_MAIN(TestObject)                                                                  \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
+        QApplication app(argc, argv);                                                              \
+        MyApp::applyTheme(app);                                                                    \
+        ui::Animations::setEnabled(false);                                                         \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }

@@ -1,1 +1,89 @@
-// stub
+#include "TempDataHome.h"
+
+#include "platform/PreferenceStore.h"
+#include "platform/StoreLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+std::optional<QByteArray> environmentValue(const char *name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qgetenv(name);
+}
+
+void restoreEnvironment(const char *name, const std::optional<QByteArray> &value)
+{
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+QString executableName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+} // namespace
+
+TempDataHome::TempDataHome()
+    : m_savedXdgDataHome(environmentValue("XDG_DATA_HOME"))
+    , m_savedHome(environmentValue("HOME"))
+{
+    platform::PreferenceStore::resetForTesting();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.path()));
+#if !defined(Q_OS_LINUX) || defined(Q_OS_ANDROID)
+    // Elsewhere the environment does not place the store: put the same file in the same place.
+    const QString directory = storeDirectory();
+    platform::PreferenceStore::setBackendFactoryForTesting([directory] {
+        return platform::makeJsonFileBackend(
+            platform::StoreLocation{platform::StoreLocation::Status::Ok, directory, {}});
+    });
+#endif
+}
+
+TempDataHome::~TempDataHome()
+{
+    platform::PreferenceStore::resetForTesting();
+    platform::PreferenceStore::setBackendFactoryForTesting({});
+    restoreEnvironment("XDG_DATA_HOME", m_savedXdgDataHome);
+    restoreEnvironment("HOME", m_savedHome);
+}
+
+QString TempDataHome::storeDirectory() const
+{
+    return m_root.filePath(executableName());
+}
+
+QString TempDataHome::storeFile() const
+{
+    return QDir(storeDirectory()).filePath(platform::PreferenceStore::kFileName.toString());
+}
+
+std::optional<QByteArray> TempDataHome::storeFileBytes() const
+{
+    QFile file(storeFile());
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+bool TempDataHome::writeStoreFile(const QByteArray &bytes) const
+{
+    if (!QDir().mkpath(storeDirectory()))
+        return false;
+    QFile file(storeFile());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+void spinEventLoop(int turns)
+{
+    for (int i = 0; i < turns; ++i)
+        QCoreApplication::processEvents();
+}

@@ -1,0 +1,1 @@
+# Tests of the state pages, the report and the drawer.

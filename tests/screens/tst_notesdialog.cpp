@@ -1,0 +1,283 @@
+// The notes dialog through the real window, against a real preference file that survives a
+// restart of the store.
+#include "support/AppFixture.h"
+#include "support/TempDataHome.h"
+
+#include "platform/PreferenceStore.h"
+#include "screens/MainScreen.h"
+#include "screens/StepScreen.h"
+#include "tools/DataManager.h"
+#include "ui/AlertDialog.h"
+#include "ui/GrowingTextEdit.h"
+#include "ui/IconButton.h"
+#include "ui/Notice.h"
+#include "ui/RaisedButton.h"
+
+#include <QAbstractButton>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+StepScreen *openStep(AppFixture &app, int step)
+{
+    app.home()->goToStepScreen(step);
+    AppFixture::settle();
+    return app.topAs<StepScreen>();
+}
+
+// Presses "Add Notes" and waits for the dialog the load opens.
+ui::AlertDialog *openDialog(AppFixture &app, StepScreen *page)
+{
+    AppFixture::click(page->addNotesButton());
+    AppFixture::waitFor([&] { return qobject_cast<ui::AlertDialog *>(app.top()) != nullptr; });
+    return qobject_cast<ui::AlertDialog *>(app.top());
+}
+
+ui::GrowingTextEdit *input(ui::AlertDialog *dialog)
+{
+    return dialog->findChild<ui::GrowingTextEdit *>(QStringLiteral("notesInput"));
+}
+
+QAbstractButton *action(ui::AlertDialog *dialog, const char *name)
+{
+    return dialog->findChild<QAbstractButton *>(QString::fromLatin1(name));
+}
+
+QString stored(int step)
+{
+    auto future = DataManager::getSavedNotes(step);
+    if (!finishes(future))
+        return QStringLiteral("<no answer>");
+    return future.result();
+}
+
+// QTest can only type Latin-1 keys; anything else arrives as an input method would send it.
+void typeInto(ui::GrowingTextEdit *edit, const QString &text)
+{
+    bool latin1 = true;
+    for (QChar c : text)
+        latin1 = latin1 && c.unicode() < 0x80;
+    if (latin1) {
+        QTest::keyClicks(edit, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &commit);
+    }
+}
+
+// As a restart would: forget the open store, so the next load reads the file.
+void restartStore()
+{
+    platform::PreferenceStore::resetForTesting();
+}
+
+} // namespace
+
+class TestNotesDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void opensWithTheStoredNotes()
+    {
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(4, QStringLiteral("line one\nline two"))));
+        restartStore();
+        AppFixture app({1280, 720});
+        StepScreen *page = openStep(app, 4);
+        ui::AlertDialog *dialog = openDialog(app, page);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Ideate"));
+        QCOMPARE(input(dialog)->text(), QStringLiteral("line one\nline two"));
+        QVERIFY(input(dialog)->placeholderText().isEmpty());
+        // The input waits for a click before it takes the keyboard.
+        QVERIFY(!input(dialog)->hasFocus());
+        QCOMPARE(action(dialog, "save")->text(), QStringLiteral("Save"));
+        QVERIFY(action(dialog, "save")->font().bold());
+        QCOMPARE(action(dialog, "cancel")->text(), QStringLiteral("Cancel"));
+        // Save first, Cancel second, side by side.
+        QVERIFY(action(dialog, "save")->x() < action(dialog, "cancel")->x());
+        QCOMPARE(action(dialog, "save")->y(), action(dialog, "cancel")->y());
+    }
+
+    void typeAndSave_survivesARestart_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("lines") << QStringLiteral("first\nsecond\n\nfourth");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("say \"hi\" \\ back\\slash");
+        QTest::newRow("non-ASCII") << QStringLiteral("caf\u00E9 \u00FCber \u4E2D\u6587");
+        QTest::newRow("markup stays text") << QStringLiteral("<b>bold?</b> &amp;");
+    }
+    void typeAndSave_survivesARestart()
+    {
+        QFETCH(QString, typed);
+        TempDataHome home;
+        {
+            AppFixture app({1280, 720});
+            StepScreen *page = openStep(app, 2);
+            ui::AlertDialog *dialog = openDialog(app, page);
+            QVERIFY(dialog);
+            ui::GrowingTextEdit *edit = input(dialog);
+            AppFixture::click(edit);
+            QVERIFY(edit->hasFocus());
+            // Enter adds a line: it neither saves nor closes.
+            const QStringList lines = typed.split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(edit, Qt::Key_Return);
+                typeInto(edit, lines.at(i));
+            }
+            QCOMPARE(app.top(), dialog);
+            QCOMPARE(edit->text(), typed);
+            AppFixture::click(action(dialog, "save"));
+            // Closed at once, without waiting for the file.
+            QCOMPARE(app.top(), page);
+            AppFixture::waitFor([&] { return home.storeFileBytes().has_value(); });
+        }
+        restartStore();
+        AppFixture app({1280, 720});
+        ui::AlertDialog *dialog = openDialog(app, openStep(app, 2));
+        QVERIFY(dialog);
+        QCOMPARE(input(dialog)->text(), typed);
+    }
+
+    void clearingAndSaving_storesTheEmptyText()
+    {
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(1, QStringLiteral("old"))));
+        AppFixture app({1280, 720});
+        StepScreen *page = openStep(app, 1);
+        ui::AlertDialog *dialog = openDialog(app, page);
+        input(dialog)->clear();
+        AppFixture::click(action(dialog, "save"));
+        QCOMPARE(stored(1), QString());
+        dialog = openDialog(app, page);
+        QCOMPARE(input(dialog)->text(), QString());
+    }
+
+    void cancelOrBarrier_storeNothing_data()
+    {
+        QTest::addColumn<bool>("barrier");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("click outside") << true;
+    }
+    void cancelOrBarrier_storeNothing()
+    {
+        QFETCH(bool, barrier);
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(3, QStringLiteral("kept"))));
+        AppFixture::settle();
+        const auto bytes = home.storeFileBytes();
+        AppFixture app({1280, 720});
+        StepScreen *page = openStep(app, 3);
+        ui::AlertDialog *dialog = openDialog(app, page);
+        ui::GrowingTextEdit *edit = input(dialog);
+        AppFixture::click(edit);
+        QTest::keyClicks(edit, QStringLiteral(" and abandoned"));
+        if (barrier)
+            AppFixture::click(dialog, QPoint(5, 5));
+        else
+            AppFixture::click(action(dialog, "cancel"));
+        QCOMPARE(app.top(), page);
+        AppFixture::settle();
+        QCOMPARE(stored(3), QStringLiteral("kept"));
+        QCOMPARE(home.storeFileBytes(), bytes);
+        dialog = openDialog(app, page);
+        QCOMPARE(input(dialog)->text(), QStringLiteral("kept"));
+    }
+
+    void notesOfOneStep_neverShowInAnother()
+    {
+        TempDataHome home;
+        AppFixture app({1280, 720});
+        StepScreen *ideate = openStep(app, 4);
+        ui::AlertDialog *dialog = openDialog(app, ideate);
+        AppFixture::click(input(dialog));
+        QTest::keyClicks(input(dialog), QStringLiteral("ideate notes"));
+        AppFixture::click(action(dialog, "save"));
+        AppFixture::click(ideate->leadingButton());
+
+        StepScreen *define = openStep(app, 2);
+        dialog = openDialog(app, define);
+        QCOMPARE(input(dialog)->text(), QString());
+    }
+
+    void longNotes_scrollInsideTheDialog()
+    {
+        TempDataHome home;
+        QStringList lines;
+        for (int i = 0; i < 80; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        QVERIFY(finishes(DataManager::saveNotes(5, lines.join(u'\n'))));
+        AppFixture app({1280, 720});
+        ui::AlertDialog *dialog = openDialog(app, openStep(app, 5));
+        QVERIFY(dialog->box()->height() <= 720);
+        QVERIFY(dialog->contentArea()->verticalScrollBar()->maximum() > 0);
+        // The input itself shows every line: it is the area around it that scrolls.
+        QVERIFY(input(dialog)->height() >= input(dialog)->heightForWidth(input(dialog)->width()));
+    }
+
+    void pageClosedWhileLoading_opensNoDialog()
+    {
+        TempDataHome home;
+        AppFixture app({1280, 720});
+        StepScreen *page = openStep(app, 6);
+        // Press and close before the event loop delivers the notes.
+        QTest::mouseClick(page->addNotesButton(), Qt::LeftButton);
+        QTest::mouseClick(page->leadingButton(), Qt::LeftButton);
+        AppFixture::settle();
+        spinEventLoop();
+        QCOMPARE(app.top(), app.home());
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    void failedLoad_opensNoDialog_thenRetries()
+    {
+        TempDataHome home;
+        QVERIFY(home.writeStoreFile("not json"));
+        AppFixture app({1280, 720});
+        StepScreen *page = openStep(app, 1);
+        AppFixture::click(page->addNotesButton());
+        spinEventLoop();
+        QCOMPARE(app.top(), page);
+        // Once the file is mended, the next press opens the dialog without a restart.
+        QVERIFY(home.writeStoreFile("{\"voq.STEP_1\":\"back\"}"));
+        ui::AlertDialog *dialog = openDialog(app, page);
+        QVERIFY(dialog);
+        QCOMPARE(input(dialog)->text(), QStringLiteral("back"));
+    }
+
+    void failedWrite_showsANotice_andKeepsTheText()
+    {
+        TempDataHome home;
+        // A regular file where the store's directory should be: no rewrite can succeed, even
+        // for root.
+        QFile blocker(home.path() + QStringLiteral("/blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
+        AppFixture app({1280, 720});
+        StepScreen *page = openStep(app, 4);
+        ui::AlertDialog *dialog = openDialog(app, page);
+        QVERIFY(dialog);
+        AppFixture::click(input(dialog));
+        QTest::keyClicks(input(dialog), QStringLiteral("precious"));
+        AppFixture::click(action(dialog, "save"));
+        QCOMPARE(app.top(), page);
+        QVERIFY(AppFixture::waitFor(
+            [&] { return app.navigator()->notice() && app.navigator()->notice()->isVisible(); }));
+        QCOMPARE(app.navigator()->notice()->text(),
+                 QStringLiteral("Your notes could not be saved to disk."));
+        // It blocks nothing, and the text is still there for this run.
+        QCOMPARE(stored(4), QStringLiteral("precious"));
+        AppFixture::click(app.navigator()->notice());
+        QVERIFY(!app.navigator()->notice()->isVisible());
+        AppFixture::click(page->moreInfoButton());
+        QCOMPARE(app.top(), page);
+    }
+};
+
+VOQ_TEST_MAIN(TestNotesDialog)
+#include "tst_notesdialog.moc"
