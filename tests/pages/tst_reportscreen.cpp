@@ -1,0 +1,352 @@
+// The report page, driven through the real window over a fresh preference store: its six
+// sections before and after the notes arrive, notes shown as the plain text they are, long
+// notes growing their boxes, failed loads, and notes saved between two visits.
+#include "support/AppFixture.h"
+#include "support/TempDataHome.h"
+
+#include "platform/PreferenceStore.h"
+#include "screens/MainScreen.h"
+#include "screens/ReportScreen.h"
+#include "tools/DataManager.h"
+#include "ui/BorderBox.h"
+#include "ui/GrowingTextEdit.h"
+#include "ui/IconButton.h"
+#include "ui/Notice.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+namespace {
+
+constexpr QRgb kPrimary = 0xFF0D47A1;
+constexpr int kSectionMargin = 10;
+constexpr int kBorder = 3;
+constexpr int kPadding = 10;
+
+const QStringList kTitles{QStringLiteral("Discover"),  QStringLiteral("Define"),
+                          QStringLiteral("Frame"),     QStringLiteral("Ideate"),
+                          QStringLiteral("Translate"), QStringLiteral("Implement")};
+const QList<QRgb> kColors{0xFF4CAF50, 0xFF0D47A1, 0xFFFBC02D, 0xFF43A047, 0xFF2196F3, 0xFFF44336};
+
+bool save(int step, const QString &notes)
+{
+    return finishes(DataManager::saveNotes(step, notes));
+}
+
+QStringList shownNotes(const ReportScreen *page)
+{
+    QStringList notes;
+    for (int step = 1; step <= 6; ++step)
+        notes.append(page->notesShown(step));
+    return notes;
+}
+
+ui::GrowingTextEdit *notesView(const ReportScreen *page, int step)
+{
+    return page->findChild<ui::GrowingTextEdit *>(QStringLiteral("notes%1").arg(step));
+}
+
+// Opens the report and waits until the notes shown are `expected`.
+ReportScreen *openReport(AppFixture &app, const QStringList &expected)
+{
+    ReportScreen::start(app.home());
+    auto *page = app.topAs<ReportScreen>();
+    if (page && !AppFixture::waitFor([&] { return shownNotes(page) == expected; }))
+        qWarning() << "notes shown:" << shownNotes(page);
+    return page;
+}
+
+const QStringList kEmpty(6);
+
+} // namespace
+
+class TestReportScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsSectionsAtOnceAndFillsThemWhenLoaded();
+    void sectionGeometryAndFrames();
+    void longNotesGrowTheirBoxAndScrollThePage();
+    void showsMarkupAsTyped_data();
+    void showsMarkupAsTyped();
+    void failedLoadLeavesBoxesEmptyAndNextPassRecovers();
+    void laterFailedLoadEmptiesShownNotes();
+    void everyLayoutPassAndEveryVisitLoadsAfresh();
+};
+
+void TestReportScreen::showsSectionsAtOnceAndFillsThemWhenLoaded()
+{
+    TempDataHome home;
+    QVERIFY(home.isValid());
+    AppFixture app({1280, 800});
+    QVERIFY(save(2, QStringLiteral("Who is affected")));
+    QVERIFY(save(5, QStringLiteral("Pilot in ward 3")));
+
+    ReportScreen::start(app.home());
+    // Nothing has run on the event loop yet: the load is still pending.
+    auto *page = app.topAs<ReportScreen>();
+    QVERIFY(page);
+    QCOMPARE(app.navigator()->depth(), 2);
+    QCOMPARE(app.topTitle(), QStringLiteral("VOQ Report"));
+    QCOMPARE(page->titleLabel()->font().weight(), QFont::Bold);
+    QCOMPARE(page->titleBarColor().rgba(), kPrimary);
+    QCOMPARE(page->leading(), ui::PageFrame::Leading::Close);
+    QCOMPARE(page->palette().color(QPalette::Window), QColor(Qt::white));
+
+    auto checkSections = [&] {
+        QCOMPARE(page->headings().size(), 6);
+        QCOMPARE(page->boxes().size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            QLabel *heading = page->headings().at(i);
+            QCOMPARE(heading->text(), kTitles.at(i));
+            QVERIFY(heading->isVisible());
+            QCOMPARE(heading->palette().color(QPalette::WindowText).rgba(), kColors.at(i));
+            QCOMPARE(heading->font().pixelSize(), 22);
+            QCOMPARE(heading->font().weight(), QFont::Bold);
+            QVERIFY(heading->alignment() & Qt::AlignHCenter);
+            ui::BorderBox *box = page->boxes().at(i);
+            QVERIFY(box->isVisible());
+            QCOMPARE(box->borderColor().rgba(), kColors.at(i));
+            QCOMPARE(box->borderWidth(), kBorder);
+            QCOMPARE(box->radius(), 10.0);
+            QCOMPARE(notesView(page, i + 1)->font().pixelSize(), 16);
+        }
+    };
+    checkSections();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shownNotes(page), kEmpty);
+
+    // Only the Define and Translate boxes take notes; nothing else about the page changes.
+    const QList<QLabel *> headings = page->headings();
+    QVERIFY(AppFixture::waitFor([&] { return !page->notesShown(2).isEmpty(); }));
+    QCOMPARE(
+        shownNotes(page),
+        (QStringList{
+            {}, QStringLiteral("Who is affected"), {}, {}, QStringLiteral("Pilot in ward 3"), {}}));
+    QCOMPARE(page->headings(), headings);
+    checkSections();
+    QVERIFY(!app.navigator()->notice() || !app.navigator()->notice()->isVisible());
+}
+
+void TestReportScreen::sectionGeometryAndFrames()
+{
+    TempDataHome home;
+    AppFixture app({800, 1000});
+    ReportScreen *page = openReport(app, kEmpty);
+    QVERIFY(page);
+
+    // Six empty sections fit: the page does not scroll, the sections are 10 from its edges
+    // and 20 apart, each heading right above its box.
+    QWidget *viewport = page->scrollArea()->viewport();
+    QCOMPARE(page->scrollArea()->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(geometryIn(viewport, page->body()), page->body()->rect());
+    const QImage shot = page->grab().toImage();
+    int expectedTop = kSectionMargin;
+    for (int i = 0; i < 6; ++i) {
+        const QRect heading = geometryIn(page->headings().at(i), viewport);
+        const QRect box = geometryIn(page->boxes().at(i), viewport);
+        QCOMPARE(heading.top(), expectedTop);
+        QCOMPARE(heading.left(), kSectionMargin);
+        QCOMPARE(heading.width(), viewport->width() - 2 * kSectionMargin);
+        QCOMPARE(box.top(), heading.bottom() + 1);
+        QCOMPARE(box.left(), kSectionMargin);
+        QCOMPARE(box.width(), viewport->width() - 2 * kSectionMargin);
+        expectedTop = box.bottom() + 1 + 2 * kSectionMargin;
+
+        // The notes sit inside the border and its padding.
+        const QRect notes = geometryIn(notesView(page, i + 1), page->boxes().at(i));
+        QCOMPARE(notes.left(), kBorder + kPadding);
+        QCOMPARE(notes.top(), kBorder + kPadding);
+        QCOMPARE(page->boxes().at(i)->width() - 1 - notes.right(), kBorder + kPadding);
+        QCOMPARE(page->boxes().at(i)->height() - 1 - notes.bottom(), kBorder + kPadding);
+
+        // As painted: a 3-px line in the step colour, rounded corners, no fill.
+        const QRect onPage = geometryIn(page->boxes().at(i), page);
+        const int midX = onPage.center().x();
+        const int midY = onPage.center().y();
+        for (int d = 0; d < kBorder; ++d) {
+            QCOMPARE(shot.pixel(midX, onPage.top() + d), kColors.at(i));
+            QCOMPARE(shot.pixel(midX, onPage.bottom() - d), kColors.at(i));
+            QCOMPARE(shot.pixel(onPage.left() + d, midY), kColors.at(i));
+            QCOMPARE(shot.pixel(onPage.right() - d, midY), kColors.at(i));
+        }
+        QCOMPARE(shot.pixel(midX, onPage.top() + kBorder + 1), qRgb(255, 255, 255));
+        QCOMPARE(shot.pixel(onPage.left() + kBorder + 1, midY), qRgb(255, 255, 255));
+        // Outside a radius-10 curve: the very corner stays page white.
+        QCOMPARE(shot.pixel(onPage.topLeft()), qRgb(255, 255, 255));
+        QCOMPARE(shot.pixel(onPage.bottomRight()), qRgb(255, 255, 255));
+    }
+}
+
+void TestReportScreen::longNotesGrowTheirBoxAndScrollThePage()
+{
+    TempDataHome home;
+    AppFixture app({800, 600});
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    const QString many = lines.join(u'\n');
+    QString paragraph;
+    for (int i = 0; i < 80; ++i)
+        paragraph += QStringLiteral("wrapping words ");
+    paragraph = paragraph.trimmed();
+    QVERIFY(save(3, many));
+    QVERIFY(save(6, paragraph));
+
+    ReportScreen *page = openReport(app, QStringList{{}, {}, many, {}, {}, paragraph});
+    QVERIFY(page);
+    QCOMPARE(page->notesShown(3), many);
+
+    QScrollBar *scroll = page->scrollArea()->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    const QFontMetrics fm(notesView(page, 3)->font());
+    QVERIFY(page->boxes().at(2)->height() >= 60 * fm.height());
+
+    // Nothing is cut off: each view shows all of its text without scrolling itself, its last
+    // line inside it, and the long paragraph wraps within its box.
+    for (int step : {3, 6}) {
+        ui::GrowingTextEdit *notes = notesView(page, step);
+        QCOMPARE(notes->verticalScrollBar()->maximum(), 0);
+        QTextCursor end(notes->document());
+        end.movePosition(QTextCursor::End);
+        const QRect last = notes->cursorRect(end);
+        QVERIFY2(notes->viewport()->rect().contains(last), qPrintable(QString::number(step)));
+        QVERIFY(geometryIn(notes, page->boxes().at(step - 1)).bottom() <
+                page->boxes().at(step - 1)->height() - kBorder);
+    }
+    QVERIFY(notesView(page, 6)->document()->firstBlock().layout()->lineCount() > 1);
+
+    // Scrolled to the end, the last section ends 10 above the end of the page.
+    scroll->setValue(scroll->maximum());
+    AppFixture::settle();
+    QWidget *viewport = page->scrollArea()->viewport();
+    const QRect lastBox = geometryIn(page->boxes().at(5), viewport);
+    QVERIFY(viewport->rect().contains(lastBox));
+    QVERIFY(viewport->height() - 1 - lastBox.bottom() >= kSectionMargin);
+}
+
+void TestReportScreen::showsMarkupAsTyped_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::newRow("bold tag") << QStringLiteral("<b>x</b>");
+    QTest::newRow("image tag") << QStringLiteral("<img src=x>");
+    QTest::newRow("entity") << QStringLiteral("&amp; &lt;");
+    QTest::newRow("tags over lines") << QStringLiteral("<p>one\n<i>two</i></p>");
+    QTest::newRow("non-breaking space") << QStringLiteral("a\u00A0b  c");
+}
+
+void TestReportScreen::showsMarkupAsTyped()
+{
+    QFETCH(QString, notes);
+    TempDataHome home;
+    AppFixture app({1280, 800});
+    QVERIFY(save(1, notes));
+    ReportScreen *page = openReport(app, QStringList{notes, {}, {}, {}, {}, {}});
+    QVERIFY(page);
+    QCOMPARE(page->notesShown(1), notes);
+
+    // What is painted is those characters, in one plain format: no bold run, no picture.
+    QTextDocument *doc = notesView(page, 1)->document();
+    QCOMPARE(doc->blockCount(), int(notes.count(u'\n')) + 1);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QVERIFY(!format.isImageFormat());
+            QVERIFY(format.fontWeight() != QFont::Bold);
+            QVERIFY(!format.fontItalic());
+        }
+    }
+}
+
+void TestReportScreen::failedLoadLeavesBoxesEmptyAndNextPassRecovers()
+{
+    TempDataHome home;
+    // A file the store cannot read: every opening fails until it is mended.
+    QVERIFY(home.writeStoreFile("{\"voq.STEP_1\": \"half"));
+    AppFixture app({1280, 800});
+
+    ReportScreen::start(app.home());
+    QPointer<ReportScreen> page = app.topAs<ReportScreen>();
+    QVERIFY(page);
+    spinEventLoop(50);
+    AppFixture::settle();
+    QCOMPARE(shownNotes(page), kEmpty);
+    QCOMPARE(page->headings().size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(page->headings().at(i)->isVisible());
+        QVERIFY(page->boxes().at(i)->isVisible());
+    }
+    QVERIFY(!app.navigator()->notice() || !app.navigator()->notice()->isVisible());
+    QCOMPARE(app.top(), page.data());
+
+    // The failure was not remembered: the next layout pass opens the mended file.
+    QVERIFY(home.writeStoreFile("{\"voq.STEP_4\": \"Ideas\"}"));
+    app.resize({1000, 800});
+    QVERIFY(AppFixture::waitFor([&] { return page->notesShown(4) == u"Ideas"; }));
+    QCOMPARE(shownNotes(page), (QStringList{{}, {}, {}, QStringLiteral("Ideas"), {}, {}}));
+
+    // And the page closes as usual.
+    AppFixture::click(page->leadingButton());
+    QCOMPARE(app.top(), app.home());
+}
+
+void TestReportScreen::laterFailedLoadEmptiesShownNotes()
+{
+    TempDataHome home;
+    AppFixture app({1280, 800});
+    QVERIFY(save(1, QStringLiteral("first")));
+    ReportScreen *page = openReport(app, QStringList{QStringLiteral("first"), {}, {}, {}, {}, {}});
+    QVERIFY(page);
+    QCOMPARE(page->notesShown(1), u"first");
+
+    // As after a restart with a damaged file: the next load fails, and the boxes empty.
+    platform::PreferenceStore::resetForTesting();
+    QVERIFY(home.writeStoreFile("not json"));
+    app.resize({1000, 800});
+    spinEventLoop(50);
+    AppFixture::settle();
+    QCOMPARE(shownNotes(page), kEmpty);
+    QCOMPARE(page->headings().size(), 6);
+}
+
+void TestReportScreen::everyLayoutPassAndEveryVisitLoadsAfresh()
+{
+    TempDataHome home;
+    AppFixture app({1280, 800});
+    QVERIFY(save(4, QStringLiteral("old ideas")));
+    QPointer<ReportScreen> page =
+        openReport(app, QStringList{{}, {}, {}, QStringLiteral("old ideas"), {}, {}});
+    QVERIFY(page);
+    QCOMPARE(page->notesShown(4), u"old ideas");
+
+    // A resize lays the page out again: the new load replaces the notes once it completes,
+    // and until then the last ones stay in place.
+    QVERIFY(save(4, QStringLiteral("newer ideas")));
+    app.window().resize(1100, 800);
+    QCOMPARE(page->notesShown(4), u"old ideas");
+    QVERIFY(AppFixture::waitFor([&] { return page->notesShown(4) == u"newer ideas"; }));
+
+    // Closed, edited, opened again: a new page with the edited text.
+    AppFixture::click(page->leadingButton());
+    QCOMPARE(app.top(), app.home());
+    QVERIFY(save(4, QStringLiteral("edited ideas")));
+    QVERIFY(save(1, QStringLiteral("found a need")));
+    ReportScreen *again = openReport(
+        app, QStringList{
+                 QStringLiteral("found a need"), {}, {}, QStringLiteral("edited ideas"), {}, {}});
+    QVERIFY(again);
+    QCOMPARE(shownNotes(again),
+             (QStringList{
+                 QStringLiteral("found a need"), {}, {}, QStringLiteral("edited ideas"), {}, {}}));
+    QCOMPARE(app.navigator()->depth(), 2);
+}
+
+VOQ_TEST_MAIN(TestReportScreen)
+#include "tst_reportscreen.moc"

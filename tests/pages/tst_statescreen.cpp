@@ -1,0 +1,474 @@
+// The state pages, driven through the real window: what each state shows, where its card and
+// buttons sit for a window size, the "padding: " line of every layout pass, and the step pages
+// its buttons open.
+#include "support/AppFixture.h"
+
+#include "screens/MainScreen.h"
+#include "screens/StateScreen.h"
+#include "screens/StepScreen.h"
+#include "ui/Card.h"
+#include "ui/HtmlView.h"
+#include "ui/IconButton.h"
+#include "ui/ImageView.h"
+#include "ui/RaisedButton.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QWheelEvent>
+
+#include <cstdio>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr QRgb kPrimary = 0xFF0D47A1;
+constexpr int kArrowInset = 10;
+constexpr int kGap = 30;
+constexpr int kRowBottom = 20;
+constexpr int kColumnWidth = 160;
+
+#if defined(Q_OS_UNIX)
+// Sends the process's standard output into a file until stop(), so a test can read the lines
+// the page printed. Nothing may be asserted in between: QtTest writes there too.
+class StdoutCapture {
+public:
+    StdoutCapture()
+    {
+        std::fflush(stdout);
+        m_file = std::fopen(QFile::encodeName(path()).constData(), "w+b");
+        if (!m_file)
+            return;
+        m_saved = dup(STDOUT_FILENO);
+        dup2(fileno(m_file), STDOUT_FILENO);
+    }
+    ~StdoutCapture()
+    {
+        stop();
+        if (m_file)
+            std::fclose(m_file);
+    }
+    Q_DISABLE_COPY_MOVE(StdoutCapture)
+
+    // The "padding: " lines written so far, in order; standard output is restored.
+    QStringList stop()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stdout);
+            dup2(m_saved, STDOUT_FILENO);
+            close(m_saved);
+            m_saved = -1;
+        }
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<not captured>")};
+        QStringList lines;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString &line : text.split(u'\n')) {
+            if (line.startsWith(u"padding"))
+                lines.append(line);
+        }
+        return lines;
+    }
+
+private:
+    QString path() const { return m_directory.filePath(QStringLiteral("stdout")); }
+
+    QTemporaryDir m_directory;
+    FILE *m_file = nullptr;
+    int m_saved = -1;
+};
+#endif
+
+StateScreen *openState(AppFixture &app, int state)
+{
+    StateScreen::start(app.home(), state);
+    AppFixture::settle();
+    return app.topAs<StateScreen>();
+}
+
+// The centre of a rectangle, doubled, so odd widths compare exactly.
+int doubleCentreX(const QRect &r)
+{
+    return 2 * r.x() + r.width();
+}
+
+} // namespace
+
+class TestStateScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsItsState_data();
+    void showsItsState();
+    void stepButtonsOpenTheirPagesOverIt_data();
+    void stepButtonsOpenTheirPagesOverIt();
+
+    void formatPadding_data();
+    void formatPadding();
+    void printsPaddingWhenLaidOut_data();
+    void printsPaddingWhenLaidOut();
+    void printsOneMoreLinePerResize();
+
+    void insetsCardFromBody_data();
+    void insetsCardFromBody();
+    void arrangesButtonsByWindowShape_data();
+    void arrangesButtonsByWindowShape();
+    void longTextScrollsInsideCard();
+};
+
+void TestStateScreen::showsItsState_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<QRgb>>("colors");
+
+    const QStringList current{QStringLiteral("Discover"), QStringLiteral("Define"),
+                              QStringLiteral("Frame")};
+    const QStringList desired{QStringLiteral("Ideate"), QStringLiteral("Translate"),
+                              QStringLiteral("Implement")};
+    const QList<QRgb> currentColors{0xFF4CAF50, 0xFF0D47A1, 0xFFFBC02D};
+    const QList<QRgb> desiredColors{0xFF43A047, 0xFF2196F3, 0xFFF44336};
+    QTest::newRow("1 current") << 1 << QStringLiteral("Current State") << QStringLiteral("current")
+                               << QStringLiteral("Understand (Current State):") << current
+                               << currentColors;
+    QTest::newRow("2 desired") << 2 << QStringLiteral("Desired State") << QStringLiteral("desired")
+                               << QStringLiteral("Act (Desired State):") << desired
+                               << desiredColors;
+    // Only 1 is tested for: every other index is the desired state.
+    QTest::newRow("3 desired") << 3 << QStringLiteral("Desired State") << QStringLiteral("desired")
+                               << QStringLiteral("Act (Desired State):") << desired
+                               << desiredColors;
+}
+
+void TestStateScreen::showsItsState()
+{
+    QFETCH(int, state);
+    QFETCH(QString, title);
+    QFETCH(QString, kind);
+    QFETCH(QString, heading);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<QRgb>, colors);
+
+    AppFixture app({1280, 720});
+    StateScreen *page = openState(app, state);
+    QVERIFY(page);
+    QCOMPARE(app.navigator()->depth(), 2);
+    QCOMPARE(app.topTitle(), title);
+    QCOMPARE(page->titleBarColor().rgba(), kPrimary);
+    QCOMPARE(page->titleLabel()->font().weight(), QFont::Bold);
+    QCOMPARE(page->leading(), ui::PageFrame::Leading::Close);
+    QVERIFY(page->leadingButton()->isVisible());
+
+    QCOMPARE(page->startArrow()->path(), u":/assets/images/icon_" + kind + u"_start_arrow.png");
+    QCOMPARE(page->endArrow()->path(), u":/assets/images/icon_" + kind + u"_end_arrow.png");
+    QVERIFY(!page->startArrow()->naturalSize().isEmpty());
+    QVERIFY(!page->endArrow()->naturalSize().isEmpty());
+
+    // The description: white on the primary blue, opening with its bold heading.
+    QCOMPARE(page->card()->background().rgba(), kPrimary);
+    QCOMPARE(page->card()->radius(), 10.0);
+    QCOMPARE(page->card()->elevation(), 5.0);
+    QVERIFY(page->text()->toPlainText().startsWith(heading));
+    QCOMPARE(page->text()->palette().color(QPalette::Text), QColor(Qt::white));
+    QTextCursor start(page->text()->document());
+    start.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(start.charFormat().fontWeight(), int(QFont::Bold));
+
+    const QList<ui::RaisedButton *> buttons = page->buttons();
+    QCOMPARE(buttons.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(buttons.at(i)->text(), labels.at(i));
+        QCOMPARE(buttons.at(i)->background().rgba(), colors.at(i));
+        QCOMPARE(buttons.at(i)->font().pixelSize(), 22);
+        QCOMPARE(buttons.at(i)->labelInsets(), QMargins(0, 15, 0, 15));
+        QVERIFY(buttons.at(i)->isVisible());
+        QVERIFY(buttons.at(i)->isEnabled());
+    }
+}
+
+void TestStateScreen::stepButtonsOpenTheirPagesOverIt_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("firstStep");
+    QTest::newRow("1 current") << 1 << 1;
+    QTest::newRow("2 desired") << 2 << 4;
+    QTest::newRow("3 desired") << 3 << 4;
+}
+
+void TestStateScreen::stepButtonsOpenTheirPagesOverIt()
+{
+    QFETCH(int, state);
+    QFETCH(int, firstStep);
+
+    // Short enough for the description to scroll, so "unchanged" includes its scroll position.
+    AppFixture app({800, 450});
+    QPointer<StateScreen> page = openState(app, state);
+    QVERIFY(page);
+    QScrollBar *scroll = page->text()->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+
+    for (int i = 0; i < 3; ++i) {
+        AppFixture::click(page->buttons().at(i));
+        auto *stepPage = app.topAs<StepScreen>();
+        QVERIFY2(stepPage, qPrintable(page->buttons().at(i)->text()));
+        QCOMPARE(stepPage->step(), firstStep + i);
+        QCOMPARE(app.topTitle(), page->buttons().at(i)->text());
+        QCOMPARE(app.navigator()->depth(), 3);
+        QCOMPARE(app.navigator()->layerAt(1), page.data());
+
+        AppFixture::click(stepPage->leadingButton());
+        QVERIFY(page);
+        QCOMPARE(app.navigator()->depth(), 2);
+        QCOMPARE(app.top(), page.data());
+        QVERIFY(page->isVisible());
+        QCOMPARE(scroll->value(), scrolled);
+    }
+
+    // And the state page's own close control returns to the home page.
+    AppFixture::click(page->leadingButton());
+    QCOMPARE(app.navigator()->depth(), 1);
+    QCOMPARE(app.top(), app.home());
+}
+
+void TestStateScreen::formatPadding_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 72.0 << QStringLiteral("72.0");
+    QTest::newRow("tenths") << 76.8 << QStringLiteral("76.8");
+    QTest::newRow("shortest round trip") << 0.1 + 0.2 << QStringLiteral("0.30000000000000004");
+    QTest::newRow("three digits") << 128.0 << QStringLiteral("128.0");
+    QTest::newRow("odd whole") << 39.0 << QStringLiteral("39.0");
+    QTest::newRow("a third") << 33.3 << QStringLiteral("33.3");
+    // Where an exponent would be the shorter form, the number is still written out in full.
+    QTest::newRow("round hundred thousand") << 100000.0 << QStringLiteral("100000.0");
+}
+
+void TestStateScreen::formatPadding()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(StateScreen::formatPadding(value), text);
+    QCOMPARE(text.toDouble(), value);
+}
+
+void TestStateScreen::printsPaddingWhenLaidOut_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("720") << 720 << QStringLiteral("padding: 72.0");
+    QTest::newRow("768") << 768 << QStringLiteral("padding: 76.8");
+    QTest::newRow("1000") << 1000 << QStringLiteral("padding: 100.0");
+    QTest::newRow("333") << 333 << QStringLiteral("padding: 33.3");
+}
+
+void TestStateScreen::printsPaddingWhenLaidOut()
+{
+#if defined(Q_OS_UNIX)
+    QFETCH(int, height);
+    QFETCH(QString, line);
+
+    AppFixture app({1280, height});
+    QCOMPARE(app.window().height(), height);
+    QStringList lines;
+    {
+        StdoutCapture capture;
+        StateScreen::start(app.home(), 1);
+        AppFixture::settle();
+        lines = capture.stop();
+    }
+    QVERIFY(app.topAs<StateScreen>());
+    QCOMPARE(lines, QStringList{line});
+#else
+    QSKIP("standard output is captured through POSIX descriptors");
+#endif
+}
+
+void TestStateScreen::printsOneMoreLinePerResize()
+{
+#if defined(Q_OS_UNIX)
+    AppFixture app({1280, 720});
+    QVERIFY(openState(app, 2));
+    QStringList lines;
+    {
+        StdoutCapture capture;
+        app.resize({1280, 768});
+        app.resize({768, 1280}); // turned to portrait
+        app.resize({700, 1280}); // narrower only: laid out again all the same
+        app.resize({333, 333});
+        lines = capture.stop();
+    }
+    QCOMPARE(lines,
+             (QStringList{QStringLiteral("padding: 76.8"), QStringLiteral("padding: 128.0"),
+                          QStringLiteral("padding: 128.0"), QStringLiteral("padding: 33.3")}));
+#else
+    QSKIP("standard output is captured through POSIX descriptors");
+#endif
+}
+
+void TestStateScreen::insetsCardFromBody_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720 landscape") << QSize(1280, 720);
+    QTest::newRow("1024x768 landscape") << QSize(1024, 768);
+    QTest::newRow("800x1000 portrait") << QSize(800, 1000);
+}
+
+void TestStateScreen::insetsCardFromBody()
+{
+    QFETCH(QSize, size);
+
+    // Opened at another size first, so the insets are shown to follow a resize at once.
+    AppFixture app({500, 400});
+    StateScreen *page = openState(app, 1);
+    QVERIFY(page);
+    app.resize(size);
+
+    const double p = size.height() / 10.0;
+    QWidget *body = page->body();
+    QCOMPARE(geometryIn(body, page).top(), page->titleBar()->height());
+
+    // p from the body's left, top and right: the title bar is not part of the inset.
+    const QRect card = geometryIn(page->card(), body);
+    QVERIFY2(qAbs(card.left() - p) < 1, qPrintable(QString::number(card.left())));
+    QVERIFY2(qAbs(card.top() - p) < 1, qPrintable(QString::number(card.top())));
+    QVERIFY2(qAbs(body->width() - 1 - card.right() - p) < 1,
+             qPrintable(QString::number(card.right())));
+    QVERIFY(card.height() > 0);
+
+    // The arrow pieces stand 10 from the body's sides, as high as the body, as wide as their
+    // pictures' proportions make them at that height.
+    const QRect start = geometryIn(page->startArrow(), body);
+    const QRect end = geometryIn(page->endArrow(), body);
+    QCOMPARE(start.left(), kArrowInset);
+    QCOMPARE(body->width() - 1 - end.right(), kArrowInset);
+    for (const auto &[arrow, rect] :
+         {std::pair{page->startArrow(), start}, {page->endArrow(), end}}) {
+        QCOMPARE(rect.top(), 0);
+        QCOMPARE(rect.height(), body->height());
+        const QSize natural = arrow->naturalSize();
+        const double width = double(body->height()) * natural.width() / natural.height();
+        QVERIFY2(qAbs(rect.width() - width) <= 1, qPrintable(arrow->objectName()));
+    }
+    // Where the card and an arrow overlap, the card is the one on top.
+    const QPoint overlap(card.left() + 2, card.center().y());
+    QVERIFY(start.contains(overlap));
+    QWidget *hit = body->childAt(overlap);
+    QVERIFY(hit == page->card() || page->card()->isAncestorOf(hit));
+}
+
+void TestStateScreen::arrangesButtonsByWindowShape_data()
+{
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("row");
+    QTest::newRow("square is a column") << QSize(900, 720) << QSize(720, 720) << false;
+    QTest::newRow("one wider is a row") << QSize(720, 720) << QSize(721, 720) << true;
+    QTest::newRow("portrait is a column") << QSize(1280, 720) << QSize(720, 1000) << false;
+    QTest::newRow("landscape is a row") << QSize(600, 900) << QSize(1280, 720) << true;
+}
+
+void TestStateScreen::arrangesButtonsByWindowShape()
+{
+    QFETCH(QSize, before);
+    QFETCH(QSize, size);
+    QFETCH(bool, row);
+
+    // Every case starts in the other arrangement, so it also shows the switch on a resize.
+    AppFixture app(before);
+    StateScreen *page = openState(app, 2);
+    QVERIFY(page);
+    app.resize(size);
+    QCOMPARE(app.window().size(), size);
+
+    QWidget *body = page->body();
+    const QRect card = geometryIn(page->card(), body);
+    QList<QRect> buttons;
+    for (ui::RaisedButton *button : page->buttons())
+        buttons.append(geometryIn(button, body));
+    const QRect group = geometryIn(page->buttonGroup(), body);
+
+    // 30 between the card and the first button in either arrangement.
+    QCOMPARE(buttons.first().top(), card.bottom() + 1 + kGap);
+    if (row) {
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(buttons.at(i).top(), buttons.first().top());
+            QCOMPARE(buttons.at(i).width(), page->buttons().at(i)->sizeHint().width());
+        }
+        QCOMPARE(buttons.at(1).left(), buttons.at(0).right() + 1 + kGap);
+        QCOMPARE(buttons.at(2).left(), buttons.at(1).right() + 1 + kGap);
+        QCOMPARE(body->height() - 1 - buttons.first().bottom(), kRowBottom);
+        // The trailing gap belongs to the centred group.
+        QCOMPARE(group.right(), buttons.at(2).right() + kGap);
+        QVERIFY(qAbs(doubleCentreX(group) - body->width()) <= 1);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(buttons.at(i).width(), kColumnWidth);
+            QCOMPARE(buttons.at(i).left(), buttons.first().left());
+        }
+        QCOMPARE(buttons.at(1).top(), buttons.at(0).bottom() + 1 + kGap);
+        QCOMPARE(buttons.at(2).top(), buttons.at(1).bottom() + 1 + kGap);
+        QCOMPARE(body->height() - 1 - buttons.at(2).bottom(), kGap);
+        QCOMPARE(group.width(), kColumnWidth);
+        QVERIFY(qAbs(doubleCentreX(buttons.first()) - body->width()) <= 1);
+    }
+}
+
+void TestStateScreen::longTextScrollsInsideCard()
+{
+    AppFixture app({800, 450});
+    StateScreen *page = openState(app, 1);
+    QVERIFY(page);
+    QScrollBar *scroll = page->text()->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), 0);
+
+    // The card keeps the height the buttons leave it instead of pushing them off the page.
+    QWidget *body = page->body();
+    const QRect card = geometryIn(page->card(), body);
+    QCOMPARE(geometryIn(page->buttons().first(), body).top(), card.bottom() + 1 + kGap);
+    QVERIFY(body->rect().contains(geometryIn(page->buttons().last(), body)));
+
+    auto still = [&] {
+        QList<QRect> rects{geometryIn(page->titleBar(), page), geometryIn(page->card(), page),
+                           geometryIn(page->startArrow(), page),
+                           geometryIn(page->endArrow(), page)};
+        for (ui::RaisedButton *button : page->buttons())
+            rects.append(geometryIn(button, page));
+        return rects;
+    };
+    const QList<QRect> before = still();
+    // Scroll as a user does, with the wheel over the text.
+    QWidget *viewport = page->text()->viewport();
+    for (int i = 0; i < 50 && scroll->value() < scroll->maximum(); ++i) {
+        QWheelEvent wheel(QPointF(viewport->rect().center()),
+                          viewport->mapToGlobal(QPointF(viewport->rect().center())), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    AppFixture::settle();
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QCOMPARE(still(), before);
+
+    // The end of the text is now in view inside the card.
+    QTextCursor end(page->text()->document());
+    end.movePosition(QTextCursor::End);
+    const QRect last = page->text()->cursorRect(end);
+    QVERIFY(viewport->rect().contains(last));
+}
+
+VOQ_TEST_MAIN(TestStateScreen)
+#include "tst_statescreen.moc"
