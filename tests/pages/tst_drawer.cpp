@@ -310,13 +310,7 @@ void TestDrawer::shortWindowScrollsWholeList()
 
     // Scrolled with the wheel to the end: the gap has gone up with the rows, and the last row
     // is wholly in view.
-    for (int i = 0; i < 50 && scroll->value() < scroll->maximum(); ++i) {
-        QWheelEvent wheel(QPointF(viewport->rect().center()),
-                          viewport->mapToGlobal(QPointF(viewport->rect().center())), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(viewport, &wheel);
-    }
-    AppFixture::settle();
+    AppFixture::wheelToEnd(viewport, scroll);
     QCOMPARE(scroll->value(), scroll->maximum());
     QCOMPARE(geometryIn(gap, viewport).top(), -scroll->value());
     QCOMPARE(geometryIn(children.at(1), viewport).top(), 30 - scroll->value());

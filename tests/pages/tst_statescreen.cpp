@@ -453,13 +453,7 @@ void TestStateScreen::longTextScrollsInsideCard()
     const QList<QRect> before = still();
     // Scroll as a user does, with the wheel over the text.
     QWidget *viewport = page->text()->viewport();
-    for (int i = 0; i < 50 && scroll->value() < scroll->maximum(); ++i) {
-        QWheelEvent wheel(QPointF(viewport->rect().center()),
-                          viewport->mapToGlobal(QPointF(viewport->rect().center())), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(viewport, &wheel);
-    }
-    AppFixture::settle();
+    AppFixture::wheelToEnd(viewport, scroll);
     QCOMPARE(scroll->value(), scroll->maximum());
     QCOMPARE(still(), before);
 

@@ -6,6 +6,8 @@
 
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 AppFixture::AppFixture(QSize size, bool phone)
 {
@@ -63,6 +65,17 @@ bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 void AppFixture::click(QWidget *widget, QPoint pos)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, pos.isNull() ? widget->rect().center() : pos);
+    settle();
+}
+
+void AppFixture::wheelToEnd(QWidget *viewport, const QScrollBar *bar)
+{
+    const QPointF centre = viewport->rect().center();
+    for (int i = 0; i < 50 && bar->value() < bar->maximum(); ++i) {
+        QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
     settle();
 }
 

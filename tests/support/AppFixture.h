@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QScrollBar;
 
 // The real window at a given logical size, shown on the offscreen platform, optionally
 // pretending the system is a phone's. Animations are off, so every push and pop is final.
@@ -40,6 +41,8 @@ public:
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
     // A left click at `pos` in `widget` coordinates (its centre by default), then settle().
     static void click(QWidget *widget, QPoint pos = {});
+    // Turns the mouse wheel over `viewport` until `bar` reaches its end, then settle().
+    static void wheelToEnd(QWidget *viewport, const QScrollBar *bar);
 
 private:
     std::unique_ptr<MyApp> m_window;
