@@ -9,11 +9,14 @@
 #include "tools/DeviceManager.h"
 #include "ui/Animations.h"
 #include "ui/Navigator.h"
+#include "ui/PopupMenu.h"
+#include "ui/RaisedButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -50,6 +53,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     MyApp::applyTheme(app);
     ui::Animations::setEnabled(false);
+    // Keep the pointer off every page, so no hover highlight shows in the pictures.
+    QCursor::setPos(-1000, -1000);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
 
@@ -69,7 +74,15 @@ int main(int argc, char *argv[])
             settle();
             const QString file =
                 out + u'/' + QString::fromLatin1(shape.name) + u'-' + page + QStringLiteral(".png");
-            if (window.grab().save(file))
+            QPixmap picture = window.grab();
+            // Popup menus are windows of their own: paint them where they stand over the page.
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *menu = qobject_cast<ui::PopupMenu *>(w); menu && menu->isVisible()) {
+                    QPainter p(&picture);
+                    p.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+                }
+            }
+            if (picture.save(file))
                 ++written;
             else
                 QTextStream(stderr) << "gallery: cannot write " << file << '\n';
@@ -81,6 +94,15 @@ int main(int argc, char *argv[])
         };
 
         snap(QStringLiteral("home"));
+        window.home()
+            ->stateButton(2)
+            ->findChild<QAbstractButton *>(QStringLiteral("menuIcon"))
+            ->click();
+        snap(QStringLiteral("home-menu"));
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *menu = qobject_cast<ui::PopupMenu *>(w))
+                menu->close();
+        }
         window.home()->findChild<QAbstractButton *>(QStringLiteral("leadingButton"))->click();
         snap(QStringLiteral("drawer"));
         closeAll();

@@ -47,7 +47,10 @@ void PopupMenu::popup()
     adjustSize();
     const QSize size(std::max(kMinWidth, width()), height());
     const QRect a(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-    const QRect screen = m_anchor->screen() ? m_anchor->screen()->availableGeometry() : QRect();
+    // The room a menu may use: its screen, and all of its window where that reaches further.
+    QRect screen = m_anchor->screen() ? m_anchor->screen()->availableGeometry() : QRect();
+    if (QWidget *window = m_anchor->window())
+        screen = screen.united(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
     // Right-aligned with the anchor, below it; above it when there is no room below.
     QPoint pos(a.right() + 1 - size.width(), a.bottom() + 1);
     if (screen.isValid()) {
