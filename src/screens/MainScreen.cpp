@@ -130,12 +130,16 @@ MainScreen::MainScreen(QWidget *parent)
     m_diagramRow->setContentsMargins(0, 0, 0, 0);
     m_diagramRow->addWidget(buildDiagram());
     m_column->addLayout(m_diagramRow);
-    m_column->addSpacing(kGap); // 2: before the description
+    m_gapBeforeDescription = new QSpacerItem(0, kGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->addSpacerItem(m_gapBeforeDescription);
     m_column->addWidget(buildDescription(), 1);
     m_column->addSpacing(kGap);
     m_column->addWidget(buildStateButtons());
-    m_column->addSpacing(kGap); // 6: the final gap
-    m_column->addStretch(0);    // 7: takes the slack when there is no description
+    m_finalGap = new QSpacerItem(0, kGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->addSpacerItem(m_finalGap);
+    // Takes the slack when there is no description, so the column ends with the buttons.
+    m_slack = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->addSpacerItem(m_slack);
 }
 
 QWidget *MainScreen::buildDiagram()
@@ -245,11 +249,11 @@ void MainScreen::relayout()
 
     // On a phone turned sideways the description and the gaps around it give way.
     m_description->setVisible(!mobileLandscape);
-    m_column->itemAt(2)->spacerItem()->changeSize(0, mobileLandscape ? 0 : kGap,
-                                                  QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_column->itemAt(6)->spacerItem()->changeSize(0, mobileLandscape ? 0 : kGap,
-                                                  QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_column->setStretch(7, mobileLandscape ? 1 : 0);
+    const int gap = mobileLandscape ? 0 : kGap;
+    m_gapBeforeDescription->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_finalGap->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_slack->changeSize(0, 0, QSizePolicy::Minimum,
+                        mobileLandscape ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     m_column->invalidate();
 }
 

@@ -6,6 +6,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace ui {
@@ -48,4 +49,7 @@ private:
     QWidget *m_description = nullptr;
     QList<ui::RaisedButton *> m_stateButtons;
     QVBoxLayout *m_column = nullptr;
+    QSpacerItem *m_gapBeforeDescription = nullptr;
+    QSpacerItem *m_finalGap = nullptr;
+    QSpacerItem *m_slack = nullptr;
 };

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -155,19 +156,22 @@ void StepScreen::showNotesDialog(QWidget *context)
     // One dialog at a time: a second press while the notes load changes nothing.
     if (m_pendingNotes.isValid() && !m_pendingNotes.isFinished())
         return;
-    Q_UNUSED(context);
+    // The page is the continuation's context, so a page closed meanwhile never gets the notes.
     m_pendingNotes = DataManager::getSavedNotes(m_step)
-                         .then(this, [this](const QString &notes) { openNotesDialog(notes); })
+                         .then(this,
+                               [this, context = QPointer<QWidget>(context)](const QString &notes) {
+                                   openNotesDialog(context ? context.data() : this, notes);
+                               })
                          .onFailed(this, [] {
-                             // Nothing to show: the page stays as it was and the next press
+                             // Nothing to show: the page stays as it was, and the next press
                              // tries again.
                          });
 }
 
-void StepScreen::openNotesDialog(const QString &notes)
+void StepScreen::openNotesDialog(QWidget *context, const QString &notes)
 {
     // The page may have been closed while the notes were loading.
-    ui::Navigator *nav = ui::Navigator::of(this);
+    ui::Navigator *nav = ui::Navigator::of(context);
     if (!nav)
         return;
     auto *input = new ui::GrowingTextEdit;

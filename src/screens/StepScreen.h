@@ -47,7 +47,7 @@ protected:
     void relayout() override;
 
 private:
-    void openNotesDialog(const QString &notes);
+    void openNotesDialog(QWidget *context, const QString &notes);
 
     // Fixed when the page is made, from the catalogue.
     const int m_step;
