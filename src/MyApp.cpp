@@ -1,6 +1,7 @@
 #include "MyApp.h"
 
 #include "screens/MainScreen.h"
+#include "screens/Theme.h"
 #include "tools/DataManager.h"
 #include "ui/Navigator.h"
 

@@ -14,7 +14,6 @@ class Navigator;
 class MyApp : public QWidget {
     Q_OBJECT
 public:
-    static constexpr unsigned kPrimaryColor = 0xFF0D47A1;
     static constexpr auto kSaveFailedText = "Your notes could not be saved to disk.";
 
     // Theme, locale and fonts for the whole process; call once, before any widget exists.

@@ -3,6 +3,7 @@
 #include "screens/ReportScreen.h"
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
+#include "screens/Theme.h"
 #include "tools/ContentsManager.h"
 #include "tools/DeviceManager.h"
 #include "tools/ImageManager.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-constexpr QRgb kPrimary = 0xFF0D47A1;
+// The state buttons carry this blue as a fixed colour of their own, not read from the theme.
+constexpr QRgb kStateButtonColor = 0xFF0D47A1;
 constexpr int kBodyInset = 20;
 constexpr int kGap = 20;
 constexpr int kDiagramSideInset = 100; // landscape desktop windows only
@@ -79,7 +81,7 @@ QWidget *coloredBar(QWidget *parent)
     auto *bar = new QWidget(parent);
     bar->setFixedWidth(kBarWidth);
     QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(kPrimary));
+    pal.setColor(QPalette::Window, QColor::fromRgba(kPrimaryColor));
     bar->setPalette(pal);
     bar->setAutoFillBackground(true);
     return bar;
@@ -118,7 +120,7 @@ MainScreen::MainScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("MainScreen"));
     setTitle(QStringLiteral("VOQ App"));
-    setTitleBarColor(QColor::fromRgba(kPrimary));
+    setTitleBarColor(QColor::fromRgba(kPrimaryColor));
     setLeading(Leading::Menu);
     connect(this, &ui::PageFrame::menuRequested, this, &MainScreen::openDrawer);
 
@@ -156,7 +158,7 @@ QWidget *MainScreen::buildDiagram()
     band->addLayout(row, 6);
     band->addStretch(1);
     for (const Region &r : kRegions) {
-        auto *region = new ui::HotRegion(QColor::fromRgba(kPrimary), layer);
+        auto *region = new ui::HotRegion(QColor::fromRgba(kPrimaryColor), layer);
         const QString name = QString::fromUtf16(r.name);
         region->setObjectName(u"region_" + name);
         region->setAccessibleName(name);
@@ -211,7 +213,7 @@ QWidget *MainScreen::buildStateButtons()
     for (const Spec &spec : specs) {
         auto *button = new StateButton(QString::fromUtf16(spec.label), holder);
         button->setObjectName(QStringLiteral("stateButton%1").arg(spec.state));
-        button->setBackground(QColor::fromRgba(kPrimary));
+        button->setBackground(QColor::fromRgba(kStateButtonColor));
         button->setFontPixelSize(kStateLabelPixelSize);
         button->setLabelInsets(
             QMargins(kStateLabelInset, kStateLabelInset, kStateLabelInset, kStateLabelInset));

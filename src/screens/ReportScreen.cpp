@@ -1,5 +1,6 @@
 #include "screens/ReportScreen.h"
 
+#include "screens/Theme.h"
 #include "tools/ContentsManager.h"
 #include "tools/DataManager.h"
 #include "ui/BorderBox.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr QRgb kPrimary = 0xFF0D47A1;
 constexpr int kSectionMargin = 10;
 constexpr int kHeadingPixelSize = 22;
 constexpr int kBorderWidth = 3;
@@ -33,7 +33,7 @@ ReportScreen::ReportScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("ReportScreen"));
     setTitle(QStringLiteral("VOQ Report"));
-    setTitleBarColor(QColor::fromRgba(kPrimary));
+    setTitleBarColor(QColor::fromRgba(kPrimaryColor));
     setLeading(Leading::Close);
 
     auto *content = new QWidget;

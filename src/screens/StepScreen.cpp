@@ -1,5 +1,6 @@
 #include "screens/StepScreen.h"
 
+#include "screens/Theme.h"
 #include "tools/ContentsManager.h"
 #include "tools/DataManager.h"
 #include "tools/DeviceManager.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr QRgb kPrimary = 0xFF0D47A1;
 constexpr int kInset = 20;
 constexpr int kButtonGap = 20;
 constexpr int kBottomStrip = 20;
@@ -101,7 +101,7 @@ StepScreen::StepScreen(int step, QWidget *parent)
     m_content->addLayout(m_imageBlock, kImageShare);
     m_content->addLayout(m_cardBlock, kCardShare);
 
-    m_moreInfo = makeButton(QStringLiteral("More info"), kPrimary, body());
+    m_moreInfo = makeButton(QStringLiteral("More info"), kPrimaryColor, body());
     m_moreInfo->setObjectName(QStringLiteral("moreInfo"));
     // Shown and enabled, but there is nothing more to show yet.
     m_addNotes = makeButton(QStringLiteral("Add Notes"), m_color, body());
