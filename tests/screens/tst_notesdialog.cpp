@@ -159,13 +159,14 @@ private Q_SLOTS:
 
     void cancelOrBarrier_storeNothing_data()
     {
-        QTest::addColumn<bool>("barrier");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("click outside") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel") << QStringLiteral("cancel");
+        QTest::newRow("click outside") << QStringLiteral("barrier");
+        QTest::newRow("back action while typing") << QStringLiteral("escape");
     }
     void cancelOrBarrier_storeNothing()
     {
-        QFETCH(bool, barrier);
+        QFETCH(QString, how);
         TempDataHome home;
         QVERIFY(finishes(DataManager::saveNotes(3, QStringLiteral("kept"))));
         AppFixture::settle();
@@ -176,10 +177,14 @@ private Q_SLOTS:
         ui::GrowingTextEdit *edit = input(dialog);
         AppFixture::click(edit);
         QTest::keyClicks(edit, QStringLiteral(" and abandoned"));
-        if (barrier)
+        if (how == u"barrier") {
             AppFixture::click(dialog, QPoint(5, 5));
-        else
+        } else if (how == u"escape") {
+            QTest::keyClick(edit, Qt::Key_Escape);
+            AppFixture::settle();
+        } else {
             AppFixture::click(action(dialog, "cancel"));
+        }
         QCOMPARE(app.top(), page);
         AppFixture::settle();
         QCOMPARE(stored(3), QStringLiteral("kept"));
