@@ -16,11 +16,15 @@ namespace ui {
 namespace {
 const QColor kBarrier(0, 0, 0, 100);
 const QColor kSurface(0xFFF4F4F6);
-const QColor kHairline(0, 0, 0, 50);
+const QColor kHairlineColor(0, 0, 0, 50);
 const QColor kActionBlue(0xFF007AFF);
 const QColor kActionRed(0xFFFF3B30);
 constexpr qreal kRadius = 14;
 constexpr int kActionHeight = 44;
+constexpr int kPadding = 16;    // at the sides of the title and the content, and under the content
+constexpr int kTopPadding = 20; // above the title
+constexpr int kTitleGap = 12;   // between the title and the content
+constexpr int kHairlineWidth = 1;
 constexpr int kTitlePixelSize = 17;
 constexpr int kActionPixelSize = 17;
 
@@ -87,13 +91,13 @@ public:
         : QWidget(parent)
     {
         if (o == Qt::Horizontal)
-            setFixedHeight(1);
+            setFixedHeight(kHairlineWidth);
         else
-            setFixedWidth(1);
+            setFixedWidth(kHairlineWidth);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kHairline); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kHairlineColor); }
 };
 } // namespace
 
@@ -120,7 +124,7 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     m_title->setFont(tf);
 
     auto *holder = new QVBoxLayout(m_contentHolder);
-    holder->setContentsMargins(16, 0, 16, 16);
+    holder->setContentsMargins(kPadding, 0, kPadding, kPadding);
     holder->addWidget(content);
     m_contentHolder->setAutoFillBackground(false);
     m_contentHolder->installEventFilter(this);
@@ -136,10 +140,10 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     actions->setSpacing(0);
 
     auto *column = new QVBoxLayout(m_box);
-    column->setContentsMargins(0, 20, 0, 0);
+    column->setContentsMargins(0, kTopPadding, 0, 0);
     column->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(16, 0, 16, 12);
+    titleRow->setContentsMargins(kPadding, 0, kPadding, kTitleGap);
     titleRow->addWidget(m_title);
     column->addLayout(titleRow);
     column->addWidget(m_scroll, 1);
@@ -162,10 +166,10 @@ QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style)
 void AlertDialog::placeBox()
 {
     const int w = std::min(kWidth, std::max(0, width() - 2 * kMinMargin));
-    const int contentWidth = w - 2; // the scroll area's own width, without a scroll bar
-    QLayout *column = m_box->layout();
-    const int chrome =
-        column->contentsMargins().top() + m_title->heightForWidth(w - 32) + 12 + 1 + kActionHeight;
+    // The content spans the box; the title keeps its side padding.
+    const int contentWidth = w;
+    const int chrome = kTopPadding + m_title->heightForWidth(w - 2 * kPadding) + kTitleGap +
+                       kHairlineWidth + kActionHeight;
     const int content = m_contentHolder->heightForWidth(contentWidth) > 0
                             ? m_contentHolder->heightForWidth(contentWidth)
                             : m_contentHolder->sizeHint().height();
