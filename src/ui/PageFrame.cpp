@@ -34,7 +34,8 @@ PageFrame::PageFrame(QWidget *parent)
     fill(this, Qt::white);
     m_titleBar->setObjectName(QStringLiteral("titleBar"));
     m_titleBar->setFixedHeight(kTitleBarHeight);
-    fill(m_titleBar, QColor(0xFF0D47A1));
+    // Until a page chooses its own, the bar wears the theme's accent.
+    fill(m_titleBar, palette().color(QPalette::Highlight));
 
     m_leadingButton->setObjectName(QStringLiteral("leadingButton"));
     m_leadingButton->hide();

@@ -17,7 +17,7 @@ constexpr qreal kPressedElevation = 8;
 
 RaisedButton::RaisedButton(const QString &text, QWidget *parent)
     : QAbstractButton(parent)
-    , m_background(0xFF0D47A1)
+    , m_background(palette().color(QPalette::Highlight))
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
