@@ -1,7 +1,7 @@
 # Tests of this area: the preference store and the notes kept in it.
 voq_add_test(tst_preferencestore
-    SOURCES store/tst_preferencestore.cpp store/StderrCapture.h
+    SOURCES store/tst_preferencestore.cpp
     LIBS voq_platform)
 voq_add_test(tst_datamanager
-    SOURCES store/tst_datamanager.cpp store/StderrCapture.h
+    SOURCES store/tst_datamanager.cpp
     LIBS voq_tools)

@@ -2,6 +2,7 @@
 // buttons sit for a window size, the "padding: " line of every layout pass, and the step pages
 // its buttons open.
 #include "support/AppFixture.h"
+#include "support/StreamCapture.h"
 
 #include "screens/MainScreen.h"
 #include "screens/StateScreen.h"
@@ -24,10 +25,6 @@
 
 #include <cstdio>
 
-#if defined(Q_OS_UNIX)
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr QRgb kPrimary = 0xFF0D47A1;
@@ -36,57 +33,16 @@ constexpr int kGap = 30;
 constexpr int kRowBottom = 20;
 constexpr int kColumnWidth = 160;
 
-#if defined(Q_OS_UNIX)
-// Sends the process's standard output into a file until stop(), so a test can read the lines
-// the page printed. Nothing may be asserted in between: QtTest writes there too.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        std::fflush(stdout);
-        m_file = std::fopen(QFile::encodeName(path()).constData(), "w+b");
-        if (!m_file)
-            return;
-        m_saved = dup(STDOUT_FILENO);
-        dup2(fileno(m_file), STDOUT_FILENO);
+// The "padding: " lines among what was printed, in order.
+QStringList paddingLines(const QByteArray &printed)
+{
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(printed).split(u'\n')) {
+        if (line.startsWith(u"padding"))
+            lines.append(line);
     }
-    ~StdoutCapture()
-    {
-        stop();
-        if (m_file)
-            std::fclose(m_file);
-    }
-    Q_DISABLE_COPY_MOVE(StdoutCapture)
-
-    // The "padding: " lines written so far, in order; standard output is restored.
-    QStringList stop()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stdout);
-            dup2(m_saved, STDOUT_FILENO);
-            close(m_saved);
-            m_saved = -1;
-        }
-        QFile file(path());
-        if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<not captured>")};
-        QStringList lines;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (const QString &line : text.split(u'\n')) {
-            if (line.startsWith(u"padding"))
-                lines.append(line);
-        }
-        return lines;
-    }
-
-private:
-    QString path() const { return m_directory.filePath(QStringLiteral("stdout")); }
-
-    QTemporaryDir m_directory;
-    FILE *m_file = nullptr;
-    int m_saved = -1;
-};
-#endif
+    return lines;
+}
 
 StateScreen *openState(AppFixture &app, int state)
 {
@@ -277,7 +233,6 @@ void TestStateScreen::printsPaddingWhenLaidOut_data()
 
 void TestStateScreen::printsPaddingWhenLaidOut()
 {
-#if defined(Q_OS_UNIX)
     QFETCH(int, height);
     QFETCH(QString, line);
 
@@ -285,38 +240,31 @@ void TestStateScreen::printsPaddingWhenLaidOut()
     QCOMPARE(app.window().height(), height);
     QStringList lines;
     {
-        StdoutCapture capture;
+        StreamCapture capture(stdout);
         StateScreen::start(app.home(), 1);
         AppFixture::settle();
-        lines = capture.stop();
+        lines = paddingLines(capture.take());
     }
     QVERIFY(app.topAs<StateScreen>());
     QCOMPARE(lines, QStringList{line});
-#else
-    QSKIP("standard output is captured through POSIX descriptors");
-#endif
 }
 
 void TestStateScreen::printsOneMoreLinePerResize()
 {
-#if defined(Q_OS_UNIX)
     AppFixture app({1280, 720});
     QVERIFY(openState(app, 2));
     QStringList lines;
     {
-        StdoutCapture capture;
+        StreamCapture capture(stdout);
         app.resize({1280, 768});
         app.resize({768, 1280}); // turned to portrait
         app.resize({700, 1280}); // narrower only: laid out again all the same
         app.resize({333, 333});
-        lines = capture.stop();
+        lines = paddingLines(capture.take());
     }
     QCOMPARE(lines,
              (QStringList{QStringLiteral("padding: 76.8"), QStringLiteral("padding: 128.0"),
                           QStringLiteral("padding: 128.0"), QStringLiteral("padding: 33.3")}));
-#else
-    QSKIP("standard output is captured through POSIX descriptors");
-#endif
 }
 
 void TestStateScreen::insetsCardFromBody_data()

@@ -1,6 +1,6 @@
 // The notes of the six steps as the pages see them: through DataManager, against a real file in
 // a temporary per-user directory, with restarts of the store in between.
-#include "StderrCapture.h"
+#include "support/StreamCapture.h"
 #include "support/TempDataHome.h"
 
 #include "platform/PreferenceStore.h"
@@ -272,7 +272,7 @@ void TestDataManager::failedRewrite_callsTheHandlerAndKeepsTheText()
     int failures = 0;
     DataManager::setSaveFailureHandler([&failures] { ++failures; });
 
-    StderrCapture capture;
+    StreamCapture capture(stderr);
     QFuture<void> saved = DataManager::saveNotes(2, QStringLiteral("kept in memory"));
     // The save completes as soon as the copy has the text; the file's answer comes after.
     int failuresWhenSaved = -1;

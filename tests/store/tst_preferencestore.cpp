@@ -1,6 +1,6 @@
 // The preference store on its own: where it lives, the bytes it writes, what it keeps of a
 // file it did not write, how it batches rewrites and how a failed rewrite shows.
-#include "StderrCapture.h"
+#include "support/StreamCapture.h"
 #include "support/TempDataHome.h"
 
 #include "platform/PreferenceStore.h"
@@ -250,7 +250,7 @@ void TestPreferenceStore::failedRewrite_printsOneLineAndTheNextRewriteWritesEver
 
     // A directory where the file should go: the final rename fails, for root as well.
     QVERIFY(QDir().mkpath(home.storeFile()));
-    StderrCapture capture;
+    StreamCapture capture(stderr);
     QFuture<bool> failed = store->writeText(QStringLiteral("A"), QStringLiteral("first"));
     QVERIFY(finishes(failed));
     const QByteArray printed = capture.take();

@@ -13,28 +13,31 @@
 #include <unistd.h>
 #endif
 
-// Sends the process's standard error into a file while it lives, so that a test can read
-// exactly what the code printed there.
-class StderrCapture {
+// Sends what the process writes to `stream` (stdout or stderr) into a file while it lives, so
+// that a test can read exactly what the code printed there. Nothing may be asserted in between
+// when the stream is stdout: QtTest writes its results there too.
+class StreamCapture {
 public:
-    StderrCapture()
+    explicit StreamCapture(FILE *stream)
+        : m_stream(stream)
+        , m_fd(fileNumber(stream))
     {
         m_file = std::fopen(QFile::encodeName(path()).constData(), "w+b");
         if (!m_file)
             return;
-        std::fflush(stderr);
-        m_saved = duplicate(2);
-        duplicateOnto(fileNumber(m_file), 2);
+        std::fflush(m_stream);
+        m_saved = duplicate(m_fd);
+        duplicateOnto(fileNumber(m_file), m_fd);
     }
-    ~StderrCapture()
+    ~StreamCapture()
     {
         restore();
         if (m_file)
             std::fclose(m_file);
     }
-    Q_DISABLE_COPY_MOVE(StderrCapture)
+    Q_DISABLE_COPY_MOVE(StreamCapture)
 
-    // Everything written so far; standard error is the terminal again from here on.
+    // Everything written so far; the stream goes where it went before from here on.
     QByteArray take()
     {
         restore();
@@ -43,14 +46,14 @@ public:
     }
 
 private:
-    QString path() const { return QDir(m_directory.path()).filePath(QStringLiteral("stderr")); }
+    QString path() const { return QDir(m_directory.path()).filePath(QStringLiteral("captured")); }
 
     void restore()
     {
         if (m_saved < 0)
             return;
-        std::fflush(stderr);
-        duplicateOnto(m_saved, 2);
+        std::fflush(m_stream);
+        duplicateOnto(m_saved, m_fd);
         closeNumber(m_saved);
         m_saved = -1;
     }
@@ -92,6 +95,8 @@ private:
 #endif
 
     QTemporaryDir m_directory;
+    FILE *m_stream;
+    int m_fd;
     FILE *m_file = nullptr;
     int m_saved = -1;
 };
