@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace ui {
 
@@ -28,6 +30,9 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(document(), &QTextDocument::contentsChanged, this, [this] { updateGeometry(); });
+    // Queued: the area has to take the new height first.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this,
+            [this] { QTimer::singleShot(0, this, &GrowingTextEdit::revealCursor); });
 }
 
 QString GrowingTextEdit::text() const
@@ -44,6 +49,21 @@ QString GrowingTextEdit::text() const
 void GrowingTextEdit::setText(const QString &text)
 {
     setPlainText(text);
+}
+
+void GrowingTextEdit::revealCursor()
+{
+    if (!hasFocus())
+        return;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect cursor = cursorRect();
+        const QPoint centre = viewport()->mapTo(area->widget(), cursor.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, cursor.height());
+        return;
+    }
 }
 
 int GrowingTextEdit::contentHeight() const

@@ -5,7 +5,8 @@
 namespace ui {
 
 // A multi-line text input without a line limit: instead of scrolling itself it grows with its
-// text, so the area around it decides when to scroll. Enter always starts a new line.
+// text, so the scrolling area around it (if any) scrolls instead, following the text cursor.
+// Enter always starts a new line.
 class GrowingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ protected:
 
 private:
     int contentHeight() const;
+    // The area around it scrolls instead of the input, so it has to follow the text cursor.
+    void revealCursor();
 };
 
 } // namespace ui

@@ -224,6 +224,26 @@ private Q_SLOTS:
         QVERIFY(input(dialog)->height() >= input(dialog)->heightForWidth(input(dialog)->width()));
     }
 
+    void typingPastTheWindow_keepsTheCursorInView()
+    {
+        TempDataHome home;
+        AppFixture app({1280, 400});
+        ui::AlertDialog *dialog = openDialog(app, openStep(app, 3));
+        ui::GrowingTextEdit *edit = input(dialog);
+        AppFixture::click(edit);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClicks(edit, QStringLiteral("line"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QTest::keyClicks(edit, QStringLiteral("last"));
+        AppFixture::settle();
+        QScrollArea *area = dialog->contentArea();
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+        const QRect cursor(edit->viewport()->mapTo(area->viewport(), edit->cursorRect().topLeft()),
+                           edit->cursorRect().size());
+        QVERIFY(area->viewport()->rect().contains(cursor));
+    }
+
     void pageClosedWhileLoading_opensNoDialog()
     {
         TempDataHome home;
