@@ -1,10 +1,12 @@
 #include "ui/GrowingTextEdit.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -55,14 +57,10 @@ void GrowingTextEdit::revealCursor()
 {
     if (!hasFocus())
         return;
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(w);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
-            continue;
+    if (QScrollArea *area = enclosingScrollArea()) {
         const QRect cursor = cursorRect();
         const QPoint centre = viewport()->mapTo(area->widget(), cursor.center());
         area->ensureVisible(centre.x(), centre.y(), 0, cursor.height());
-        return;
     }
 }
 
@@ -101,6 +99,27 @@ void GrowingTextEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void GrowingTextEdit::wheelEvent(QWheelEvent *event)
+{
+    // It never scrolls itself: the wheel belongs to the area around it. Handed on explicitly,
+    // since Qt only passes spontaneous wheel events up to the parents.
+    if (QScrollArea *area = enclosingScrollArea()) {
+        QCoreApplication::sendEvent(area->viewport(), event);
+        return;
+    }
+    event->ignore();
+}
+
+QScrollArea *GrowingTextEdit::enclosingScrollArea() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (area && area->widget() && area->widget()->isAncestorOf(this))
+            return area;
+    }
+    return nullptr;
 }
 
 void GrowingTextEdit::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+class QScrollArea;
+
 namespace ui {
 
 // A multi-line text input without a line limit: instead of scrolling itself it grows with its
@@ -24,11 +26,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     int contentHeight() const;
+    QScrollArea *enclosingScrollArea() const;
     // The area around it scrolls instead of the input, so it has to follow the text cursor.
     void revealCursor();
 };

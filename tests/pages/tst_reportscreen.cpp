@@ -223,9 +223,12 @@ void TestReportScreen::longNotesGrowTheirBoxAndScrollThePage()
     }
     QVERIFY(notesView(page, 6)->document()->firstBlock().layout()->lineCount() > 1);
 
+    // The wheel over a box of notes scrolls the page, as it does anywhere else on it.
+    ui::GrowingTextEdit *tall = notesView(page, 3);
+    AppFixture::wheelToEnd(tall->viewport(), scroll);
+    QCOMPARE(scroll->value(), scroll->maximum());
+
     // Scrolled to the end, the last section ends 10 above the end of the page.
-    scroll->setValue(scroll->maximum());
-    AppFixture::settle();
     QWidget *viewport = page->scrollArea()->viewport();
     const QRect lastBox = geometryIn(page->boxes().at(5), viewport);
     QVERIFY(viewport->rect().contains(lastBox));
