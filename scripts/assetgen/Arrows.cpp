@@ -26,13 +26,15 @@ struct ArrowColours {
 constexpr ArrowColours kCurrent{0xFF64B5F6, 0xFFBBDEFB};
 constexpr ArrowColours kDesired{0xFF81C784, 0xFFC8E6C9};
 
-const ArrowColours &coloursOf(bool current) {
+const ArrowColours &coloursOf(bool current)
+{
     return current ? kCurrent : kDesired;
 }
 
 } // namespace
 
-QImage drawStartArrow(bool current) {
+QImage drawStartArrow(bool current)
+{
     const ArrowColours &c = coloursOf(current);
     QImage image = newCanvas(kWidth, kHeight);
     QPainter p(&image);
@@ -57,7 +59,8 @@ QImage drawStartArrow(bool current) {
     return image;
 }
 
-QImage drawEndArrow(bool current) {
+QImage drawEndArrow(bool current)
+{
     const ArrowColours &c = coloursOf(current);
     QImage image = newCanvas(kWidth, kHeight);
     QPainter p(&image);

@@ -22,7 +22,8 @@ struct Step {
 const std::array<Step, 6> &steps();
 
 // Steps 1 to 3 belong to the current state, 4 to 6 to the desired one.
-inline bool isCurrentState(int step) {
+inline bool isCurrentState(int step)
+{
     return step <= 3;
 }
 

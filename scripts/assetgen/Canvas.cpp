@@ -8,7 +8,8 @@
 
 namespace assetgen {
 
-const std::array<Step, 6> &steps() {
+const std::array<Step, 6> &steps()
+{
     static const std::array<Step, 6> all{{
         {1, QStringLiteral("Discover"), QColor(0xFF4CAF50)},
         {2, QStringLiteral("Define"), QColor(0xFF0D47A1)},
@@ -20,19 +21,23 @@ const std::array<Step, 6> &steps() {
     return all;
 }
 
-static qreal luminance(const QColor &c) {
+static qreal luminance(const QColor &c)
+{
     return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
 }
 
-QColor textOn(const QColor &fill) {
+QColor textOn(const QColor &fill)
+{
     return luminance(fill) > 0.6 ? QColor(0xFF3E2723) : QColor(Qt::white);
 }
 
-QColor inkOnWhite(const QColor &color) {
+QColor inkOnWhite(const QColor &color)
+{
     return luminance(color) > 0.6 ? color.darker(125) : color;
 }
 
-QFont dejaVu(qreal pixelSize, bool bold) {
+QFont dejaVu(qreal pixelSize, bool bold)
+{
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(qRound(pixelSize));
     font.setBold(bold);
@@ -42,11 +47,13 @@ QFont dejaVu(qreal pixelSize, bool bold) {
     return font;
 }
 
-bool dejaVuAvailable() {
+bool dejaVuAvailable()
+{
     return QFontInfo(dejaVu(40, true)).family() == QStringLiteral("DejaVu Sans");
 }
 
-QPainterPath centredText(const QString &text, const QFont &font, QPointF centre, qreal maxWidth) {
+QPainterPath centredText(const QString &text, const QFont &font, QPointF centre, qreal maxWidth)
+{
     QPainterPath path;
     path.addText(QPointF(0, 0), font, text);
     const QRectF ink = path.boundingRect();
@@ -59,7 +66,8 @@ QPainterPath centredText(const QString &text, const QFont &font, QPointF centre,
     return t.map(path);
 }
 
-QImage newCanvas(int width, int height) {
+QImage newCanvas(int width, int height)
+{
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     // 96 dpi; otherwise the PNG's pHYs chunk would follow the screen of the machine.
@@ -68,7 +76,8 @@ QImage newCanvas(int width, int height) {
     return image;
 }
 
-void prepare(QPainter &painter) {
+void prepare(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -35,7 +35,8 @@ constexpr QRgb kDesiredFill = 0xFFC8E6C9;
 constexpr QRgb kActCaption = 0xFF2E7D32;
 constexpr QRgb kDirection = 0xFFB0BEC5;
 
-qreal columnEdge(int index) {
+qreal columnEdge(int index)
+{
     int shares = 0;
     for (int i = 0; i < index; ++i)
         shares += kShares[static_cast<size_t>(i)];
@@ -43,7 +44,8 @@ qreal columnEdge(int index) {
 }
 
 // A chevron: notched on the left, pointed on the right, so the six steps read as one arrow.
-QPolygonF chevron(qreal left, qreal right, qreal top, qreal bottom, qreal depth) {
+QPolygonF chevron(qreal left, qreal right, qreal top, qreal bottom, qreal depth)
+{
     const qreal mid = (top + bottom) / 2;
     return QPolygonF({QPointF(left, top), QPointF(right - depth, top), QPointF(right, mid),
                       QPointF(right - depth, bottom), QPointF(left, bottom),
@@ -51,13 +53,15 @@ QPolygonF chevron(qreal left, qreal right, qreal top, qreal bottom, qreal depth)
 }
 
 // The chevron's horizontal centre at height y: both slanted edges shift right towards the middle.
-qreal chevronCentre(qreal left, qreal right, qreal top, qreal bottom, qreal depth, qreal y) {
+qreal chevronCentre(qreal left, qreal right, qreal top, qreal bottom, qreal depth, qreal y)
+{
     const qreal half = (bottom - top) / 2;
     const qreal shift = depth * (1 - qAbs(y - (top + half)) / half);
     return (left + right - depth) / 2 + shift;
 }
 
-void drawStep(QPainter &p, const Step &step, qreal columnLeft, qreal columnRight) {
+void drawStep(QPainter &p, const Step &step, qreal columnLeft, qreal columnRight)
+{
     const qreal left = columnLeft + kColumnGap;
     const qreal right = columnRight - kColumnGap;
     p.setBrush(step.color);
@@ -83,7 +87,8 @@ void drawStep(QPainter &p, const Step &step, qreal columnLeft, qreal columnRight
 }
 
 void drawState(QPainter &p, const QString &label, qreal columnLeft, qreal columnRight,
-               const QColor &fill, const QColor &ink) {
+               const QColor &fill, const QColor &ink)
+{
     const QRectF band(columnLeft + kColumnGap, kShapeTop, columnRight - columnLeft - 2 * kColumnGap,
                       kShapeBottom - kShapeTop);
     p.setBrush(fill);
@@ -101,7 +106,8 @@ void drawState(QPainter &p, const QString &label, qreal columnLeft, qreal column
 }
 
 // A caption over one half of the diagram, with a bracket that spans the half's columns.
-void drawCaption(QPainter &p, const QString &text, qreal left, qreal right, const QColor &ink) {
+void drawCaption(QPainter &p, const QString &text, qreal left, qreal right, const QColor &ink)
+{
     const QFont font = dejaVu(kCaptionSize, true);
     const qreal y = kBandTop / 2;
     const QPainterPath label = centredText(text, font, QPointF((left + right) / 2, y));
@@ -121,7 +127,8 @@ void drawCaption(QPainter &p, const QString &text, qreal left, qreal right, cons
 }
 
 // A thin arrow under the parts, in the inert bottom band: the framework is read left to right.
-void drawDirection(QPainter &p) {
+void drawDirection(QPainter &p)
+{
     const qreal y = (kBandBottom + kHeight) / 2;
     const qreal head = kWidth - 24;
     p.setPen(QPen(QColor(kDirection), 8, Qt::SolidLine, Qt::FlatCap));
@@ -134,7 +141,8 @@ void drawDirection(QPainter &p) {
 
 } // namespace
 
-QImage drawDiagram() {
+QImage drawDiagram()
+{
     QImage image = newCanvas(kWidth, kHeight);
     image.fill(Qt::white);
     QPainter p(&image);

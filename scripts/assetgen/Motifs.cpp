@@ -16,7 +16,8 @@ constexpr qreal kGrid = 200;
 constexpr QRgb kFlame = 0xFFFFD54F;
 
 // Discover: a magnifier, looking for needs.
-void magnifier(QPainter &p, const QColor &ink, const QColor &ground) {
+void magnifier(QPainter &p, const QColor &ink, const QColor &ground)
+{
     const QPointF lens(-30, -30);
     p.setPen(QPen(ink, 46, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(45, 45), QPointF(118, 118));
@@ -33,7 +34,8 @@ void magnifier(QPainter &p, const QColor &ink, const QColor &ground) {
 }
 
 // Define: a target with an arrow in its centre, the problem pinned down.
-void target(QPainter &p, const QColor &ink, const QColor &ground) {
+void target(QPainter &p, const QColor &ink, const QColor &ground)
+{
     const std::array<qreal, 5> radii{135, 104, 73, 42, 16};
     for (size_t i = 0; i < radii.size(); ++i) {
         p.setBrush(i % 2 == 0 ? ink : ground);
@@ -52,7 +54,8 @@ void target(QPainter &p, const QColor &ink, const QColor &ground) {
 }
 
 // Frame: the corner marks of a viewfinder around a small landscape, the context in view.
-void viewfinder(QPainter &p, const QColor &ink, const QColor &) {
+void viewfinder(QPainter &p, const QColor &ink, const QColor &)
+{
     constexpr qreal e = 112;
     constexpr qreal arm = 62;
     p.setPen(QPen(ink, 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -70,7 +73,8 @@ void viewfinder(QPainter &p, const QColor &ink, const QColor &) {
 }
 
 // Ideate: a light bulb with rays, an idea.
-void bulb(QPainter &p, const QColor &ink, const QColor &ground) {
+void bulb(QPainter &p, const QColor &ink, const QColor &ground)
+{
     const QPointF glass(0, -38);
     QPainterPath body;
     body.addEllipse(glass, 84, 84);
@@ -99,7 +103,8 @@ void bulb(QPainter &p, const QColor &ink, const QColor &ground) {
     p.setPen(Qt::NoPen);
 }
 
-QPainterPath gear(QPointF centre, int teeth, qreal outer, qreal root, qreal phase) {
+QPainterPath gear(QPointF centre, int teeth, qreal outer, qreal root, qreal phase)
+{
     QPolygonF outline;
     const qreal step = 2 * std::numbers::pi / teeth;
     for (int i = 0; i < teeth; ++i) {
@@ -119,7 +124,8 @@ QPainterPath gear(QPointF centre, int teeth, qreal outer, qreal root, qreal phas
 }
 
 // Translate: two meshing gears, the idea turned into a working prototype.
-void gears(QPainter &p, const QColor &ink, const QColor &ground) {
+void gears(QPainter &p, const QColor &ink, const QColor &ground)
+{
     const QPointF big(-48, -34);
     const QPointF small(70, 78);
     const qreal towards = qAtan2(small.y() - big.y(), small.x() - big.x());
@@ -133,7 +139,8 @@ void gears(QPainter &p, const QColor &ink, const QColor &ground) {
 }
 
 // Implement: a rocket taking off.
-void rocket(QPainter &p, const QColor &ink, const QColor &ground) {
+void rocket(QPainter &p, const QColor &ink, const QColor &ground)
+{
     p.save();
     p.rotate(45);
     p.translate(0, -6);
@@ -168,7 +175,8 @@ void rocket(QPainter &p, const QColor &ink, const QColor &ground) {
 } // namespace
 
 void drawMotif(QPainter &painter, int step, QPointF centre, qreal radius, const QColor &ink,
-               const QColor &ground) {
+               const QColor &ground)
+{
     painter.save();
     painter.translate(centre);
     painter.scale(radius / kGrid, radius / kGrid);

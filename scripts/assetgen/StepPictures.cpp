@@ -15,7 +15,8 @@ constexpr qreal kCentreX = kSize / 2.0;
 constexpr QRgb kStripIdle = 0xFFE3E6EA;
 constexpr QRgb kStripIdleText = 0xFF9AA3AD;
 
-void drawHalfCaption(QPainter &p, const Step &step) {
+void drawHalfCaption(QPainter &p, const Step &step)
+{
     const bool current = isCurrentState(step.number);
     const QString text = current ? QStringLiteral("Understand \u00B7 Current State")
                                  : QStringLiteral("Act \u00B7 Desired State");
@@ -23,7 +24,8 @@ void drawHalfCaption(QPainter &p, const Step &step) {
     p.drawPath(centredText(text, dejaVu(46, true), QPointF(kCentreX, 96), kSize - 160));
 }
 
-void drawEmblem(QPainter &p, const Step &step) {
+void drawEmblem(QPainter &p, const Step &step)
+{
     const QPointF centre(kCentreX + 20, 370);
     constexpr qreal radius = 205;
     p.setBrush(step.color);
@@ -41,14 +43,16 @@ void drawEmblem(QPainter &p, const Step &step) {
     p.drawPath(centredText(QString::number(step.number), dejaVu(104, true), badge));
 }
 
-void drawTitle(QPainter &p, const Step &step) {
+void drawTitle(QPainter &p, const Step &step)
+{
     p.setBrush(inkOnWhite(step.color));
     p.drawPath(centredText(step.title, dejaVu(104, true), QPointF(kCentreX, 668), kSize - 160));
 }
 
 // Six small chevrons, this step in its colour and the others grey; a wider gap between the
 // third and the fourth marks the two halves.
-void drawStrip(QPainter &p, const Step &step) {
+void drawStrip(QPainter &p, const Step &step)
+{
     constexpr qreal left = 90;
     constexpr qreal right = kSize - 90;
     constexpr qreal halfGap = 34;
@@ -76,7 +80,8 @@ void drawStrip(QPainter &p, const Step &step) {
 
 } // namespace
 
-QImage drawStepPicture(const Step &step) {
+QImage drawStepPicture(const Step &step)
+{
     QImage image = newCanvas(kSize, kSize);
     image.fill(Qt::white);
     QPainter p(&image);
