@@ -126,13 +126,14 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     auto *holder = new QVBoxLayout(m_contentHolder);
     holder->setContentsMargins(kPadding, 0, kPadding, kPadding);
     holder->addWidget(content);
-    m_contentHolder->setAutoFillBackground(false);
     m_contentHolder->installEventFilter(this);
     m_scroll->setObjectName(QStringLiteral("alertContent"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_contentHolder);
+    // Both after setWidget, which turns the filling on: the box's own surface shows through.
+    m_contentHolder->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
 
     auto *actions = new QHBoxLayout(m_actionRow);

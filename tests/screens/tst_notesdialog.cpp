@@ -100,6 +100,12 @@ private Q_SLOTS:
         // Save first, Cancel second, side by side.
         QVERIFY(action(dialog, "save")->x() < action(dialog, "cancel")->x());
         QCOMPARE(action(dialog, "save")->y(), action(dialog, "cancel")->y());
+        // The input has no surface of its own: the box looks the same behind the content as
+        // behind the title.
+        const QImage box = dialog->box()->grab().toImage();
+        const QPoint content = dialog->contentArea()->geometry().center();
+        QCOMPARE(box.pixelColor(4, content.y()), box.pixelColor(4, 8));
+        QCOMPARE(box.pixelColor(box.width() - 5, content.y()), box.pixelColor(4, 8));
     }
 
     void typeAndSave_survivesARestart_data()
