@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTextBlock>
@@ -13,6 +14,7 @@ namespace ui {
 namespace {
 constexpr int kUnderline = 1;
 constexpr int kFocusedUnderline = 2;
+constexpr int kSparePixel = 1;
 } // namespace
 
 GrowingTextEdit::GrowingTextEdit(QWidget *parent)
@@ -23,6 +25,10 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
+    // QPlainTextEdit counts its last line as shown only with a pixel to spare below it, and
+    // would scroll text that fits exactly by one line. The viewport reaches that pixel past the
+    // bottom edge, where it is clipped away.
+    setViewportMargins(0, 0, 0, -kSparePixel);
     // A transparent surface: the dialog's own background shows through.
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::transparent);
@@ -37,20 +43,110 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
             [this] { QTimer::singleShot(0, this, &GrowingTextEdit::revealCursor); });
 }
 
+// The document keeps one paragraph per line and forgets which break ended each. Every paragraph
+// remembers its break in its user state, so a text that came with CR LF, a lone CR or a
+// paragraph separator is handed back with them. Joining two paragraphs keeps the second one's
+// state, which is right; splitting one keeps its state on the first half, so insertLines()
+// moves it to the last.
+namespace {
+
+enum LineBreak : int {
+    LineFeed = 0, // also every paragraph the user makes (user state -1)
+    CarriageReturn = 1,
+    CarriageReturnLineFeed = 2,
+    ParagraphSeparator = 3,
+    // Qt's frame markers also end a paragraph when they come in as text.
+    BeginningOfFrame = 4,
+    EndOfFrame = 5,
+};
+
+QStringView breakText(int state)
+{
+    switch (state) {
+    case CarriageReturn:
+        return u"\r";
+    case CarriageReturnLineFeed:
+        return u"\r\n";
+    case ParagraphSeparator:
+        return u"\u2029";
+    case BeginningOfFrame:
+        return u"\uFDD0";
+    case EndOfFrame:
+        return u"\uFDD1";
+    default:
+        return u"\n";
+    }
+}
+
+} // namespace
+
 QString GrowingTextEdit::text() const
 {
     QString out;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (b != document()->begin())
-            out += u'\n';
         out += b.text();
+        if (b.next().isValid())
+            out += breakText(b.userState());
     }
     return out;
 }
 
 void GrowingTextEdit::setText(const QString &text)
 {
-    setPlainText(text);
+    QString lines;
+    QList<int> breaks;
+    lines.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            const bool pair = i + 1 < text.size() && text.at(i + 1) == u'\n';
+            breaks.append(pair ? CarriageReturnLineFeed : CarriageReturn);
+            i += pair ? 1 : 0;
+        } else if (c == u'\n') {
+            breaks.append(LineFeed);
+        } else if (c == QChar::ParagraphSeparator) {
+            breaks.append(ParagraphSeparator);
+        } else if (c == QChar(0xFDD0)) {
+            breaks.append(BeginningOfFrame);
+        } else if (c == QChar(0xFDD1)) {
+            breaks.append(EndOfFrame);
+        } else {
+            lines.append(c);
+            continue;
+        }
+        lines.append(u'\n');
+    }
+    setPlainText(lines);
+    QTextBlock b = document()->begin();
+    for (int kind : std::as_const(breaks)) {
+        b.setUserState(kind);
+        b = b.next();
+    }
+}
+
+void GrowingTextEdit::insertLines(const QString &text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int first = cursor.blockNumber();
+    const int split = cursor.block().userState();
+    cursor.insertText(text);
+    if (cursor.blockNumber() != first) {
+        for (QTextBlock b = document()->findBlockByNumber(first); b != cursor.block(); b = b.next())
+            b.setUserState(LineFeed);
+        cursor.block().setUserState(split);
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void GrowingTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText() && !isReadOnly())
+        insertLines(source->text());
+    else
+        QPlainTextEdit::insertFromMimeData(source);
 }
 
 void GrowingTextEdit::revealCursor()
@@ -70,8 +166,9 @@ int GrowingTextEdit::contentHeight() const
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         h += blockBoundingRect(b).height();
     const QMargins frame = contentsMargins();
+    // Room for the underline only where there is one: a read-only view shows none.
     return qCeil(h + 2 * document()->documentMargin()) + frame.top() + frame.bottom() +
-           kFocusedUnderline;
+           (isReadOnly() ? 0 : kFocusedUnderline);
 }
 
 int GrowingTextEdit::heightForWidth(int) const
@@ -94,7 +191,7 @@ void GrowingTextEdit::keyPressEvent(QKeyEvent *event)
     // Shift+Enter would insert a line separator inside the paragraph; every Enter is one new
     // line here, so the saved text has plain line feeds only.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        insertPlainText(QStringLiteral("\n"));
+        insertLines(QStringLiteral("\n"));
         event->accept();
         return;
     }
@@ -137,7 +234,7 @@ void GrowingTextEdit::paintEvent(QPaintEvent *event)
     QPainter p(viewport());
     const bool focused = hasFocus();
     const int h = focused ? kFocusedUnderline : kUnderline;
-    p.fillRect(QRect(0, viewport()->height() - h, viewport()->width(), h),
+    p.fillRect(QRect(0, viewport()->height() - kSparePixel - h, viewport()->width(), h),
                focused ? palette().color(QPalette::Highlight) : QColor(0, 0, 0, 110));
 }
 

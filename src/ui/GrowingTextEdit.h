@@ -26,11 +26,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Inserts at the cursor, keeping the break that ended the paragraph it lands in.
+    void insertLines(const QString &text);
     int contentHeight() const;
     QScrollArea *enclosingScrollArea() const;
     // The area around it scrolls instead of the input, so it has to follow the text cursor.

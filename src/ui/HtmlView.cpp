@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
@@ -49,8 +51,25 @@ void HtmlView::setFragment(const QString &html)
     QString cleaned = html;
     cleaned.replace(sourceLayout, QStringLiteral(">\\1"));
     setHtml(cleaned);
+    collapseLoneLineBreaks();
     // Loading a document resets the root frame, and with it the margins.
     applyMargins();
+}
+
+void HtmlView::collapseLoneLineBreaks()
+{
+    // A paragraph holding nothing but a <br> means one empty line, but the rich-text parser
+    // keeps the break as a line separator and lays out two lines. Removing the separator leaves
+    // an empty paragraph; its line takes the size of the text it held.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text() != QString(QChar::LineSeparator))
+            continue;
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.removeSelectedText();
+        cursor.setBlockCharFormat(format);
+    }
 }
 
 void HtmlView::applyMargins()

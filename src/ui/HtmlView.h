@@ -21,6 +21,7 @@ public:
 
 private:
     void applyMargins();
+    void collapseLoneLineBreaks();
 
     QMargins m_margins;
 };

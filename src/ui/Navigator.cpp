@@ -49,6 +49,7 @@ void Navigator::push(QWidget *layer, LayerKind kind)
     layer->setParent(this);
     layer->setGeometry(rect());
     m_layers.append({layer, kind});
+    updateInput();
     layer->show();
     layer->raise();
     raiseNotice();
@@ -77,6 +78,7 @@ void Navigator::pop()
         return;
     const Layer gone = m_layers.takeLast();
     updateVisibility();
+    updateInput();
     animateOut(gone.widget);
     if (QWidget *below = top())
         below->setFocus(Qt::OtherFocusReason);
@@ -86,8 +88,12 @@ void Navigator::pop()
 void Navigator::animateOut(QWidget *layer)
 {
     const int ms = Animations::duration(kPopMs);
+    const bool animate = ms > 0 && layer->isVisible();
+    auto *leaving = dynamic_cast<LeavingLayer *>(layer);
     QPixmap snapshot;
-    if (ms > 0 && layer->isVisible())
+    if (animate && leaving)
+        leaving->playLeaving(this, ms);
+    else if (animate)
         snapshot = layer->grab();
 
     // Detach at once: whatever the popped layer still has pending (a load that completes later)
@@ -158,6 +164,13 @@ void Navigator::updateVisibility()
         if (m_layers.at(i).kind == LayerKind::Page)
             covered = true;
     }
+}
+
+void Navigator::updateInput()
+{
+    for (qsizetype i = 0; i < m_layers.size(); ++i)
+        m_layers.at(i).widget->setAttribute(Qt::WA_TransparentForMouseEvents,
+                                            i != m_layers.size() - 1);
 }
 
 void Navigator::resizeEvent(QResizeEvent *event)

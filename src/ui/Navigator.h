@@ -8,6 +8,17 @@ namespace ui {
 
 class Notice;
 
+// A layer that leaves in its own way when it is popped, instead of sliding down as pages do.
+class LeavingLayer {
+public:
+    LeavingLayer() = default;
+    virtual ~LeavingLayer() = default;
+    Q_DISABLE_COPY_MOVE(LeavingLayer)
+    // Plays the departure over `stage` in `ms`; the layer itself is gone right after the call,
+    // so whatever moves must belong to `stage`.
+    virtual void playLeaving(QWidget *stage, int ms) = 0;
+};
+
 // The stack of layers that fills the window: the home page at the bottom, full-screen pages
 // pushed over it, and overlays (a drawer, an alert) that leave the layer below visible.
 class Navigator : public QWidget {
@@ -52,6 +63,9 @@ private:
     };
     // Pages hidden under an opaque page cost nothing to paint; they keep all their state.
     void updateVisibility();
+    // Only the top layer takes the mouse: a page sliding in, or one on its way out, leaves the
+    // page below it in sight, and a second click there must not act on it.
+    void updateInput();
     void animateOut(QWidget *layer);
     void raiseNotice();
 

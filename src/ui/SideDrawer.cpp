@@ -4,6 +4,7 @@
 #include "ui/Navigator.h"
 #include "ui/Shadow.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -74,6 +75,66 @@ void SideDrawer::showEvent(QShowEvent *event)
     slide->setEndValue(end.topLeft());
     slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(slide, &QPropertyAnimation::valueChanged, this, [this] { update(); });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+namespace {
+
+// The dimming of a drawer that has gone, fading out.
+class FadingScrim final : public QWidget {
+public:
+    explicit FadingScrim(QWidget *stage)
+        : QWidget(stage)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setShare(qreal share)
+    {
+        m_share = share;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor c = kScrim;
+        c.setAlphaF(c.alphaF() * m_share);
+        QPainter(this).fillRect(rect(), c);
+    }
+
+private:
+    qreal m_share = 1;
+};
+
+} // namespace
+
+void SideDrawer::playLeaving(QWidget *stage, int ms)
+{
+    auto *scrim = new FadingScrim(stage);
+    scrim->setObjectName(QStringLiteral("leavingDrawerScrim"));
+    scrim->setGeometry(stage->rect());
+    auto *ghost = new QLabel(stage);
+    ghost->setObjectName(QStringLiteral("leavingDrawer"));
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(m_panel->grab());
+    const QRect from(m_panel->mapTo(stage, QPoint(0, 0)), m_panel->size());
+    ghost->setGeometry(from);
+    scrim->show();
+    ghost->show();
+    scrim->raise();
+    ghost->raise();
+
+    const int away = isRightToLeft() ? stage->width() - from.left() : -from.right() - 1;
+    auto *slide = new QPropertyAnimation(ghost, "pos", ghost);
+    slide->setDuration(ms);
+    slide->setStartValue(from.topLeft());
+    slide->setEndValue(from.topLeft() + QPoint(away, 0));
+    slide->setEasingCurve(QEasingCurve::InCubic);
+    connect(slide, &QPropertyAnimation::valueChanged, scrim, [scrim, slide] {
+        scrim->setShare(1 - slide->currentTime() / qreal(slide->duration()));
+    });
+    connect(slide, &QPropertyAnimation::finished, ghost, &QObject::deleteLater);
+    connect(slide, &QPropertyAnimation::finished, scrim, &QObject::deleteLater);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Navigator.h"
+
 #include <QWidget>
 
 class QScrollArea;
@@ -8,7 +10,7 @@ namespace ui {
 
 // A panel that slides in from the leading edge over a dimmed page, as an overlay layer of the
 // Navigator: one pop closes it, and so does a click on the dimmed part.
-class SideDrawer : public QWidget {
+class SideDrawer : public QWidget, public LeavingLayer {
     Q_OBJECT
 public:
     static constexpr int kDefaultWidth = 304; // wider only when a row needs it
@@ -21,6 +23,10 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     qreal elevation() const { return m_elevation; }
     QRect panelGeometry() const;
+
+    // It leaves the way it came: the panel slides back out at the leading edge while the
+    // dimming fades.
+    void playLeaving(QWidget *stage, int ms) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void descriptionRowOnPhoneInLandscapeOnlyCloses();
     void shortWindowScrollsWholeList();
     void keyboardReachesAndActivatesRows();
+    void leavesTowardsTheEdgeItCameFrom();
 };
 
 void TestDrawer::menuControlOpensDrawer()
@@ -369,6 +371,33 @@ void TestDrawer::keyboardReachesAndActivatesRows()
     QVERIFY(step);
     QCOMPARE(step->step(), 4);
     QCOMPARE(drawersIn(app), 0);
+}
+
+void TestDrawer::leavesTowardsTheEdgeItCameFrom()
+{
+    AppFixture app({1280, 800});
+    ui::SideDrawer *drawer = openDrawer(app);
+    QVERIFY(drawer);
+    const QRect panel = geometryIn(drawer->panel(), &app.window());
+    ui::Animations::setEnabled(true);
+    auto restore = qScopeGuard([] { ui::Animations::setEnabled(false); });
+    app.navigator()->pop();
+    auto *ghost = app.navigator()->findChild<QWidget *>(QStringLiteral("leavingDrawer"));
+    QVERIFY(ghost);
+    QCOMPARE(ghost->size(), panel.size());
+    // It moves sideways only, out past the leading edge, and is gone once it has left.
+    QPointer<QWidget> guard(ghost);
+    int lastX = ghost->x();
+    bool sideways = true;
+    QVERIFY(QTest::qWaitFor([&] {
+        if (!guard)
+            return true;
+        sideways = sideways && guard->y() == panel.y() && guard->x() <= lastX;
+        lastX = guard->x();
+        return false;
+    }));
+    QVERIFY(sideways);
+    QVERIFY(lastX < panel.x());
 }
 
 VOQ_TEST_MAIN(TestDrawer)

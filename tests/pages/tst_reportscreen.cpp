@@ -73,6 +73,7 @@ private Q_SLOTS:
     void showsSectionsAtOnceAndFillsThemWhenLoaded();
     void sectionGeometryAndFrames();
     void longNotesGrowTheirBoxAndScrollThePage();
+    void boxIsExactlyTextPaddingAndBorder();
     void showsMarkupAsTyped_data();
     void showsMarkupAsTyped();
     void failedLoadLeavesBoxesEmptyAndNextPassRecovers();
@@ -233,6 +234,25 @@ void TestReportScreen::longNotesGrowTheirBoxAndScrollThePage()
     const QRect lastBox = geometryIn(page->boxes().at(5), viewport);
     QVERIFY(viewport->rect().contains(lastBox));
     QVERIFY(viewport->height() - 1 - lastBox.bottom() >= kSectionMargin);
+}
+
+void TestReportScreen::boxIsExactlyTextPaddingAndBorder()
+{
+    // The views are read-only: no room is kept for the underline an input would show.
+    TempDataHome home;
+    AppFixture app({720, 1280});
+    QVERIFY(save(2, QStringLiteral("one\ntwo\nthree")));
+    ReportScreen *page =
+        openReport(app, QStringList{{}, QStringLiteral("one\ntwo\nthree"), {}, {}, {}, {}});
+    QVERIFY(page);
+    for (int step : {1, 2}) {
+        ui::GrowingTextEdit *notes = notesView(page, step);
+        const int lines = step == 1 ? 1 : 3;
+        const qreal line = notes->document()->firstBlock().layout()->lineAt(0).height();
+        QCOMPARE(page->boxes().at(step - 1)->height(),
+                 qCeil(lines * line) + 2 * kPadding + 2 * kBorder);
+        QCOMPARE(notes->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 void TestReportScreen::showsMarkupAsTyped_data()

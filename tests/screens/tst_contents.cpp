@@ -77,7 +77,7 @@ private Q_SLOTS:
                                   "select the problem and formulate the problem statement using "
                                   "convergent thinking\nSelect a need worth solving\nAnalyze "
                                   "your need systematically\nArticulate your problem-need "
-                                  "statement\n\u2028");
+                                  "statement\n");
         QTest::newRow("3") << 3
                            << QStringLiteral(
                                   "3- Frame the context\nIn this stage we are supposed to "
@@ -93,14 +93,14 @@ private Q_SLOTS:
                                nbsp +
                                QStringLiteral("\nChoose a testable idea of interest\nConfirm "
                                               "the testable idea") +
-                               nbsp + QStringLiteral("\n\u2028"));
+                               nbsp + QStringLiteral("\n"));
         QTest::newRow("5") << 5
                            << QStringLiteral(
                                   "5- Translate the design\nIn this stage we are supposed to "
                                   "form a prototype based on our ideation and test it to get "
                                   "feedback using convergent thinking\nPrototype as a sketch, "
                                   "proof-of-concept, etc\nTest the prototype in context\n"
-                                  "Iterate with key stakeholders\n\u2028");
+                                  "Iterate with key stakeholders\n");
         QTest::newRow("6") << 6
                            << QStringLiteral(
                                   "6- Implement the intervention\nIn this stage we are supposed "
@@ -108,7 +108,7 @@ private Q_SLOTS:
                                   "setting and evaluate its impact using convergent thinking\n"
                                   "Integrate the intervention in its targeted setting\nEvaluate "
                                   "the intervention used pre-defined criteria\nAdjourn and "
-                                  "reflect upon the intervention\n\u2028");
+                                  "reflect upon the intervention\n");
     }
     void stepText_asRendered()
     {
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         ui::HtmlView view;
         view.setFragment(ContentsManager::steps_msgs().at(step - 1));
-        // toRawText keeps the non-breaking spaces and the empty last line as they are shown.
+        // toRawText keeps the non-breaking spaces and the empty last paragraph as they are shown.
         QString raw = view.document()->toRawText();
         raw.replace(QChar::ParagraphSeparator, u'\n');
         QCOMPARE(raw, text);

@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTextBrowser>
+#include <QWindow>
 
 namespace {
 
@@ -71,6 +73,26 @@ private Q_SLOTS:
         QCOMPARE(app.navigator()->depth(), 2);
         QCOMPARE(app.topTitle(), title);
         QCOMPARE(static_cast<ui::PageFrame *>(app.top())->titleBarColor(), barColor);
+    }
+
+    void fastSecondClick_opensThePageOnce()
+    {
+        // With the slide-up running, the home page is still in sight under the new page; a
+        // second click on the same spot reaches it through the window unless it takes no input.
+        AppFixture app({1280, 720});
+        ui::Animations::setEnabled(true);
+        auto restore = qScopeGuard([] { ui::Animations::setEnabled(false); });
+        QWidget *box = app.home()->diagramBox();
+        const QPoint at =
+            box->mapTo(&app.window(), QPoint(box->width() * 24 / 42, box->height() / 2));
+        QWindow *window = app.window().windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(app.navigator()->depth(), 2);
+        for (int delay : {0, 40, 80})
+            QTest::mouseClick(window, Qt::LeftButton, {}, at, delay);
+        AppFixture::settle();
+        QCOMPARE(app.navigator()->depth(), 2);
+        QCOMPARE(app.topTitle(), QStringLiteral("Ideate"));
     }
 
     void hotRegions_splitTheMiddleBand()

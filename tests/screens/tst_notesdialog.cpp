@@ -163,6 +163,28 @@ private Q_SLOTS:
         QCOMPARE(input(dialog)->text(), QString());
     }
 
+    void savingUnchanged_keepsTheLineBreaksItCameWith_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("CR LF") << QStringLiteral("one\r\ntwo\r\n");
+        QTest::newRow("lone CR") << QStringLiteral("one\rtwo");
+        QTest::newRow("paragraph separator") << QStringLiteral("one\u2029two");
+        QTest::newRow("mixed") << QStringLiteral("a\r\n\nb\r\u2028c\u2029");
+    }
+    void savingUnchanged_keepsTheLineBreaksItCameWith()
+    {
+        // Notes written by another program, or pasted there, keep their own breaks when the
+        // user only looks at them and presses Save.
+        QFETCH(QString, notes);
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(6, notes)));
+        AppFixture app({1280, 720});
+        ui::AlertDialog *dialog = openDialog(app, openStep(app, 6));
+        QVERIFY(dialog);
+        AppFixture::click(action(dialog, "save"));
+        QCOMPARE(stored(6), notes);
+    }
+
     void cancelOrBarrier_storeNothing_data()
     {
         QTest::addColumn<QString>("how");

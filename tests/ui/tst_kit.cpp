@@ -3,6 +3,7 @@
 
 #include "ui/Card.h"
 #include "ui/GrowingTextEdit.h"
+#include "ui/HtmlView.h"
 #include "ui/IconButton.h"
 #include "ui/ImageView.h"
 #include "ui/Navigator.h"
@@ -10,8 +11,12 @@
 #include "ui/PopupMenu.h"
 #include "ui/TextRow.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -89,6 +94,12 @@ private Q_SLOTS:
         QTest::newRow("tabs and quotes") << QStringLiteral("\t\"x\" \\ 'y'");
         QTest::newRow("markup") << QStringLiteral("<b>x</b> &amp;");
         QTest::newRow("emoji") << QStringLiteral("\U0001F600 caf\u00E9");
+        QTest::newRow("CR LF") << QStringLiteral("one\r\ntwo\r\n");
+        QTest::newRow("lone CR") << QStringLiteral("one\rtwo\r\r");
+        QTest::newRow("paragraph and line separators") << QStringLiteral("one\u2029two\u2028three");
+        QTest::newRow("mixed breaks") << QStringLiteral("\r\n\n\r\u2029x\r\n\r");
+        QTest::newRow("frame markers") << QStringLiteral("a\uFDD0b\uFDD1c");
+        QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
     }
     void growingTextEdit_keepsTheTextAsTyped()
     {
@@ -96,6 +107,40 @@ private Q_SLOTS:
         ui::GrowingTextEdit edit;
         edit.setText(text);
         QCOMPARE(edit.text(), text);
+    }
+
+    void growingTextEdit_keepsForeignBreaksAroundAnEdit()
+    {
+        // A new line typed into text that came with CR LF ends with a line feed; the breaks the
+        // text came with stay where they were.
+        ui::GrowingTextEdit edit;
+        edit.setText(QStringLiteral("ab\r\ncd\rend"));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setFocus();
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(1);
+        edit.setTextCursor(cursor);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QTest::keyClicks(&edit, QStringLiteral("X"));
+        QCOMPARE(edit.text(), QStringLiteral("a\nXb\r\ncd\rend"));
+        cursor = edit.textCursor();
+        cursor.movePosition(QTextCursor::End);
+        edit.setTextCursor(cursor);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(edit.text(), QStringLiteral("a\nXb\r\ncd\rend\n"));
+        // Joining two lines removes the break between them, and only that one.
+        cursor.setPosition(edit.document()->findBlockByNumber(2).position());
+        edit.setTextCursor(cursor);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QStringLiteral("a\nXbcd\rend\n"));
+        // Pasted lines are the user's own: they end with line feeds, and the break after the
+        // line they land in stays.
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\n2"));
+        cursor.setPosition(edit.document()->findBlockByNumber(1).position() + 1);
+        edit.setTextCursor(cursor);
+        edit.paste();
+        QCOMPARE(edit.text(), QStringLiteral("a\nX1\n2bcd\rend\n"));
     }
 
     void growingTextEdit_growsAndEnterAddsALine()
@@ -112,6 +157,28 @@ private Q_SLOTS:
         QTest::keyClicks(&edit, QStringLiteral("third"));
         QCOMPARE(edit.text(), QStringLiteral("first\n\nthird"));
         QVERIFY(edit.heightForWidth(200) > 2 * oneLine);
+    }
+
+    void htmlView_loneLineBreakIsOneEmptyLine()
+    {
+        ui::HtmlView view;
+        view.setFragment(QStringLiteral("<p><span style=\"font-size: 18px;\">Text</span></p>\n"
+                                        "<p><span style=\"font-size: 18px;\"><br></span></p>\n"));
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTextDocument *doc = view.document();
+        QCOMPARE(doc->blockCount(), 2);
+        const QTextBlock text = doc->firstBlock();
+        const QTextBlock empty = doc->lastBlock();
+        QCOMPARE(empty.text(), QString());
+        QCOMPARE(empty.layout()->lineCount(), 1);
+        // The empty line is as tall as a line of text at the same size, not two of them.
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        QCOMPARE(layout->blockBoundingRect(empty).height(),
+                 layout->blockBoundingRect(text).height());
+        QCOMPARE(qRound(empty.layout()->lineAt(0).height()),
+                 qRound(text.layout()->lineAt(0).height()));
     }
 
     void imageView_naturalAndFill()
