@@ -4,6 +4,7 @@
 #include "screens/Theme.h"
 #include "tools/DataManager.h"
 #include "ui/Navigator.h"
+#include "ui/PageFrame.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -41,14 +42,12 @@ MyApp::MyApp(QWidget *parent)
     , m_navigator(new ui::Navigator(new MainScreen, this))
 {
     setObjectName(QStringLiteral("window"));
-    DataManager::setSaveFailureHandler(
-        [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
+    m_navigator->setNoticeTopInset(ui::PageFrame::kTitleBarHeight);
+    connect(DataManager::events(), &DataEvents::saveFailed, this,
+            [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
 }
 
-MyApp::~MyApp()
-{
-    DataManager::setSaveFailureHandler({});
-}
+MyApp::~MyApp() = default;
 
 MainScreen *MyApp::home() const
 {

@@ -9,6 +9,7 @@
 #include "tools/DeviceManager.h"
 #include "ui/Animations.h"
 #include "ui/Navigator.h"
+#include "ui/Notice.h"
 #include "ui/PopupMenu.h"
 #include "ui/RaisedButton.h"
 
@@ -124,6 +125,12 @@ int main(int argc, char *argv[])
         static_cast<StepScreen *>(nav->top())->showNotesDialog(nav->top());
         settle([&] { return nav->depth() == 3; });
         snap(QStringLiteral("notes-dialog"));
+        closeAll();
+        // The notice a failed save shows, over the page the dialog was on.
+        window.home()->goToStepScreen(4);
+        nav->showNotice(QString::fromUtf8(MyApp::kSaveFailedText));
+        snap(QStringLiteral("step-4-save-failed"));
+        nav->notice()->dismiss();
         closeAll();
         for (int step = 1; step <= 6; ++step)
             DataManager::saveNotes(step, QString());

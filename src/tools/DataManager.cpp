@@ -21,12 +21,6 @@ QString notesOf(const PreferenceStore &store, int step)
     return store.readText(notesKey(step)).value_or(QString());
 }
 
-std::function<void()> &saveFailureHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
 } // namespace
 
 // Each operation opens the store first; the continuations run as the opening completes, so the
@@ -54,14 +48,15 @@ QFuture<void> DataManager::saveNotes(int step, const QString &notes)
     return PreferenceStore::open().then(qApp, [step, notes](PreferenceStore *store) {
         // The caller is not kept waiting for the disk; but a rewrite the file did not take
         // would lose these notes at the next start, so the user must hear of it.
-        store->writeText(notesKey(step), notes).then(qApp, [](bool written) {
-            if (!written && saveFailureHandler())
-                saveFailureHandler()();
+        store->writeText(notesKey(step), notes).then(events(), [](bool written) {
+            if (!written)
+                Q_EMIT events()->saveFailed();
         });
     });
 }
 
-void DataManager::setSaveFailureHandler(std::function<void()> handler)
+DataEvents *DataManager::events()
 {
-    saveFailureHandler() = std::move(handler);
+    static DataEvents events;
+    return &events;
 }

@@ -1,10 +1,20 @@
 #pragma once
 
 #include <QFuture>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+// What the notes store has to tell the window, as signals: receivers that go away are simply
+// disconnected, and nothing stays behind in a process-wide slot.
+class DataEvents : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    // A save reached the in-memory copy but not the file.
+    void saveFailed();
+};
 
 // The notes of the six steps, kept in the preference store under STEP_1 to STEP_6.
 class DataManager {
@@ -18,6 +28,6 @@ public:
     // Completes as soon as the in-memory copy holds the text; the file is written afterwards.
     static QFuture<void> saveNotes(int step, const QString &notes);
 
-    // Called on the event loop whenever the file did not take a save.
-    static void setSaveFailureHandler(std::function<void()> handler);
+    // Emits on the event loop whenever the file did not take a save.
+    static DataEvents *events();
 };

@@ -1,6 +1,7 @@
 #include "ui/Navigator.h"
 
 #include "ui/Animations.h"
+#include "ui/IconButton.h"
 #include "ui/Notice.h"
 
 #include <QKeySequence>
@@ -91,9 +92,10 @@ void Navigator::animateOut(QWidget *layer)
     const bool animate = ms > 0 && layer->isVisible();
     auto *leaving = dynamic_cast<LeavingLayer *>(layer);
     QPixmap snapshot;
-    if (animate && leaving)
+    if (animate && leaving) {
         leaving->playLeaving(this, ms);
-    else if (animate)
+        raiseNotice();
+    } else if (animate)
         snapshot = layer->grab();
 
     // Detach at once: whatever the popped layer still has pending (a load that completes later)
@@ -117,6 +119,7 @@ void Navigator::animateOut(QWidget *layer)
     slide->setEasingCurve(QEasingCurve::InCubic);
     connect(slide, &QPropertyAnimation::finished, ghost, &QObject::deleteLater);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+    raiseNotice();
 }
 
 QWidget *Navigator::top() const
@@ -136,11 +139,17 @@ QWidget *Navigator::layerAt(int index) const
 
 void Navigator::showNotice(const QString &text)
 {
-    if (!m_notice) {
+    if (!m_notice)
         m_notice = new Notice(this);
-    }
+    m_notice->reposition(m_noticeTopInset);
     m_notice->showText(text);
-    raiseNotice();
+}
+
+void Navigator::setNoticeTopInset(int inset)
+{
+    m_noticeTopInset = inset;
+    if (m_notice)
+        m_notice->reposition(inset);
 }
 
 Notice *Navigator::notice() const
@@ -151,7 +160,7 @@ Notice *Navigator::notice() const
 void Navigator::raiseNotice()
 {
     if (m_notice)
-        m_notice->raise();
+        m_notice->raiseAll();
 }
 
 void Navigator::updateVisibility()
@@ -179,7 +188,7 @@ void Navigator::resizeEvent(QResizeEvent *event)
     for (const Layer &layer : std::as_const(m_layers))
         layer.widget->setGeometry(rect());
     if (m_notice)
-        m_notice->reposition();
+        m_notice->reposition(m_noticeTopInset);
 }
 
 } // namespace ui

@@ -46,8 +46,10 @@ public:
     int depth() const { return static_cast<int>(m_layers.size()); }
     QWidget *layerAt(int index) const;
 
-    // A non-blocking message over whatever is on top; it goes by itself or when clicked.
+    // A message over whatever is on top that blocks nothing; it goes by itself or when
+    // dismissed. It shows `inset` below the top edge, where the pages' title bars end.
     void showNotice(const QString &text);
+    void setNoticeTopInset(int inset);
     Notice *notice() const;
 
 Q_SIGNALS:
@@ -72,6 +74,7 @@ private:
     // State.
     QList<Layer> m_layers;
     QPointer<Notice> m_notice;
+    int m_noticeTopInset = 0;
 };
 
 } // namespace ui

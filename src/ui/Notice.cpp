@@ -1,5 +1,8 @@
 #include "ui/Notice.h"
 
+#include "ui/IconButton.h"
+#include "ui/Icons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,15 +12,25 @@ namespace ui {
 namespace {
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 560;
+constexpr int kTextPadding = 16;
+constexpr int kVerticalPadding = 14;
+constexpr int kDismissSize = 32;
+constexpr int kDismissIconSize = 18;
+constexpr int kDismissGap = 4;
+constexpr int kPixelSize = 14;
+constexpr qreal kRadius = 4;
+const QColor kSurface(0xFF323232);
 } // namespace
 
 Notice::Notice(QWidget *parent)
     : QWidget(parent)
     , m_label(new QLabel(this))
+    , m_dismiss(new IconButton(Icons::close(Qt::white), kDismissSize, kDismissIconSize, Qt::white,
+                               parent))
 {
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setObjectName(QStringLiteral("noticeText"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
@@ -25,23 +38,36 @@ Notice::Notice(QWidget *parent)
     pal.setColor(QPalette::WindowText, Qt::white);
     m_label->setPalette(pal);
     QFont f = m_label->font();
-    f.setPixelSize(14);
+    f.setPixelSize(kPixelSize);
     m_label->setFont(f);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
+    // The right-hand padding leaves room for the dismiss control laid over it.
+    layout->setContentsMargins(kTextPadding, kVerticalPadding, kDismissSize + 2 * kDismissGap,
+                               kVerticalPadding);
     layout->addWidget(m_label);
 
+    m_dismiss->setObjectName(QStringLiteral("noticeDismiss"));
+    m_dismiss->setToolTip(tr("Close"));
+    m_dismiss->setAccessibleName(tr("Close"));
+    m_dismiss->hide();
+    connect(m_dismiss, &QAbstractButton::clicked, this, &Notice::dismiss);
+
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    connect(&m_timer, &QTimer::timeout, this, &Notice::dismiss);
     hide();
+}
+
+Notice::~Notice()
+{
+    delete m_dismiss;
 }
 
 void Notice::showText(const QString &text)
 {
     m_label->setText(text);
-    reposition();
     show();
-    raise();
+    m_dismiss->show();
+    raiseAll();
     m_timer.start(kVisibleMs);
 }
 
@@ -50,14 +76,37 @@ QString Notice::text() const
     return m_label->text();
 }
 
-void Notice::reposition()
+void Notice::reposition(int topInset)
 {
     if (!parentWidget())
         return;
     const QRect area = parentWidget()->rect();
-    const int w = std::min(kMaxWidth, area.width() - 2 * kMargin);
+    const int w = std::max(0, std::min(kMaxWidth, area.width() - 2 * kMargin));
     const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
-    setGeometry(area.x() + (area.width() - w) / 2, area.bottom() - kMargin - h + 1, w, h);
+    setGeometry(area.x() + (area.width() - w) / 2, area.y() + topInset + kMargin, w, h);
+    const QRect box = geometry();
+    m_dismiss->setGeometry(box.right() - kDismissGap - kDismissSize + 1,
+                           box.top() + (box.height() - kDismissSize) / 2, kDismissSize,
+                           kDismissSize);
+}
+
+void Notice::raiseAll()
+{
+    raise();
+    m_dismiss->raise();
+}
+
+void Notice::dismiss()
+{
+    m_timer.stop();
+    hide();
+}
+
+void Notice::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_dismiss)
+        m_dismiss->hide();
 }
 
 void Notice::paintEvent(QPaintEvent *)
@@ -65,14 +114,8 @@ void Notice::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF323232));
-    p.drawRoundedRect(rect(), 4, 4);
-}
-
-void Notice::mouseReleaseEvent(QMouseEvent *)
-{
-    m_timer.stop();
-    hide();
+    p.setBrush(kSurface);
+    p.drawRoundedRect(rect(), kRadius, kRadius);
 }
 
 } // namespace ui

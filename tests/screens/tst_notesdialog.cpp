@@ -11,13 +11,18 @@
 #include "ui/GrowingTextEdit.h"
 #include "ui/IconButton.h"
 #include "ui/Notice.h"
+#include "ui/PageFrame.h"
 #include "ui/RaisedButton.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QWindow>
 
 namespace {
 
@@ -67,6 +72,20 @@ void typeInto(ui::GrowingTextEdit *edit, const QString &text)
         commit.setCommitString(text);
         QCoreApplication::sendEvent(edit, &commit);
     }
+}
+
+// Once the store is open, no later rewrite can reach its directory: a regular file takes the
+// directory's place (a permission would not stop root).
+bool blockStoreDirectory(const TempDataHome &home)
+{
+    QDir dir(home.storeDirectory());
+    return dir.removeRecursively() && QFile(home.storeDirectory()).open(QIODevice::WriteOnly);
+}
+
+bool noticeShows(AppFixture &app)
+{
+    return AppFixture::waitFor(
+        [&] { return app.navigator()->notice() && app.navigator()->notice()->isVisible(); });
 }
 
 // As a restart would: forget the open store, so the next load reads the file.
@@ -305,30 +324,70 @@ private Q_SLOTS:
     void failedWrite_showsANotice_andKeepsTheText()
     {
         TempDataHome home;
-        // A regular file where the store's directory should be: no rewrite can succeed, even
-        // for root.
-        QFile blocker(home.path() + QStringLiteral("/blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 4);
         ui::AlertDialog *dialog = openDialog(app, page);
         QVERIFY(dialog);
+        QVERIFY(blockStoreDirectory(home));
         AppFixture::click(input(dialog));
         QTest::keyClicks(input(dialog), QStringLiteral("precious"));
         AppFixture::click(action(dialog, "save"));
         QCOMPARE(app.top(), page);
-        QVERIFY(AppFixture::waitFor(
-            [&] { return app.navigator()->notice() && app.navigator()->notice()->isVisible(); }));
+        QVERIFY(noticeShows(app));
         QCOMPARE(app.navigator()->notice()->text(),
                  QStringLiteral("Your notes could not be saved to disk."));
-        // It blocks nothing, and the text is still there for this run.
+        // The text is still there for this run.
         QCOMPARE(stored(4), QStringLiteral("precious"));
-        AppFixture::click(app.navigator()->notice());
+        AppFixture::click(app.navigator()->notice()->dismissButton());
         QVERIFY(!app.navigator()->notice()->isVisible());
-        AppFixture::click(page->moreInfoButton());
-        QCOMPARE(app.top(), page);
+    }
+
+    void failureNotice_blocksNoControl_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("desktop") << QSize(1280, 720);
+        QTest::newRow("portrait") << QSize(720, 1000);
+        QTest::newRow("small") << QSize(400, 700);
+    }
+    void failureNotice_blocksNoControl()
+    {
+        QFETCH(QSize, window);
+        TempDataHome home;
+        AppFixture app(window);
+        StepScreen *page = openStep(app, 2);
+        ui::AlertDialog *dialog = openDialog(app, page);
+        QVERIFY(dialog);
+        QVERIFY(blockStoreDirectory(home));
+        AppFixture::click(action(dialog, "save"));
+        QVERIFY(noticeShows(app));
+        ui::Notice *notice = app.navigator()->notice();
+
+        // It lies under the title bar, clear of both buttons.
+        const QRect shown = geometryIn(notice, &app.window());
+        QVERIFY(shown.top() >= ui::PageFrame::kTitleBarHeight);
+        for (QWidget *button : {static_cast<QWidget *>(page->moreInfoButton()),
+                                static_cast<QWidget *>(page->addNotesButton())})
+            QVERIFY(!shown.intersects(geometryIn(button, &app.window())));
+
+        // Clicks through the window reach the page below it, on the buttons and on the notice.
+        QWindow *handle = app.window().windowHandle();
+        auto clickAt = [&](QWidget *w) {
+            QTest::mouseClick(handle, Qt::LeftButton, {},
+                              w->mapTo(&app.window(), w->rect().center()));
+            AppFixture::settle();
+        };
+        QSignalSpy moreInfo(page->moreInfoButton(), &QAbstractButton::clicked);
+        clickAt(page->moreInfoButton());
+        QCOMPARE(moreInfo.size(), 1);
+        QVERIFY(notice->isVisible());
+        QWidget *under = app.window().childAt(shown.center());
+        QVERIFY(under != notice && !notice->isAncestorOf(under));
+        clickAt(page->addNotesButton());
+        QVERIFY(AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }));
+        QVERIFY(notice->isVisible());
+        // Only its own control dismisses it.
+        clickAt(notice->dismissButton());
+        QVERIFY(!notice->isVisible());
     }
 };
 

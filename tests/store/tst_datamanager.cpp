@@ -35,7 +35,6 @@ QJsonObject fileObject(const TempDataHome &home)
 class TestDataManager : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { DataManager::setSaveFailureHandler({}); }
 
     void notesSurviveARestart_data();
     void notesSurviveARestart();
@@ -270,7 +269,9 @@ void TestDataManager::failedRewrite_callsTheHandlerAndKeepsTheText()
     });
 #endif
     int failures = 0;
-    DataManager::setSaveFailureHandler([&failures] { ++failures; });
+    QObject listener; // the connection goes with it at the end of the test
+    QObject::connect(DataManager::events(), &DataEvents::saveFailed, &listener,
+                     [&failures] { ++failures; });
 
     StreamCapture capture(stderr);
     QFuture<void> saved = DataManager::saveNotes(2, QStringLiteral("kept in memory"));
