@@ -3,7 +3,7 @@
 #include "MyApp.h"
 #include "screens/MainScreen.h"
 #include "tools/ImageManager.h"
-#include "ui/Animations.h"
+#include "ui/Motion.h"
 #include "ui/ImageView.h"
 #include "ui/Navigator.h"
 
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
     MyApp::applyTheme(app);
-    ui::Animations::setEnabled(false);
+    ui::AnimationStyle::ofApplication()->setDuration(0);
     QTextStream out(stdout);
     constexpr int kRuns = 15;
 

@@ -3,6 +3,7 @@
 #include "screens/MainScreen.h"
 #include "screens/Theme.h"
 #include "tools/DataManager.h"
+#include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/PageFrame.h"
 
@@ -18,8 +19,9 @@ void MyApp::applyTheme(QApplication &app)
 {
     // One look on every system: the same style everywhere, light, with the primary colour for
     // selections and focus.
+    // The kit's transitions take their pace from the style; tests slow it to a stop there.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
+        app.setStyle(new ui::AnimationStyle(fusion));
     QPalette pal = app.style()->standardPalette();
     pal.setColor(QPalette::Highlight, QColor(kPrimaryColor));
     pal.setColor(QPalette::HighlightedText, Qt::white);

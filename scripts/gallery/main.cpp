@@ -7,7 +7,7 @@
 #include "screens/StepScreen.h"
 #include "tools/DataManager.h"
 #include "tools/DeviceManager.h"
-#include "ui/Animations.h"
+#include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/Notice.h"
 #include "ui/PopupMenu.h"
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     MyApp::applyTheme(app);
-    ui::Animations::setEnabled(false);
+    ui::AnimationStyle::ofApplication()->setDuration(0);
     // Keep the pointer off every page, so no hover highlight shows in the pictures.
     QCursor::setPos(-1000, -1000);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");

@@ -1,6 +1,6 @@
 #include "ui/Navigator.h"
 
-#include "ui/Animations.h"
+#include "ui/Motion.h"
 #include "ui/IconButton.h"
 #include "ui/Notice.h"
 
@@ -55,7 +55,7 @@ void Navigator::push(QWidget *layer, LayerKind kind)
     layer->raise();
     raiseNotice();
 
-    const int ms = Animations::duration(kPushMs);
+    const int ms = transitionMs(this, kPushMs);
     if (kind == LayerKind::Page && ms > 0) {
         auto *slide = new QPropertyAnimation(layer, "pos", layer);
         slide->setDuration(ms);
@@ -88,7 +88,7 @@ void Navigator::pop()
 
 void Navigator::animateOut(QWidget *layer)
 {
-    const int ms = Animations::duration(kPopMs);
+    const int ms = transitionMs(this, kPopMs);
     const bool animate = ms > 0 && layer->isVisible();
     auto *leaving = dynamic_cast<LeavingLayer *>(layer);
     QPixmap snapshot;

@@ -1,6 +1,6 @@
 #include "ui/SideDrawer.h"
 
-#include "ui/Animations.h"
+#include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/Shadow.h"
 
@@ -64,7 +64,7 @@ void SideDrawer::showEvent(QShowEvent *event)
         return;
     m_slidIn = true;
     m_panel->setGeometry(panelGeometry());
-    const int ms = Animations::duration(kSlideMs);
+    const int ms = transitionMs(this, kSlideMs);
     if (ms == 0)
         return;
     const QRect end = panelGeometry();

@@ -379,8 +379,8 @@ void TestDrawer::leavesTowardsTheEdgeItCameFrom()
     ui::SideDrawer *drawer = openDrawer(app);
     QVERIFY(drawer);
     const QRect panel = geometryIn(drawer->panel(), &app.window());
-    ui::Animations::setEnabled(true);
-    auto restore = qScopeGuard([] { ui::Animations::setEnabled(false); });
+    ui::AnimationStyle::ofApplication()->setDuration(200); // Qt's usual pace
+    auto restore = qScopeGuard([] { ui::AnimationStyle::ofApplication()->setDuration(0); });
     app.navigator()->pop();
     auto *ghost = app.navigator()->findChild<QWidget *>(QStringLiteral("leavingDrawer"));
     QVERIFY(ghost);

@@ -80,8 +80,8 @@ private Q_SLOTS:
         // With the slide-up running, the home page is still in sight under the new page; a
         // second click on the same spot reaches it through the window unless it takes no input.
         AppFixture app({1280, 720});
-        ui::Animations::setEnabled(true);
-        auto restore = qScopeGuard([] { ui::Animations::setEnabled(false); });
+        ui::AnimationStyle::ofApplication()->setDuration(200); // Qt's usual pace
+        auto restore = qScopeGuard([] { ui::AnimationStyle::ofApplication()->setDuration(0); });
         QWidget *box = app.home()->diagramBox();
         const QPoint at =
             box->mapTo(&app.window(), QPoint(box->width() * 24 / 42, box->height() / 2));

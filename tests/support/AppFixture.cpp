@@ -1,7 +1,6 @@
 #include "support/AppFixture.h"
 
 #include "tools/DeviceManager.h"
-#include "ui/Animations.h"
 #include "ui/PageFrame.h"
 
 #include <QDeadlineTimer>
@@ -11,7 +10,6 @@
 
 AppFixture::AppFixture(QSize size, bool phone)
 {
-    ui::Animations::setEnabled(false);
     DeviceManager::setOperatingSystemForTesting(
         phone ? std::optional(platform::OperatingSystem::Other) : std::nullopt);
     m_window = std::make_unique<MyApp>();

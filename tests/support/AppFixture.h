@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MyApp.h"
-#include "ui/Animations.h"
+#include "ui/Motion.h"
 #include "ui/Navigator.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ QRect geometryIn(const QWidget *widget, const QWidget *ancestor);
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
         QApplication app(argc, argv);                                                              \
         MyApp::applyTheme(app);                                                                    \
-        ui::Animations::setEnabled(false);                                                         \
+        ui::AnimationStyle::ofApplication()->setDuration(0);                                                         \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \
