@@ -39,9 +39,10 @@ void MyApp::applyTheme(QApplication &app)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-MyApp::MyApp(QWidget *parent)
+MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     : QWidget(parent)
     , m_navigator(new ui::Navigator(new MainScreen, this))
+    , m_system(system)
 {
     setObjectName(QStringLiteral("window"));
     m_navigator->setNoticeTopInset(ui::PageFrame::kTitleBarHeight);
@@ -50,6 +51,11 @@ MyApp::MyApp(QWidget *parent)
 }
 
 MyApp::~MyApp() = default;
+
+platform::OperatingSystem MyApp::operatingSystem() const
+{
+    return m_system.value_or(platform::currentOperatingSystem());
+}
 
 MainScreen *MyApp::home() const
 {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/OperatingSystem.h"
+#include "tools/DeviceManager.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QApplication;
 class MainScreen;
@@ -11,7 +16,7 @@ class Navigator;
 
 // The application: its theme and locale, and the one window, which holds the page stack with
 // the home page at its bottom.
-class MyApp : public QWidget {
+class MyApp : public QWidget, public SystemSource {
     Q_OBJECT
 public:
     static constexpr auto kSaveFailedText = "Your notes could not be saved to disk.";
@@ -19,8 +24,12 @@ public:
     // Theme, locale and fonts for the whole process; call once, before any widget exists.
     static void applyTheme(QApplication &app);
 
-    explicit MyApp(QWidget *parent = nullptr);
+    // `system`: the one its pages are laid out for, when not the one it runs on (a phone's, say).
+    explicit MyApp(QWidget *parent = nullptr,
+                   std::optional<platform::OperatingSystem> system = std::nullopt);
     ~MyApp() override;
+
+    platform::OperatingSystem operatingSystem() const override;
 
     ui::Navigator *navigator() const { return m_navigator; }
     MainScreen *home() const;
@@ -31,4 +40,6 @@ protected:
 private:
     // Widgets.
     ui::Navigator *m_navigator;
+    // State.
+    std::optional<platform::OperatingSystem> m_system;
 };

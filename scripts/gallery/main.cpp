@@ -64,9 +64,8 @@ int main(int argc, char *argv[])
                             {"phone-landscape", {844, 390}, true}};
     int written = 0;
     for (const Shape &shape : shapes) {
-        DeviceManager::setOperatingSystemForTesting(
-            shape.phone ? std::optional(platform::OperatingSystem::Other) : std::nullopt);
-        MyApp window;
+        MyApp window(nullptr,
+                     shape.phone ? std::optional(platform::OperatingSystem::Other) : std::nullopt);
         window.resize(shape.size);
         window.show();
         settle();

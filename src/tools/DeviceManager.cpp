@@ -3,19 +3,11 @@
 #include <QWidget>
 
 namespace {
-std::optional<platform::OperatingSystem> s_osOverride;
-}
 
-bool DeviceManager::isLandscape(const QWidget *context)
-{
-    const QSize size = context->window()->size();
-    return size.width() > size.height();
-}
-
-bool DeviceManager::isDesktop()
+bool isDesktopSystem(platform::OperatingSystem os)
 {
     using platform::OperatingSystem;
-    switch (s_osOverride.value_or(platform::currentOperatingSystem())) {
+    switch (os) {
     case OperatingSystem::Windows:
     case OperatingSystem::MacOS:
     case OperatingSystem::Linux:
@@ -26,12 +18,24 @@ bool DeviceManager::isDesktop()
     return false;
 }
 
-bool DeviceManager::isMobileLandscape(const QWidget *context)
+} // namespace
+
+bool DeviceManager::isLandscape(const QWidget *context)
 {
-    return isLandscape(context) && !isDesktop();
+    const QSize size = context->window()->size();
+    return size.width() > size.height();
 }
 
-void DeviceManager::setOperatingSystemForTesting(std::optional<platform::OperatingSystem> os)
+bool DeviceManager::isDesktop()
 {
-    s_osOverride = os;
+    return isDesktopSystem(platform::currentOperatingSystem());
+}
+
+bool DeviceManager::isMobileLandscape(const QWidget *context)
+{
+    if (!isLandscape(context))
+        return false;
+    if (const auto *source = dynamic_cast<const SystemSource *>(context->window()))
+        return !isDesktopSystem(source->operatingSystem());
+    return !isDesktop();
 }

@@ -10,9 +10,8 @@
 
 AppFixture::AppFixture(QSize size, bool phone)
 {
-    DeviceManager::setOperatingSystemForTesting(
-        phone ? std::optional(platform::OperatingSystem::Other) : std::nullopt);
-    m_window = std::make_unique<MyApp>();
+    m_window = std::make_unique<MyApp>(
+        nullptr, phone ? std::optional(platform::OperatingSystem::Other) : std::nullopt);
     m_window->resize(size);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
@@ -23,7 +22,6 @@ AppFixture::AppFixture(QSize size, bool phone)
 AppFixture::~AppFixture()
 {
     m_window.reset();
-    DeviceManager::setOperatingSystemForTesting(std::nullopt);
     settle();
 }
 
