@@ -5,3 +5,6 @@ voq_add_test(tst_preferencestore
 voq_add_test(tst_datamanager
     SOURCES store/tst_datamanager.cpp
     LIBS voq_tools)
+voq_add_test(tst_jsonobjecttext
+    SOURCES store/tst_jsonobjecttext.cpp
+    LIBS voq_platform)
