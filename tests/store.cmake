@@ -8,3 +8,6 @@ voq_add_test(tst_datamanager
 voq_add_test(tst_jsonobjecttext
     SOURCES store/tst_jsonobjecttext.cpp
     LIBS voq_platform)
+voq_add_test(tst_hostilefiles
+    SOURCES store/tst_hostilefiles.cpp
+    LIBS voq_platform)

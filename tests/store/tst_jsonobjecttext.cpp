@@ -134,17 +134,17 @@ void TestJsonObjectText::accepts_data()
         << QByteArray(R"({"t":true,"f":false,"n":null,"s":"\u00E9\/\""})")
         << QByteArrayList{"true", "false", "null", R"("\u00E9\/\"")"}
         << QByteArray(R"({"t":true,"f":false,"n":null,"s":"\u00E9\/\""})");
-    QTest::newRow("leading BOM dropped") << QByteArray("\xEF\xBB\xBF{\"a\":1}")
-                                         << QByteArrayList{"1"} << QByteArray(R"({"a":1})");
+    QTest::newRow("leading BOM dropped")
+        << QByteArray("\xEF\xBB\xBF{\"a\":1}") << QByteArrayList{"1"} << QByteArray(R"({"a":1})");
     QTest::newRow("deep nesting") << QByteArray("{\"a\":" + nested(100000) + "}")
                                   << QByteArrayList{nested(100000)}
                                   << QByteArray("{\"a\":" + nested(100000) + "}");
-    QTest::newRow("deep objects")
-        << QByteArray("{\"a\":" + QByteArray(50000, '{').replace("{", "{\"k\":") + "0" +
-                      QByteArray(50000, '}') + "}")
-        << QByteArrayList{QByteArray(50000, '{').replace("{", "{\"k\":") + "0" +
-                          QByteArray(50000, '}')}
-        << QByteArray();
+    QTest::newRow("deep objects") << QByteArray("{\"a\":" +
+                                                QByteArray(50000, '{').replace("{", "{\"k\":") +
+                                                "0" + QByteArray(50000, '}') + "}")
+                                  << QByteArrayList{QByteArray(50000, '{').replace("{", "{\"k\":") +
+                                                    "0" + QByteArray(50000, '}')}
+                                  << QByteArray();
 }
 
 void TestJsonObjectText::accepts()
@@ -171,21 +171,21 @@ void TestJsonObjectText::decodes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("raw U+FEFF first") << QByteArray("{\"\xEF\xBB\xBFother.k\":\"\xEF\xBB\xBFX\"}")
-                                      << units({0xFEFF, u'o', u't', u'h', u'e', u'r', u'.', u'k'})
-                                      << units({0xFEFF, u'X'});
+    QTest::newRow("raw U+FEFF first")
+        << QByteArray("{\"\xEF\xBB\xBFother.k\":\"\xEF\xBB\xBFX\"}")
+        << units({0xFEFF, u'o', u't', u'h', u'e', u'r', u'.', u'k'}) << units({0xFEFF, u'X'});
     QTest::newRow("short escapes") << QByteArray(R"({"k":"\"\\\/\b\f\n\r\t"})")
                                    << QStringLiteral("k") << QStringLiteral("\"\\/\b\f\n\r\t");
     QTest::newRow("escaped NUL") << QByteArray(R"({"k":"a\u0000b"})") << QStringLiteral("k")
                                  << units({u'a', 0, u'b'});
     QTest::newRow("escaped pair") << QByteArray(R"({"k":"\uD83D\uDE00"})") << QStringLiteral("k")
                                   << QString::fromUtf8("\U0001F600");
-    QTest::newRow("lone high surrogate") << QByteArray(R"({"k":"\uD800x"})")
-                                         << QStringLiteral("k") << units({0xD800, u'x'});
-    QTest::newRow("lone low surrogate") << QByteArray(R"({"\udc00":""})") << units({0xDC00})
-                                        << QString();
-    QTest::newRow("reversed pair") << QByteArray(R"({"k":"\uDE00\uD83D"})")
-                                   << QStringLiteral("k") << units({0xDE00, 0xD83D});
+    QTest::newRow("lone high surrogate")
+        << QByteArray(R"({"k":"\uD800x"})") << QStringLiteral("k") << units({0xD800, u'x'});
+    QTest::newRow("lone low surrogate")
+        << QByteArray(R"({"\udc00":""})") << units({0xDC00}) << QString();
+    QTest::newRow("reversed pair")
+        << QByteArray(R"({"k":"\uDE00\uD83D"})") << QStringLiteral("k") << units({0xDE00, 0xD83D});
     QTest::newRow("every UTF-8 length")
         << QByteArray("{\"k\":\"a\xC3\xA9\xE2\x80\xA8\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\"}")
         << QStringLiteral("k") << QString::fromUtf8("a\u00e9\u2028\U0001F600\U0010FFFF");
