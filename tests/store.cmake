@@ -11,3 +11,6 @@ voq_add_test(tst_jsonobjecttext
 voq_add_test(tst_hostilefiles
     SOURCES store/tst_hostilefiles.cpp
     LIBS voq_platform)
+voq_add_test(tst_storefailures
+    SOURCES store/tst_storefailures.cpp
+    LIBS voq_platform)

@@ -50,7 +50,7 @@ public:
         // A directory that cannot be made or searched may still hide a file full of notes.
         const QString failure = m_operations->makeDirectories(m_location.directory);
         if (!failure.isEmpty())
-            throw StoreOpenError(toStd(failure));
+            throw StoreOpenError(toStd(u"cannot create the directory " + failure));
         JsonObjectText entries = readFile(filePath());
         removeLeftoverTemporaries(m_location.directory, PreferenceStore::kFileName);
         return entries;
@@ -99,23 +99,27 @@ private:
 
     // The old file stays whole until the new one is complete and on the disk (QSaveFile renames
     // over it); a temporary that is not committed is removed with the QSaveFile.
+    // Each step's failure names the step, then the system's reason.
     QString writeFile(const QString &path, const QByteArray &bytes)
     {
         StoreFileOperations &os = *m_operations;
         QString error = os.makeDirectories(m_location.directory);
         if (!error.isEmpty())
-            return error;
+            return u"cannot create the directory " + error;
         QSaveFile file(path);
-        error = os.openTemporary(file);
-        if (error.isEmpty())
-            error = os.write(file, bytes);
-        if (error.isEmpty())
-            error = os.flush(file);
-        if (error.isEmpty())
-            error = os.syncToDisk(file);
-        if (error.isEmpty())
-            error = os.commit(file);
-        return error;
+        if (error = os.openTemporary(file); !error.isEmpty())
+            return u"cannot open a temporary file: " + error;
+        if (error = os.write(file, bytes); !error.isEmpty())
+            return u"cannot write: " + error;
+        if (error = os.flush(file); !error.isEmpty())
+            return u"cannot flush: " + error;
+        // Renaming a file whose data may not be on the disk could replace good notes with
+        // garbage after a power cut; the old file stays instead.
+        if (error = os.syncToDisk(file); !error.isEmpty())
+            return u"cannot sync to disk: " + error;
+        if (error = os.commit(file); !error.isEmpty())
+            return u"cannot rename over the old file: " + error;
+        return {};
     }
 
     StoreLocation m_location;

@@ -45,7 +45,7 @@ QString StoreFileOperations::makeDirectories(const QString &path)
 #if defined(Q_OS_WIN)
     if (QDir().mkpath(path))
         return {};
-    return u"cannot create the directory " + path + u": " + qt_error_string(int(GetLastError()));
+    return path + u": " + qt_error_string(int(GetLastError()));
 #else
     // Level by level from the top, so that the reason is the one of the level that failed.
     const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
@@ -62,8 +62,7 @@ QString StoreFileOperations::makeDirectories(const QString &path)
                 continue;
             error = ENOTDIR;
         }
-        return u"cannot create the directory " + QFile::decodeName(level) + u": " +
-               qt_error_string(error);
+        return QFile::decodeName(level) + u": " + qt_error_string(error);
     }
     return {};
 #endif
@@ -73,7 +72,7 @@ QString StoreFileOperations::openTemporary(QSaveFile &file)
 {
     if (file.open(QIODevice::WriteOnly))
         return {};
-    return u"cannot open a temporary file: " + file.errorString();
+    return file.errorString();
 }
 
 QString StoreFileOperations::write(QSaveFile &file, const QByteArray &bytes)
@@ -81,7 +80,7 @@ QString StoreFileOperations::write(QSaveFile &file, const QByteArray &bytes)
     errno = 0;
     if (file.write(bytes) == bytes.size())
         return {};
-    return u"cannot write: " + lastErrorOr(file);
+    return lastErrorOr(file);
 }
 
 QString StoreFileOperations::flush(QSaveFile &file)
@@ -89,7 +88,7 @@ QString StoreFileOperations::flush(QSaveFile &file)
     errno = 0;
     if (file.flush())
         return {};
-    return u"cannot flush: " + lastErrorOr(file);
+    return lastErrorOr(file);
 }
 
 QString StoreFileOperations::syncToDisk(QSaveFile &file)
@@ -109,7 +108,7 @@ QString StoreFileOperations::syncToDisk(QSaveFile &file)
         if (result == 0)
             return {};
         if (errno != EINTR)
-            return u"cannot sync to disk: " + qt_error_string(errno);
+            return qt_error_string(errno);
     }
 #endif
 }
@@ -118,7 +117,7 @@ QString StoreFileOperations::commit(QSaveFile &file)
 {
     if (file.commit())
         return {};
-    return u"cannot replace the file: " + file.errorString();
+    return file.errorString();
 }
 
 StoreFileRead readStoreFile(const QString &path)

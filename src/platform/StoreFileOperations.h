@@ -10,14 +10,14 @@ namespace platform {
 
 // The steps of a rewrite of the store's file that the system can refuse, one call each, so that a
 // test can make any of them fail as a full or failing disk would. Each returns the empty text
-// when the step succeeded, otherwise what failed and the system's reason.
+// when the step succeeded, otherwise the system's reason.
 class StoreFileOperations {
 public:
     StoreFileOperations() = default;
     virtual ~StoreFileOperations() = default;
     Q_DISABLE_COPY_MOVE(StoreFileOperations)
 
-    // The directory and every missing one above it.
+    // The directory and every missing one above it; the reason names the one that failed.
     virtual QString makeDirectories(const QString &path);
     virtual QString openTemporary(QSaveFile &file);
     virtual QString write(QSaveFile &file, const QByteArray &bytes);
