@@ -14,6 +14,7 @@
 #include "ui/RaisedButton.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -283,16 +284,13 @@ private Q_SLOTS:
     void failedWrite_showsANotice_andKeepsTheText()
     {
         TempDataHome home;
-        // A regular file where the store's directory should be: no rewrite can succeed, even
-        // for root.
-        QFile blocker(home.path() + QStringLiteral("/blocker"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 4);
         ui::AlertDialog *dialog = openDialog(app, page);
         QVERIFY(dialog);
+        // A directory where the file goes, once the store is open: no rewrite can succeed, even
+        // for root.
+        QVERIFY(QDir().mkpath(home.storeFile()));
         AppFixture::click(input(dialog));
         QTest::keyClicks(input(dialog), QStringLiteral("precious"));
         AppFixture::click(action(dialog, "save"));
