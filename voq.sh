@@ -9,6 +9,7 @@ usage: ./voq.sh COMMAND
   run        install what is missing, build, start the app
   test       install what is missing, build, run every test headless
   asan-test  the same under AddressSanitizer and UndefinedBehaviorSanitizer
+  fuzz [S]   fuzz the preference file's reader with libFuzzer for S seconds (60)
   gallery    render every page to PNG under docs/screenshots/
   assets     redraw the pictures under assets/images/
   format     apply .clang-format to every source file
@@ -34,6 +35,10 @@ test)
 asan-test)
     build asan
     exec ctest --preset asan
+    ;;
+fuzz)
+    scripts/install-deps.sh
+    exec scripts/fuzz.sh "${2:-60}"
     ;;
 gallery)
     build default

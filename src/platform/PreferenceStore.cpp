@@ -1,16 +1,15 @@
 #include "platform/PreferenceStore.h"
 
+#include "platform/StoreFileOperations.h"
 #include "platform/StoreLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
+#include <QJsonValue>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -32,11 +31,12 @@ std::string toStd(const QString &text)
 
 class JsonFileBackend final : public PreferenceBackend {
 public:
-    explicit JsonFileBackend(StoreLocation location)
+    JsonFileBackend(StoreLocation location, std::unique_ptr<StoreFileOperations> operations)
         : m_location(std::move(location))
+        , m_operations(operations ? std::move(operations) : std::make_unique<StoreFileOperations>())
     {}
 
-    QJsonObject load() override
+    JsonObjectText load() override
     {
         switch (m_location.status) {
         case StoreLocation::Status::OpenFails:
@@ -47,21 +47,21 @@ public:
         case StoreLocation::Status::Ok:
             break;
         }
-        // Without its directory the store still opens, empty; but no rewrite may follow: a file
-        // appearing there later would hold entries this run never read.
-        if (!QDir().mkpath(m_location.directory)) {
-            m_unwritableReason = u"cannot create the directory " + m_location.directory;
-            return {};
-        }
-        return readFile(filePath());
+        // A directory that cannot be made or searched may still hide a file full of notes.
+        const QString failure = m_operations->makeDirectories(m_location.directory);
+        if (!failure.isEmpty())
+            throw StoreOpenError(toStd(u"cannot create the directory " + failure));
+        JsonObjectText entries = readFile(filePath());
+        removeLeftoverTemporaries(m_location.directory, PreferenceStore::kFileName);
+        return entries;
     }
 
-    bool save(const QJsonObject &entries) override
+    bool save(const JsonObjectText &entries) override
     {
         const QString path = filePath();
         QString error = m_unwritableReason;
         if (error.isEmpty())
-            error = writeFile(path, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+            error = writeFile(path, entries.toJson());
         if (error.isEmpty())
             return true;
         reportFailure(u"voq: preferences not saved to " + path + u": " + error);
@@ -74,63 +74,56 @@ private:
         return QDir(m_location.directory).filePath(PreferenceStore::kFileName.toString());
     }
 
-    static QJsonObject readFile(const QString &path)
+    static JsonObjectText readFile(const QString &path)
     {
-        const QFileInfo info(path);
-        if (!info.exists())
-            return {};
         auto fail = [&path](const QString &why) {
             return StoreOpenError(toStd(u"cannot read " + path + u": " + why));
         };
-        // A directory or a device is not ours to read, and never one to write over.
-        if (!info.isFile())
-            throw fail(QStringLiteral("not a regular file"));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw fail(file.errorString());
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw fail(file.errorString());
-        if (bytes.isEmpty())
+        const StoreFileRead read = readStoreFile(path);
+        switch (read.status) {
+        case StoreFileRead::Status::Absent:
             return {};
-
-        // Qt's JSON parser lets some malformed UTF-8 through; decode strictly first. Stateless
-        // makes a sequence cut off at the end of the file an error as well.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder(bytes); // decoding happens here, on conversion
-        Q_UNUSED(text)
-        if (decoder.hasError())
-            throw fail(QStringLiteral("not valid UTF-8"));
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            throw fail(u"not JSON: " + parseError.errorString() + u" at offset " +
-                       QString::number(parseError.offset));
-        if (!document.isObject())
-            throw fail(QStringLiteral("not a JSON object"));
-        return document.object();
+        case StoreFileRead::Status::Failed:
+            throw fail(read.reason);
+        case StoreFileRead::Status::Read:
+            break;
+        }
+        if (read.bytes.isEmpty())
+            return {};
+        QString error;
+        std::optional<JsonObjectText> entries = JsonObjectText::parse(read.bytes, &error);
+        if (!entries)
+            throw fail(u"not a JSON object: " + error);
+        return std::move(*entries);
     }
 
-    // The old file stays whole until the new one is complete (QSaveFile renames over it).
-    static QString writeFile(const QString &path, const QByteArray &bytes)
+    // The old file stays whole until the new one is complete and on the disk (QSaveFile renames
+    // over it); a temporary that is not committed is removed with the QSaveFile.
+    // Each step's failure names the step, then the system's reason.
+    QString writeFile(const QString &path, const QByteArray &bytes)
     {
-        const QString directory = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(directory))
-            return u"cannot create the directory " + directory;
+        StoreFileOperations &os = *m_operations;
+        QString error = os.makeDirectories(m_location.directory);
+        if (!error.isEmpty())
+            return u"cannot create the directory " + error;
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return file.errorString();
-        if (file.write(bytes) != bytes.size()) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return error;
-        }
-        if (!file.commit())
-            return file.errorString();
+        if (error = os.openTemporary(file); !error.isEmpty())
+            return u"cannot open a temporary file: " + error;
+        if (error = os.write(file, bytes); !error.isEmpty())
+            return u"cannot write: " + error;
+        if (error = os.flush(file); !error.isEmpty())
+            return u"cannot flush: " + error;
+        // Renaming a file whose data may not be on the disk could replace good notes with
+        // garbage after a power cut; the old file stays instead.
+        if (error = os.syncToDisk(file); !error.isEmpty())
+            return u"cannot sync to disk: " + error;
+        if (error = os.commit(file); !error.isEmpty())
+            return u"cannot rename over the old file: " + error;
         return {};
     }
 
     StoreLocation m_location;
+    std::unique_ptr<StoreFileOperations> m_operations;
     QString m_unwritableReason; // set at opening when no rewrite may happen
 };
 
@@ -140,28 +133,38 @@ public:
         : m_makeSettings(std::move(makeSettings))
     {}
 
-    QJsonObject load() override
+    JsonObjectText load() override
     {
         const std::unique_ptr<QSettings> settings = m_makeSettings();
-        QJsonObject entries;
+        JsonObjectText entries;
         const QStringList keys = settings->allKeys();
         if (settings->status() != QSettings::NoError)
             throw StoreOpenError(toStd(u"cannot read the settings in " + settings->fileName()));
-        for (const QString &key : keys)
-            entries.insert(key, QJsonValue::fromVariant(settings->value(key)));
-        m_saved = entries;
+        for (const QString &key : keys) {
+            const QJsonValue value = QJsonValue::fromVariant(settings->value(key));
+            if (value.isString()) {
+                entries.setText(key, value.toString());
+            } else {
+                // Only its type matters here: such an entry is never written back.
+                const QByteArray array =
+                    QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+                entries.appendRaw(key, array.mid(1, array.size() - 2));
+            }
+        }
+        m_savedTexts = textsOf(entries);
         return entries;
     }
 
-    // Only what changed is written: an entry of another type would not survive the trip
-    // through JSON unchanged (a date would come back as a text).
+    // Only the texts that changed are written: an entry of another type would not survive the
+    // trip through JSON unchanged (a date would come back as a text).
     // A fresh settings object each time, since QSettings keeps reporting its first error.
-    bool save(const QJsonObject &entries) override
+    bool save(const JsonObjectText &entries) override
     {
         const std::unique_ptr<QSettings> settings = m_makeSettings();
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (m_saved.value(it.key()) != it.value())
-                settings->setValue(it.key(), it.value().toVariant());
+        for (const JsonObjectText::Member &member : entries.members()) {
+            const auto saved = m_savedTexts.constFind(member.name);
+            if (member.text && (saved == m_savedTexts.constEnd() || *saved != *member.text))
+                settings->setValue(member.name, *member.text);
         }
         settings->sync();
         if (settings->status() != QSettings::NoError) {
@@ -171,13 +174,23 @@ public:
                                : QStringLiteral("format error")));
             return false;
         }
-        m_saved = entries;
+        m_savedTexts = textsOf(entries);
         return true;
     }
 
 private:
+    static QHash<QString, QString> textsOf(const JsonObjectText &entries)
+    {
+        QHash<QString, QString> texts;
+        for (const JsonObjectText::Member &member : entries.members()) {
+            if (member.text)
+                texts.insert(member.name, *member.text);
+        }
+        return texts;
+    }
+
     std::function<std::unique_ptr<QSettings>()> m_makeSettings;
-    QJsonObject m_saved; // what the settings hold, as far as this run knows
+    QHash<QString, QString> m_savedTexts; // what the settings hold, as far as this run knows
 };
 
 std::unique_ptr<PreferenceBackend> makeSystemBackend()
@@ -208,9 +221,10 @@ StoreState &state()
 
 } // namespace
 
-std::unique_ptr<PreferenceBackend> makeJsonFileBackend(const StoreLocation &location)
+std::unique_ptr<PreferenceBackend>
+makeJsonFileBackend(const StoreLocation &location, std::unique_ptr<StoreFileOperations> operations)
 {
-    return std::make_unique<JsonFileBackend>(location);
+    return std::make_unique<JsonFileBackend>(location, std::move(operations));
 }
 
 std::unique_ptr<PreferenceBackend>
@@ -219,7 +233,7 @@ makeSettingsBackend(std::function<std::unique_ptr<QSettings>()> makeSettings)
     return std::make_unique<SettingsBackend>(std::move(makeSettings));
 }
 
-PreferenceStore::PreferenceStore(std::unique_ptr<PreferenceBackend> backend, QJsonObject entries)
+PreferenceStore::PreferenceStore(std::unique_ptr<PreferenceBackend> backend, JsonObjectText entries)
     : m_backend(std::move(backend))
     , m_entries(std::move(entries))
 {
@@ -244,7 +258,7 @@ QFuture<PreferenceStore *> PreferenceStore::open()
                 try {
                     std::unique_ptr<PreferenceBackend> backend =
                         s.backendFactory ? s.backendFactory() : makeSystemBackend();
-                    QJsonObject entries = backend->load();
+                    JsonObjectText entries = backend->load();
                     s.store.reset(new PreferenceStore(std::move(backend), std::move(entries)));
                 } catch (const StoreOpenError &) {
                     promise->setException(std::current_exception());
@@ -261,17 +275,17 @@ QFuture<PreferenceStore *> PreferenceStore::open()
 
 std::optional<QString> PreferenceStore::readText(const QString &key) const
 {
-    const auto it = m_entries.constFind(kPrefix + key);
-    if (it == m_entries.constEnd())
+    const JsonObjectText::Member *member = m_entries.find(QString(kPrefix + key));
+    if (!member)
         return std::nullopt;
-    if (!it->isString())
+    if (!member->text)
         throw StoreTypeError(toStd(u"the entry " + kPrefix + key + u" is not a text"));
-    return it->toString();
+    return member->text;
 }
 
 QFuture<bool> PreferenceStore::writeText(const QString &key, const QString &value)
 {
-    m_entries.insert(kPrefix + key, value);
+    m_entries.setText(kPrefix + key, value);
     if (!m_pendingRewrite) {
         m_pendingRewrite = std::make_shared<QPromise<bool>>();
         m_pendingRewrite->start();

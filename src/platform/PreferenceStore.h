@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/JsonObjectText.h"
+
 #include <QFuture>
-#include <QJsonObject>
 #include <QObject>
 #include <QPromise>
 #include <QString>
@@ -16,8 +17,10 @@ class QSettings;
 namespace platform {
 
 struct StoreLocation;
+class StoreFileOperations;
 
-// The store could not be opened: unreadable file, not UTF-8, not a JSON object, no directory.
+// The store could not be opened: a file that is there but cannot be read, not UTF-8, not a JSON
+// object, a directory that cannot be made or searched.
 class StoreOpenError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -30,7 +33,8 @@ public:
 };
 
 // Where the entries live between runs. The store holds them as one JSON object whose member
-// names carry the prefix; a backend loads and saves that object as a whole.
+// names carry the prefix, each member as the text it was read as; a backend loads and saves that
+// object as a whole.
 class PreferenceBackend {
 public:
     PreferenceBackend() = default;
@@ -38,13 +42,16 @@ public:
     Q_DISABLE_COPY_MOVE(PreferenceBackend)
 
     // Every entry, whatever its name or type; throws StoreOpenError when they cannot be read.
-    virtual QJsonObject load() = 0;
+    virtual JsonObjectText load() = 0;
     // Persists all of the entries. False, after one line on standard error, when it could not.
-    virtual bool save(const QJsonObject &entries) = 0;
+    virtual bool save(const JsonObjectText &entries) = 0;
 };
 
-// The JSON file in the given per-user directory (Windows and Linux).
-std::unique_ptr<PreferenceBackend> makeJsonFileBackend(const StoreLocation &location);
+// The JSON file in the given per-user directory (Windows and Linux), reached through
+// `operations` (the system's own when null).
+std::unique_ptr<PreferenceBackend>
+makeJsonFileBackend(const StoreLocation &location,
+                    std::unique_ptr<StoreFileOperations> operations = nullptr);
 // A settings object made by `makeSettings` for every load and save (the system's own facility on
 // the other systems; an INI file in tests).
 std::unique_ptr<PreferenceBackend>
@@ -82,13 +89,13 @@ public:
     ~PreferenceStore() override;
 
 private:
-    PreferenceStore(std::unique_ptr<PreferenceBackend> backend, QJsonObject entries);
+    PreferenceStore(std::unique_ptr<PreferenceBackend> backend, JsonObjectText entries);
     Q_DISABLE_COPY_MOVE(PreferenceStore)
 
     void rewrite();
 
     std::unique_ptr<PreferenceBackend> m_backend;
-    QJsonObject m_entries;
+    JsonObjectText m_entries;
     // Shared by every write since the last rewrite: one rewrite answers them all.
     std::shared_ptr<QPromise<bool>> m_pendingRewrite;
 };

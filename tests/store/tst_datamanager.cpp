@@ -249,25 +249,14 @@ void TestDataManager::noUsableDirectory_failsEveryOperation()
 #endif
 }
 
-// The directory cannot exist (its parent is a regular file, which stops root as well): the
-// store opens empty, the save completes at once, and the user is told when the rewrite fails.
+// A directory put where the file goes once the store is open (which stops root as well): the
+// save completes at once, and the user is told when the rewrite fails.
 void TestDataManager::failedRewrite_callsTheHandlerAndKeepsTheText()
 {
     TempDataHome home;
-    const QString blocker = QDir(home.path()).filePath(QStringLiteral("a-file"));
-    {
-        QFile file(blocker);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    const QString below = blocker + u"/below";
-#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
-    qputenv("XDG_DATA_HOME", QFile::encodeName(below));
-#else
-    PreferenceStore::setBackendFactoryForTesting([below] {
-        return platform::makeJsonFileBackend(
-            platform::StoreLocation{platform::StoreLocation::Status::Ok, below, {}});
-    });
-#endif
+    QFuture<QString> opened = DataManager::getSavedNotes(2);
+    QVERIFY(finishes(opened));
+    QVERIFY(QDir().mkpath(home.storeFile()));
     int failures = 0;
     QObject listener; // the connection goes with it at the end of the test
     QObject::connect(DataManager::events(), &DataEvents::saveFailed, &listener,
@@ -293,7 +282,8 @@ void TestDataManager::failedRewrite_callsTheHandlerAndKeepsTheText()
     // Every later save tells again; none of them leaves anything on disk.
     DataManager::saveNotes(3, QStringLiteral("again"));
     QTRY_COMPARE(failures, 2);
-    QCOMPARE(QFileInfo(blocker).size(), 0);
+    QCOMPARE(QDir(home.storeFile()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDataManager)

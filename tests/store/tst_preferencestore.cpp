@@ -8,12 +8,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 
+using platform::JsonObjectText;
 using platform::PreferenceBackend;
 using platform::PreferenceStore;
 using platform::StoreLocation;
@@ -31,18 +30,18 @@ PreferenceStore *openStore()
 // Remembers every object it is asked to save, in memory only.
 class RecordingBackend final : public PreferenceBackend {
 public:
-    explicit RecordingBackend(QList<QJsonObject> *saves)
+    explicit RecordingBackend(QList<JsonObjectText> *saves)
         : m_saves(saves)
     {}
-    QJsonObject load() override { return {}; }
-    bool save(const QJsonObject &entries) override
+    JsonObjectText load() override { return {}; }
+    bool save(const JsonObjectText &entries) override
     {
         m_saves->append(entries);
         return true;
     }
 
 private:
-    QList<QJsonObject> *m_saves;
+    QList<JsonObjectText> *m_saves;
 };
 
 } // namespace
@@ -203,20 +202,16 @@ void TestPreferenceStore::save_keepsEveryForeignMemberWithItsType()
     QFuture<bool> written = store->writeText(QStringLiteral("STEP_1"), QStringLiteral("new"));
     QVERIFY(finishes(written) && written.result());
 
-    QJsonObject expected = QJsonDocument::fromJson(original).object();
-    expected.insert(QStringLiteral("voq.STEP_1"), QStringLiteral("new"));
-    QJsonParseError error;
-    const QJsonObject saved =
-        QJsonDocument::fromJson(home.storeFileBytes().value_or(QByteArray()), &error).object();
-    QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(saved, expected);
-    QCOMPARE(saved.value(QStringLiteral("voq.big")).toInteger(), Q_INT64_C(9007199254740993));
+    // Every member it did not write comes back as the very bytes it was read as.
+    QByteArray expected = original;
+    expected.insert(expected.size() - 1, R"(,"voq.STEP_1":"new")");
+    QCOMPARE(home.storeFileBytes().value_or("<no file>"), expected);
 }
 
 void TestPreferenceStore::writeBurst_sharesOneRewriteOfTheWholeCopy()
 {
     TempDataHome home;
-    QList<QJsonObject> saves;
+    QList<JsonObjectText> saves;
     PreferenceStore::setBackendFactoryForTesting(
         [&saves] { return std::make_unique<RecordingBackend>(&saves); });
     PreferenceStore *store = openStore();
@@ -233,13 +228,15 @@ void TestPreferenceStore::writeBurst_sharesOneRewriteOfTheWholeCopy()
     QVERIFY(!a.isCanceled() && !b.isCanceled() && !c.isCanceled());
     QVERIFY(a.result() && b.result() && c.result());
     QCOMPARE(saves.size(), 1);
-    QCOMPARE(saves.first(), (QJsonObject{{QStringLiteral("voq.A"), QStringLiteral("3")},
-                                         {QStringLiteral("voq.B"), QStringLiteral("2")}}));
+    JsonObjectText expected;
+    expected.setText(QStringLiteral("voq.A"), QStringLiteral("3"));
+    expected.setText(QStringLiteral("voq.B"), QStringLiteral("2"));
+    QCOMPARE(saves.first().toJson(), expected.toJson());
 
     QFuture<bool> later = store->writeText(QStringLiteral("C"), QStringLiteral("4"));
     QVERIFY(finishes(later) && later.result());
     QCOMPARE(saves.size(), 2);
-    QCOMPARE(saves.last().size(), 3);
+    QCOMPARE(saves.last().members().size(), 3);
 }
 
 void TestPreferenceStore::failedRewrite_printsOneLineAndTheNextRewriteWritesEverything()

@@ -1,0 +1,533 @@
+#include "platform/JsonObjectText.h"
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kHexDigitsOfEscape = 4;
+constexpr int kEscapeLength = 2 + kHexDigitsOfEscape; // \uXXXX
+constexpr char16_t kFirstNonControl = 0x20;
+constexpr char16_t kFirstNonAscii = 0x80;
+constexpr char16_t kFirstOfThreeBytes = 0x800;
+constexpr char16_t kByteOrderMarkCharacter = 0xFEFF;
+constexpr char32_t kFirstOutsideBmp = 0x10000;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The length of the well-formed UTF-8 sequence that starts at `p` (a byte of 0x80 or more), or
+// 0: no overlong forms, no encoded surrogates, nothing above U+10FFFF, nothing cut short.
+int utf8SequenceLength(const uchar *p, qsizetype available)
+{
+    const uchar lead = p[0];
+    int length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead == 0xE0) {
+        length = 3;
+        low = 0xA0;
+    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+        length = 3;
+    } else if (lead == 0xED) {
+        length = 3;
+        high = 0x9F;
+    } else if (lead == 0xF0) {
+        length = 4;
+        low = 0x90;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+        length = 4;
+    } else if (lead == 0xF4) {
+        length = 4;
+        high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (available < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+// Decodes the inside of a string token that the scanner has already found well-formed.
+QString decodeStringBody(const uchar *p, const uchar *end)
+{
+    QString out(end - p, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+    char16_t *w = begin;
+    while (p < end) {
+        const uchar b = *p;
+        if (b == '\\') {
+            const char escape = char(p[1]);
+            p += 2;
+            switch (escape) {
+            case 'b':
+                *w++ = u'\b';
+                break;
+            case 'f':
+                *w++ = u'\f';
+                break;
+            case 'n':
+                *w++ = u'\n';
+                break;
+            case 'r':
+                *w++ = u'\r';
+                break;
+            case 't':
+                *w++ = u'\t';
+                break;
+            case 'u': {
+                // Each escape is one UTF-16 unit: a pair of escapes makes a pair of surrogates,
+                // a lone one stays lone.
+                char16_t unit = 0;
+                for (int i = 0; i < kHexDigitsOfEscape; ++i)
+                    unit = char16_t(unit * 16 + hexValue(char(p[i])));
+                *w++ = unit;
+                p += kHexDigitsOfEscape;
+                break;
+            }
+            default: // '"', '\\' and '/' stand for themselves
+                *w++ = char16_t(escape);
+                break;
+            }
+            continue;
+        }
+        if (b < kFirstNonAscii) {
+            *w++ = b;
+            ++p;
+            continue;
+        }
+        const int length = utf8SequenceLength(p, end - p);
+        char32_t code = b & (0xFF >> (length + 1));
+        for (int i = 1; i < length; ++i)
+            code = (code << 6) | (p[i] & 0x3F);
+        p += length;
+        if (code >= kFirstOutsideBmp) {
+            *w++ = QChar::highSurrogate(code);
+            *w++ = QChar::lowSurrogate(code);
+        } else {
+            *w++ = char16_t(code);
+        }
+    }
+    out.resize(w - begin);
+    return out;
+}
+
+// Walks the text once, front to back. Containers below the top-level object are checked but not
+// kept, without recursion: how deep a file nests costs a bit of heap per level, never stack.
+class Scanner {
+public:
+    explicit Scanner(QByteArrayView bytes)
+        : m_data(reinterpret_cast<const uchar *>(bytes.data()))
+        , m_size(bytes.size())
+    {}
+
+    std::optional<JsonObjectText> object(QString *error);
+
+private:
+    // The byte at the cursor, or NUL at the end (NUL is never valid where a token is awaited).
+    uchar peek() const { return m_pos < m_size ? m_data[m_pos] : 0; }
+    QByteArray slice(qsizetype from) const
+    {
+        return QByteArray(reinterpret_cast<const char *>(m_data + from), m_pos - from);
+    }
+
+    bool fail(const char *what)
+    {
+        if (m_error.isEmpty())
+            m_error = QString::fromLatin1(what) + u" at byte " + QString::number(m_pos);
+        return false;
+    }
+    bool expect(char c, const char *what)
+    {
+        if (peek() != uchar(c))
+            return fail(what);
+        ++m_pos;
+        return true;
+    }
+    void skipWhitespace()
+    {
+        while (m_pos < m_size) {
+            const uchar c = m_data[m_pos];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                return;
+            ++m_pos;
+        }
+    }
+
+    bool string(QString *decoded);
+    bool number();
+    bool literal(QByteArrayView word);
+    bool scalar();
+    bool nameAndColon();
+    bool nested();
+
+    const uchar *m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    QString m_error;
+};
+
+bool Scanner::string(QString *decoded)
+{
+    if (!expect('"', "expected a string"))
+        return false;
+    const qsizetype bodyStart = m_pos;
+    for (;;) {
+        if (m_pos >= m_size)
+            return fail("unterminated string");
+        const uchar b = m_data[m_pos];
+        if (b == '"')
+            break;
+        if (b < kFirstNonControl)
+            return fail("control character in a string");
+        if (b == '\\') {
+            if (m_pos + 1 >= m_size)
+                return fail("unterminated string");
+            const char escape = char(m_data[m_pos + 1]);
+            if (escape == 'u') {
+                if (m_size - m_pos < kEscapeLength)
+                    return fail("short \\u escape");
+                for (int i = 0; i < kHexDigitsOfEscape; ++i) {
+                    if (hexValue(char(m_data[m_pos + 2 + i])) < 0)
+                        return fail("bad \\u escape");
+                }
+                m_pos += kEscapeLength;
+                continue;
+            }
+            if (!QByteArrayView("\"\\/bfnrt").contains(escape))
+                return fail("unknown escape");
+            m_pos += 2;
+            continue;
+        }
+        if (b < kFirstNonAscii) {
+            ++m_pos;
+            continue;
+        }
+        const int length = utf8SequenceLength(m_data + m_pos, m_size - m_pos);
+        if (length == 0)
+            return fail("invalid UTF-8");
+        m_pos += length;
+    }
+    if (decoded)
+        *decoded = decodeStringBody(m_data + bodyStart, m_data + m_pos);
+    ++m_pos; // the closing quotation mark
+    return true;
+}
+
+bool Scanner::number()
+{
+    auto digits = [this] {
+        const qsizetype start = m_pos;
+        while (peek() >= '0' && peek() <= '9')
+            ++m_pos;
+        return m_pos > start;
+    };
+    if (peek() == '-')
+        ++m_pos;
+    if (peek() == '0')
+        ++m_pos;
+    else if (!digits())
+        return fail("expected a value");
+    if (peek() == '.') {
+        ++m_pos;
+        if (!digits())
+            return fail("expected a digit after the decimal point");
+    }
+    if (peek() == 'e' || peek() == 'E') {
+        ++m_pos;
+        if (peek() == '+' || peek() == '-')
+            ++m_pos;
+        if (!digits())
+            return fail("expected a digit in the exponent");
+    }
+    return true;
+}
+
+bool Scanner::literal(QByteArrayView word)
+{
+    if (QByteArrayView(m_data + m_pos, m_size - m_pos).startsWith(word)) {
+        m_pos += word.size();
+        return true;
+    }
+    return fail("expected a value");
+}
+
+bool Scanner::scalar()
+{
+    switch (peek()) {
+    case '"':
+        return string(nullptr);
+    case 't':
+        return literal("true");
+    case 'f':
+        return literal("false");
+    case 'n':
+        return literal("null");
+    default:
+        return number();
+    }
+}
+
+bool Scanner::nameAndColon()
+{
+    skipWhitespace();
+    if (!string(nullptr))
+        return false;
+    skipWhitespace();
+    return expect(':', "expected :");
+}
+
+// One array or object, whole, starting at its opening bracket.
+bool Scanner::nested()
+{
+    std::vector<bool> inObject; // per open container: object (true) or array
+    bool valueDue = true;
+    for (;;) {
+        if (valueDue) {
+            skipWhitespace();
+            const uchar c = peek();
+            if (c == '[' || c == '{') {
+                ++m_pos;
+                const bool isObject = c == '{';
+                skipWhitespace();
+                if (peek() == (isObject ? '}' : ']')) {
+                    ++m_pos;
+                    valueDue = false;
+                    if (inObject.empty())
+                        return true;
+                    continue;
+                }
+                inObject.push_back(isObject);
+                if (isObject && !nameAndColon())
+                    return false;
+                continue;
+            }
+            if (!scalar())
+                return false;
+            valueDue = false;
+            continue;
+        }
+        skipWhitespace();
+        const uchar c = peek();
+        if (c == ',') {
+            ++m_pos;
+            if (inObject.back() && !nameAndColon())
+                return false;
+            valueDue = true;
+        } else if (c == (inObject.back() ? '}' : ']')) {
+            ++m_pos;
+            inObject.pop_back();
+            if (inObject.empty())
+                return true;
+        } else {
+            return fail("expected , or a closing bracket");
+        }
+    }
+}
+
+std::optional<JsonObjectText> Scanner::object(QString *error)
+{
+    JsonObjectText result;
+    auto failed = [&]() -> std::optional<JsonObjectText> {
+        if (error)
+            *error = m_error;
+        return std::nullopt;
+    };
+    // RFC 8259 lets a reader ignore a byte-order mark; the object is written back without it.
+    if (QByteArrayView(m_data, m_size).startsWith(kByteOrderMark))
+        m_pos = kByteOrderMark.size();
+    skipWhitespace();
+    if (!expect('{', "expected {"))
+        return failed();
+    skipWhitespace();
+    if (peek() == '}') {
+        ++m_pos;
+    } else {
+        for (;;) {
+            JsonObjectText::Member member;
+            const qsizetype nameStart = m_pos;
+            if (!string(&member.name))
+                return failed();
+            member.rawName = slice(nameStart);
+            skipWhitespace();
+            if (!expect(':', "expected :"))
+                return failed();
+            skipWhitespace();
+            const qsizetype valueStart = m_pos;
+            const uchar c = peek();
+            bool ok = false;
+            if (c == '"') {
+                QString text;
+                ok = string(&text);
+                member.text = std::move(text);
+            } else if (c == '[' || c == '{') {
+                ok = nested();
+            } else {
+                ok = scalar();
+            }
+            if (!ok)
+                return failed();
+            member.rawValue = slice(valueStart);
+            result.appendMember(std::move(member));
+            skipWhitespace();
+            if (peek() == ',') {
+                ++m_pos;
+                skipWhitespace();
+                continue;
+            }
+            if (!expect('}', "expected , or }"))
+                return failed();
+            break;
+        }
+    }
+    skipWhitespace();
+    if (m_pos != m_size) {
+        fail("text after the object");
+        return failed();
+    }
+    return result;
+}
+
+void appendHexEscape(QByteArray &out, char16_t unit)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
+}
+
+} // namespace
+
+std::optional<JsonObjectText> JsonObjectText::parse(QByteArrayView bytes, QString *error)
+{
+    return Scanner(bytes).object(error);
+}
+
+QByteArray JsonObjectText::toJson() const
+{
+    qsizetype size = 2;
+    for (const Member &member : m_members)
+        size += member.rawName.size() + member.rawValue.size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    out += '{';
+    for (const Member &member : m_members) {
+        if (out.size() > 1)
+            out += ',';
+        out += member.rawName;
+        out += ':';
+        out += member.rawValue;
+    }
+    out += '}';
+    return out;
+}
+
+const JsonObjectText::Member *JsonObjectText::find(QStringView name) const
+{
+    for (auto it = m_members.crbegin(); it != m_members.crend(); ++it) {
+        if (it->name == name)
+            return &*it;
+    }
+    return nullptr;
+}
+
+void JsonObjectText::setText(const QString &name, const QString &text)
+{
+    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it) {
+        if (it->name == name) {
+            it->rawValue = jsonStringToken(text);
+            it->text = text;
+            return;
+        }
+    }
+    m_members.append(Member{jsonStringToken(name), jsonStringToken(text), name, text});
+}
+
+void JsonObjectText::appendRaw(const QString &name, const QByteArray &rawValue)
+{
+    m_members.append(Member{jsonStringToken(name), rawValue, name, std::nullopt});
+}
+
+void JsonObjectText::appendMember(Member member)
+{
+    m_members.append(std::move(member));
+}
+
+QByteArray jsonStringToken(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'"':
+            out += "\\\"";
+            continue;
+        case u'\\':
+            out += "\\\\";
+            continue;
+        case u'\b':
+            out += "\\b";
+            continue;
+        case u'\f':
+            out += "\\f";
+            continue;
+        case u'\n':
+            out += "\\n";
+            continue;
+        case u'\r':
+            out += "\\r";
+            continue;
+        case u'\t':
+            out += "\\t";
+            continue;
+        default:
+            break;
+        }
+        if (c < kFirstNonControl || c == kByteOrderMarkCharacter) {
+            // A reader may take a leading raw U+FEFF for a byte-order mark and drop it.
+            appendHexEscape(out, c);
+        } else if (c < kFirstNonAscii) {
+            out += char(c);
+        } else if (c < kFirstOfThreeBytes) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            ++i;
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            // UTF-8 has no form for a lone surrogate; the escape keeps it.
+            appendHexEscape(out, c);
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    out += '"';
+    return out;
+}
+
+} // namespace platform

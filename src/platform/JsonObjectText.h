@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace platform {
+
+// One JSON object held as the text it was read as, member by member in file order, so that it
+// can be written back with every member the program did not change byte for byte. Duplicate
+// names are kept: a look-up finds the last of them, as most JSON readers would.
+class JsonObjectText {
+public:
+    struct Member {
+        QByteArray rawName;  // the name's string token exactly as in the file, quotes included
+        QByteArray rawValue; // the value's bytes exactly as in the file
+        QString name;        // decoded; a lone surrogate escape stays a lone surrogate
+        std::optional<QString> text; // decoded, when the value is a string
+
+        friend bool operator==(const Member &, const Member &) = default;
+    };
+
+    // Exactly one RFC 8259 object and nothing else: strict UTF-8, only the standard escapes,
+    // numbers and white space as the grammar has them. A leading UTF-8 byte-order mark is
+    // allowed and dropped. Nothing, with the reason in `error`, for anything else.
+    static std::optional<JsonObjectText> parse(QByteArrayView bytes, QString *error = nullptr);
+
+    // Compact: no white space between the object's own tokens; each member's raw text as it is.
+    QByteArray toJson() const;
+
+    const QList<Member> &members() const { return m_members; }
+    bool isEmpty() const { return m_members.isEmpty(); }
+
+    // The last member of that name, or null.
+    const Member *find(QStringView name) const;
+
+    // Gives the last member of that name this text as its value, keeping its place and the name
+    // as it was spelled; appends a member when there is none.
+    void setText(const QString &name, const QString &text);
+
+    // Appends a member whose value is already JSON text (the caller vouches for it).
+    void appendRaw(const QString &name, const QByteArray &rawValue);
+    void appendMember(Member member);
+
+    friend bool operator==(const JsonObjectText &, const JsonObjectText &) = default;
+
+private:
+    QList<Member> m_members;
+};
+
+// A JSON string token for the text: quotation mark, backslash and control characters escaped,
+// and U+FEFF and lone surrogates as \u escapes so that they come back as they were; every other
+// character as UTF-8.
+QByteArray jsonStringToken(QStringView text);
+
+} // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/StoreFileOperations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// QTemporaryFile, which QSaveFile uses, fills its six placeholders with ASCII letters only.
+constexpr int kTemporarySuffixLength = 6;
+constexpr qsizetype kReadChunk = 1 << 16;
+
+// Qt's write and flush set errno from the call that failed but may lose it in their own error
+// text ("Unknown error" for a full disk); errno itself is the system's answer.
+QString lastErrorOr(const QFileDevice &file)
+{
+    const int error = errno;
+    return error != 0 ? qt_error_string(error) : file.errorString();
+}
+
+StoreFileRead readFailure(const QString &reason)
+{
+    return StoreFileRead{StoreFileRead::Status::Failed, {}, reason};
+}
+
+} // namespace
+
+QString StoreFileOperations::makeDirectories(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    if (QDir().mkpath(path))
+        return {};
+    return path + u": " + qt_error_string(int(GetLastError()));
+#else
+    // Level by level from the top, so that the reason is the one of the level that failed.
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
+    for (qsizetype end = 1; end <= native.size(); ++end) {
+        if (end < native.size() && native.at(end) != '/')
+            continue;
+        const QByteArray level = native.left(end);
+        if (::mkdir(level.constData(), 0777) == 0)
+            continue;
+        int error = errno;
+        struct stat info {};
+        if (error == EEXIST) {
+            if (::stat(level.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+                continue;
+            error = ENOTDIR;
+        }
+        return QFile::decodeName(level) + u": " + qt_error_string(error);
+    }
+    return {};
+#endif
+}
+
+QString StoreFileOperations::openTemporary(QSaveFile &file)
+{
+    if (file.open(QIODevice::WriteOnly))
+        return {};
+    return file.errorString();
+}
+
+QString StoreFileOperations::write(QSaveFile &file, const QByteArray &bytes)
+{
+    errno = 0;
+    if (file.write(bytes) == bytes.size())
+        return {};
+    return lastErrorOr(file);
+}
+
+QString StoreFileOperations::flush(QSaveFile &file)
+{
+    errno = 0;
+    if (file.flush())
+        return {};
+    return lastErrorOr(file);
+}
+
+QString StoreFileOperations::syncToDisk(QSaveFile &file)
+{
+#if defined(Q_OS_WIN)
+    // The temporary's Win32 handle is QSaveFile's own; its commit flushes it (FlushFileBuffers).
+    Q_UNUSED(file)
+    return {};
+#else
+    const int fd = file.handle();
+    for (;;) {
+#if defined(Q_OS_LINUX)
+        const int result = ::fdatasync(fd);
+#else
+        const int result = ::fsync(fd);
+#endif
+        if (result == 0)
+            return {};
+        if (errno != EINTR)
+            return qt_error_string(errno);
+    }
+#endif
+}
+
+QString StoreFileOperations::commit(QSaveFile &file)
+{
+    if (file.commit())
+        return {};
+    return file.errorString();
+}
+
+StoreFileRead readStoreFile(const QString &path)
+{
+    StoreFileRead read;
+#if defined(Q_OS_WIN)
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it fails as it should.
+    const HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return StoreFileRead{StoreFileRead::Status::Absent, {}, {}};
+        return readFailure(qt_error_string(int(error)));
+    }
+    const auto closeHandle = qScopeGuard([handle] { CloseHandle(handle); });
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return readFailure(QStringLiteral("not a regular file"));
+    for (;;) {
+        const qsizetype used = read.bytes.size();
+        read.bytes.resize(used + kReadChunk);
+        DWORD got = 0;
+        if (!ReadFile(handle, read.bytes.data() + used, DWORD(kReadChunk), &got, nullptr))
+            return readFailure(qt_error_string(int(GetLastError())));
+        read.bytes.resize(used + qsizetype(got));
+        if (got == 0)
+            break;
+    }
+#else
+    const QByteArray native = QFile::encodeName(path);
+    // Non-blocking, so that a FIFO in the file's place cannot hang the opening.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return StoreFileRead{StoreFileRead::Status::Absent, {}, {}};
+        return readFailure(qt_error_string(error));
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return readFailure(qt_error_string(errno));
+    if (!S_ISREG(info.st_mode))
+        return readFailure(QStringLiteral("not a regular file"));
+    read.bytes.reserve(qsizetype(info.st_size) + 1);
+    for (;;) {
+        const qsizetype used = read.bytes.size();
+        read.bytes.resize(used + kReadChunk);
+        const ssize_t got = ::read(fd, read.bytes.data() + used, size_t(kReadChunk));
+        if (got < 0) {
+            read.bytes.resize(used);
+            if (errno == EINTR)
+                continue;
+            return readFailure(qt_error_string(errno));
+        }
+        read.bytes.resize(used + got);
+        if (got == 0)
+            break;
+    }
+#endif
+    read.status = StoreFileRead::Status::Read;
+    return read;
+}
+
+void removeLeftoverTemporaries(const QString &directory, QStringView fileName)
+{
+    const QRegularExpression pattern(u"\\A" + QRegularExpression::escape(fileName) +
+                                     u"\\.[A-Za-z]{" + QString::number(kTemporarySuffixLength) +
+                                     u"}\\z");
+    const QFileInfoList candidates =
+        QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &info : candidates) {
+        if (info.isFile() && !info.isSymLink() && pattern.match(info.fileName()).hasMatch())
+            QFile::remove(info.filePath());
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,93 @@
+// A separate process that reaches the real preference store, for the tests that need a fresh
+// process or one they can kill:
+//   tst_store_helper save KEYFILE VALUEFILE   saves the value under the key (files in UTF-16)
+//   tst_store_helper load KEYFILE OUTFILE     writes the key's text to OUTFILE (exit 3: none)
+//   tst_store_helper loop FILLER              after "open" and a line on stdin, saves the key K
+//                                             again and again, each time as loopText(n + 1, ...)
+#include "StoreHelperTexts.h"
+
+#include "platform/PreferenceStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFuture>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using platform::PreferenceStore;
+
+namespace {
+
+enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2, kNoValue = 3 };
+
+template<typename T>
+T wait(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return future.result();
+}
+
+QString readUtf16(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+}
+
+bool writeUtf16(const QString &path, const QString &text)
+{
+    QFile file(path);
+    const QByteArray bytes(reinterpret_cast<const char *>(text.constData()),
+                           text.size() * qsizetype(sizeof(QChar)));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int loop(int filler)
+{
+    PreferenceStore *store = wait(PreferenceStore::open());
+    qint64 n = storehelper::loopNumber(store->readText(storehelper::kLoopKey).value_or(QString()));
+    std::fputs("open\n", stdout);
+    std::fflush(stdout);
+    std::string go;
+    std::getline(std::cin, go);
+    for (;;) {
+        ++n;
+        if (!wait(store->writeText(storehelper::kLoopKey, storehelper::loopText(n, filler))))
+            return kFailed;
+        std::printf("saved %lld\n", static_cast<long long>(n));
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() == 3 && args.at(1) == u"loop")
+            return loop(args.at(2).toInt());
+        if (args.size() != 4)
+            return kUsage;
+        const QString key = readUtf16(args.at(2));
+        PreferenceStore *store = wait(PreferenceStore::open());
+        if (args.at(1) == u"save")
+            return wait(store->writeText(key, readUtf16(args.at(3)))) ? kOk : kFailed;
+        if (args.at(1) == u"load") {
+            const std::optional<QString> text = store->readText(key);
+            if (!text)
+                return kNoValue;
+            return writeUtf16(args.at(3), *text) ? kOk : kFailed;
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tst_store_helper: %s\n", e.what());
+        return kFailed;
+    }
+    return kUsage;
+}

@@ -1,0 +1,240 @@
+// The store across processes: hard strings saved by one process and loaded by a fresh one, and a
+// process killed at random moments while it saves.
+#include "helper/StoreHelperTexts.h"
+#include "support/TempDataHome.h"
+
+#include "platform/JsonObjectText.h"
+#include "platform/PreferenceStore.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+using platform::jsonStringToken;
+using platform::PreferenceStore;
+
+namespace {
+
+constexpr int kProcessTimeoutMs = 30000;
+constexpr int kWantedKills = 300;
+constexpr int kLeastKills = 20;
+constexpr std::chrono::seconds kKillBudget{40};
+constexpr int kLoopFiller = 256 * 1024;
+constexpr int kMostSavesBeforeKill = 2;
+constexpr int kMostExtraDelayUs = 3000;
+
+const QByteArray kForeignMember = R"("other.keep":[1.0,"x"])";
+
+QString units(std::initializer_list<char16_t> list)
+{
+    QString text;
+    for (char16_t unit : list)
+        text += QChar(unit);
+    return text;
+}
+
+// The helper keeps its notes where the store of a program of its name would.
+QString helperStoreDirectory(const TempDataHome &home)
+{
+    return QDir(home.path())
+        .filePath(QFileInfo(QStringLiteral(VOQ_STORE_HELPER)).completeBaseName());
+}
+
+QString helperStoreFile(const TempDataHome &home)
+{
+    return QDir(helperStoreDirectory(home)).filePath(PreferenceStore::kFileName.toString());
+}
+
+void startHelper(QProcess &process, const TempDataHome &home, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(VOQ_STORE_HELPER), arguments);
+}
+
+int runHelper(const TempDataHome &home, const QStringList &arguments)
+{
+    QProcess process;
+    startHelper(process, home, arguments);
+    if (!process.waitForFinished(kProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+bool writeUtf16(const QString &path, const QString &text)
+{
+    QFile file(path);
+    const QByteArray bytes(reinterpret_cast<const char *>(text.constData()),
+                           text.size() * qsizetype(sizeof(QChar)));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString readUtf16(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    const QByteArray bytes = file.readAll();
+    return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+}
+
+std::optional<QByteArray> fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QByteArray loopFile(qint64 n)
+{
+    return '{' + kForeignMember + ",\"voq." + storehelper::kLoopKey.toUtf8() +
+           "\":" + jsonStringToken(storehelper::loopText(n, kLoopFiller)) + '}';
+}
+
+QStringList temporariesIn(const QString &directory)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\Apreferences\\.json\\..+\\z"));
+    return QDir(directory)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .filter(pattern);
+}
+
+} // namespace
+
+class TestStoreProcesses : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hardStrings_surviveAFreshProcess_data();
+    void hardStrings_surviveAFreshProcess();
+    void killedWhileSaving_leavesACompleteEarlierSave();
+};
+
+void TestStoreProcesses::hardStrings_surviveAFreshProcess_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    const QString step = QStringLiteral("STEP_4");
+
+    QTest::newRow("U+FEFF first") << step << units({0xFEFF, u'X'});
+    QTest::newRow("U+FEFF first in the key") << units({0xFEFF, u'k'}) << QStringLiteral("v");
+    QTest::newRow("line and paragraph separators") << step << units({u'a', 0x2028, u'b', 0x2029});
+    QTest::newRow("lone high surrogate") << step << units({u'a', 0xD800, u'b'});
+    QTest::newRow("lone low surrogate at the end") << step << units({u'a', 0xDC00});
+    QTest::newRow("reversed pair") << step << units({0xDE00, 0xD83D});
+    QTest::newRow("lone surrogate in the key") << units({0xDBFF}) << QStringLiteral("v");
+    QTest::newRow("CR") << step << QStringLiteral("one\rtwo\r");
+    QTest::newRow("CRLF") << step << QStringLiteral("one\r\ntwo\r\n");
+    QTest::newRow("NUL") << step << units({0, u'a', 0});
+    QTest::newRow("quotes and backslashes") << step << QStringLiteral(R"("\u0041" \\ \")");
+    QTest::newRow("emoji") << step << QString::fromUtf8("\U0001F600\U0001F469\u200D\U0001F52C");
+    QTest::newRow("empty") << step << QString();
+    QString big;
+    for (int i = 0; big.size() < 1024 * 1024; ++i)
+        big += QString::number(i) + QString::fromUtf8(" \u00e9\U0001F600\n\t\"\\") + QChar(0xFEFF);
+    QTest::newRow("1 MB") << step << big;
+}
+
+void TestStoreProcesses::hardStrings_surviveAFreshProcess()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    TempDataHome home;
+    const QDir files(home.path());
+    const QString keyFile = files.filePath(QStringLiteral("key"));
+    const QString valueFile = files.filePath(QStringLiteral("value"));
+    const QString loadedFile = files.filePath(QStringLiteral("loaded"));
+    QVERIFY(writeUtf16(keyFile, key) && writeUtf16(valueFile, value));
+
+    QCOMPARE(runHelper(home, {QStringLiteral("save"), keyFile, valueFile}), 0);
+    QCOMPARE(runHelper(home, {QStringLiteral("load"), keyFile, loadedFile}), 0);
+    QCOMPARE(readUtf16(loadedFile), value);
+    // A second round, through the file the first load read, changes nothing.
+    const std::optional<QByteArray> once = fileBytes(helperStoreFile(home));
+    QVERIFY(once);
+    QVERIFY(writeUtf16(valueFile, readUtf16(loadedFile)));
+    QCOMPARE(runHelper(home, {QStringLiteral("save"), keyFile, valueFile}), 0);
+    QCOMPARE(fileBytes(helperStoreFile(home)), once);
+}
+
+// After every kill, the file is absent (before the first save) or exactly one complete save, the
+// foreign member kept; the saves never go backwards; the next opening leaves no temporaries.
+void TestStoreProcesses::killedWhileSaving_leavesACompleteEarlierSave()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("killing at random moments is exercised on Linux");
+#endif
+    TempDataHome home;
+    QVERIFY(QDir().mkpath(helperStoreDirectory(home)));
+    const QString path = helperStoreFile(home);
+    {
+        QFile seed(path);
+        QVERIFY(seed.open(QIODevice::WriteOnly));
+        seed.write('{' + kForeignMember + '}');
+    }
+
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    const auto deadline = std::chrono::steady_clock::now() + kKillBudget;
+    qint64 lastSeen = 0;
+    int kills = 0;
+    while (kills < kWantedKills && std::chrono::steady_clock::now() < deadline) {
+        QProcess helper;
+        startHelper(helper, home, {QStringLiteral("loop"), QString::number(kLoopFiller)});
+        QVERIFY(helper.waitForReadyRead(kProcessTimeoutMs));
+        QVERIFY(helper.canReadLine());
+        QCOMPARE(helper.readLine(), QByteArray("open\n"));
+        QCOMPARE(temporariesIn(helperStoreDirectory(home)), QStringList());
+
+        helper.write("go\n");
+        const int savesFirst = random.bounded(kMostSavesBeforeKill + 1);
+        for (int saved = 0; saved < savesFirst;) {
+            QVERIFY(helper.waitForReadyRead(kProcessTimeoutMs));
+            while (helper.canReadLine()) {
+                helper.readLine();
+                ++saved;
+            }
+        }
+        // The moment of the kill is the point of the test: somewhere in the next rewrite.
+        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(kMostExtraDelayUs)));
+        helper.kill();
+        QVERIFY(helper.waitForFinished(kProcessTimeoutMs));
+        ++kills;
+
+        const std::optional<QByteArray> bytes = fileBytes(path);
+        QVERIFY(bytes);
+        if (*bytes == '{' + kForeignMember + '}') {
+            QCOMPARE(lastSeen, 0);
+            continue;
+        }
+        static const QRegularExpression number(QStringLiteral(R"("voq.K":"(\d+) )"));
+        const QRegularExpressionMatch match = number.match(QString::fromLatin1(bytes->left(64)));
+        QVERIFY2(match.hasMatch(), bytes->left(64).constData());
+        const qint64 n = match.captured(1).toLongLong();
+        QVERIFY(*bytes == loopFile(n));
+        QVERIFY(n >= lastSeen);
+        lastSeen = n;
+    }
+    QVERIFY2(kills >= kLeastKills, qPrintable(QString::number(kills)));
+    qInfo("%d kills, %lld saves", kills, static_cast<long long>(lastSeen));
+
+    // The opening after the last kill cleans up too.
+    QProcess helper;
+    startHelper(helper, home, {QStringLiteral("loop"), QString::number(kLoopFiller)});
+    QVERIFY(helper.waitForReadyRead(kProcessTimeoutMs));
+    QCOMPARE(temporariesIn(helperStoreDirectory(home)), QStringList());
+    helper.kill();
+    QVERIFY(helper.waitForFinished(kProcessTimeoutMs));
+}
+
+QTEST_GUILESS_MAIN(TestStoreProcesses)
+#include "tst_storeprocesses.moc"
