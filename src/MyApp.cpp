@@ -1,7 +1,7 @@
 #include "MyApp.h"
 
 #include "screens/MainScreen.h"
-#include "screens/Theme.h"
+#include "Theme.h"
 #include "tools/DataManager.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"

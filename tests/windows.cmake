@@ -1,7 +1,7 @@
 # Tests of the Windows per-user directory.
 
 # The name cleaning is plain C++ and is tested on every platform.
-voq_add_test(tst_versionnamecleaning SOURCES windows/tst_versionnamecleaning.cpp
+voq_add_test(tst_versionnamecleaning FIXTURE voq_test_platform SOURCES windows/tst_versionnamecleaning.cpp
     windows/VersionNameCleaningCases.h)
 
 # The Win32 code itself is cross-compiled with mingw-w64 into small programs without Qt, each

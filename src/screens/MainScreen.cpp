@@ -3,10 +3,10 @@
 #include "screens/ReportScreen.h"
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
-#include "screens/Theme.h"
 #include "tools/ContentsManager.h"
 #include "tools/DeviceManager.h"
 #include "tools/ImageManager.h"
+#include "ui/Accent.h"
 #include "ui/HotRegion.h"
 #include "ui/HtmlView.h"
 #include "ui/IconButton.h"
@@ -81,7 +81,7 @@ QWidget *coloredBar(QWidget *parent)
     auto *bar = new QWidget(parent);
     bar->setFixedWidth(kBarWidth);
     QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(kPrimaryColor));
+    pal.setColor(QPalette::Window, ui::accentColor(parent));
     bar->setPalette(pal);
     bar->setAutoFillBackground(true);
     return bar;
@@ -120,7 +120,7 @@ MainScreen::MainScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("MainScreen"));
     setTitle(QStringLiteral("VOQ App"));
-    setTitleBarColor(QColor::fromRgba(kPrimaryColor));
+    setTitleBarColor(ui::accentColor(this));
     setLeading(Leading::Menu);
     connect(this, &ui::PageFrame::menuRequested, this, &MainScreen::openDrawer);
 
@@ -158,7 +158,7 @@ QWidget *MainScreen::buildDiagram()
     band->addLayout(row, 6);
     band->addStretch(1);
     for (const Region &r : kRegions) {
-        auto *region = new ui::HotRegion(QColor::fromRgba(kPrimaryColor), layer);
+        auto *region = new ui::HotRegion(ui::accentColor(this), layer);
         const QString name = QString::fromUtf16(r.name);
         region->setObjectName(u"region_" + name);
         region->setAccessibleName(name);

@@ -1,8 +1,8 @@
 #include "screens/ReportScreen.h"
 
-#include "screens/Theme.h"
 #include "tools/ContentsManager.h"
 #include "tools/DataManager.h"
+#include "ui/Accent.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/Navigator.h"
@@ -33,7 +33,7 @@ ReportScreen::ReportScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("ReportScreen"));
     setTitle(QStringLiteral("VOQ Report"));
-    setTitleBarColor(QColor::fromRgba(kPrimaryColor));
+    setTitleBarColor(ui::accentColor(this));
     setLeading(Leading::Close);
 
     auto *content = new QWidget;

@@ -1,10 +1,10 @@
 #include "screens/StateScreen.h"
 
 #include "screens/StepScreen.h"
-#include "screens/Theme.h"
 #include "tools/ContentsManager.h"
 #include "tools/DeviceManager.h"
 #include "tools/ImageManager.h"
+#include "ui/Accent.h"
 #include "ui/Card.h"
 #include "ui/HtmlView.h"
 #include "ui/ImageView.h"
@@ -47,7 +47,7 @@ StateScreen::StateScreen(int state, QWidget *parent)
     const bool current = state == 1;
     setObjectName(QStringLiteral("StateScreen"));
     setTitle(current ? QStringLiteral("Current State") : QStringLiteral("Desired State"));
-    setTitleBarColor(QColor::fromRgba(kPrimaryColor));
+    setTitleBarColor(ui::accentColor(this));
     setLeading(Leading::Close);
 
     // The arrow layer: the two ends of the arrow at the body's left and right edges.
@@ -71,7 +71,7 @@ StateScreen::StateScreen(int state, QWidget *parent)
     m_text->setDefaultTextColor(Qt::white);
     m_card = new ui::Card;
     m_card->setObjectName(QStringLiteral("stateCard"));
-    m_card->setBackground(QColor::fromRgba(kPrimaryColor));
+    m_card->setBackground(ui::accentColor(this));
     m_card->setElevation(kCardElevation);
     m_card->setRadius(kCardRadius);
     // The scroll area keeps clear of the rounded corners; the text inside keeps 15 and 10 from

@@ -1,10 +1,10 @@
 #include "screens/StepScreen.h"
 
-#include "screens/Theme.h"
 #include "tools/ContentsManager.h"
 #include "tools/DataManager.h"
 #include "tools/DeviceManager.h"
 #include "tools/ImageManager.h"
+#include "ui/Accent.h"
 #include "ui/AlertDialog.h"
 #include "ui/Card.h"
 #include "ui/GrowingTextEdit.h"
@@ -43,10 +43,10 @@ size_t position(int step)
     return static_cast<size_t>(step - 1);
 }
 
-ui::RaisedButton *makeButton(const QString &text, QRgb color, QWidget *parent)
+ui::RaisedButton *makeButton(const QString &text, const QColor &color, QWidget *parent)
 {
     auto *button = new ui::RaisedButton(text, parent);
-    button->setBackground(QColor::fromRgba(color));
+    button->setBackground(color);
     button->setFontPixelSize(kButtonPixelSize);
     button->setLabelInsets(QMargins(0, kButtonLabelPadding, 0, kButtonLabelPadding));
     return button;
@@ -101,10 +101,10 @@ StepScreen::StepScreen(int step, QWidget *parent)
     m_content->addLayout(m_imageBlock, kImageShare);
     m_content->addLayout(m_cardBlock, kCardShare);
 
-    m_moreInfo = makeButton(QStringLiteral("More info"), kPrimaryColor, body());
+    m_moreInfo = makeButton(QStringLiteral("More info"), ui::accentColor(this), body());
     m_moreInfo->setObjectName(QStringLiteral("moreInfo"));
     // Shown and enabled, but there is nothing more to show yet.
-    m_addNotes = makeButton(QStringLiteral("Add Notes"), m_color, body());
+    m_addNotes = makeButton(QStringLiteral("Add Notes"), QColor::fromRgba(m_color), body());
     m_addNotes->setObjectName(QStringLiteral("addNotes"));
     connect(m_addNotes, &ui::RaisedButton::clicked, this, [this] { showNotesDialog(this); });
 

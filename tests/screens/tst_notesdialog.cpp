@@ -37,8 +37,9 @@ StepScreen *openStep(AppFixture &app, int step)
 ui::AlertDialog *openDialog(AppFixture &app, StepScreen *page)
 {
     AppFixture::click(page->addNotesButton());
-    AppFixture::waitFor([&] { return qobject_cast<ui::AlertDialog *>(app.top()) != nullptr; });
-    return qobject_cast<ui::AlertDialog *>(app.top());
+    if (!AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }))
+        return nullptr;
+    return app.topAs<ui::AlertDialog>();
 }
 
 ui::GrowingTextEdit *input(ui::AlertDialog *dialog)
@@ -159,7 +160,7 @@ private Q_SLOTS:
             AppFixture::click(action(dialog, "save"));
             // Closed at once, without waiting for the file.
             QCOMPARE(app.top(), page);
-            AppFixture::waitFor([&] { return home.storeFileBytes().has_value(); });
+            QVERIFY(AppFixture::waitFor([&] { return home.storeFileBytes().has_value(); }));
         }
         restartStore();
         AppFixture app({1280, 720});
@@ -175,10 +176,12 @@ private Q_SLOTS:
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 1);
         ui::AlertDialog *dialog = openDialog(app, page);
+        QVERIFY(dialog);
         input(dialog)->clear();
         AppFixture::click(action(dialog, "save"));
         QCOMPARE(stored(1), QString());
         dialog = openDialog(app, page);
+        QVERIFY(dialog);
         QCOMPARE(input(dialog)->text(), QString());
     }
 
@@ -221,6 +224,7 @@ private Q_SLOTS:
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 3);
         ui::AlertDialog *dialog = openDialog(app, page);
+        QVERIFY(dialog);
         ui::GrowingTextEdit *edit = input(dialog);
         AppFixture::click(edit);
         QTest::keyClicks(edit, QStringLiteral(" and abandoned"));
@@ -237,6 +241,7 @@ private Q_SLOTS:
         QCOMPARE(stored(3), QStringLiteral("kept"));
         QCOMPARE(home.storeFileBytes(), bytes);
         dialog = openDialog(app, page);
+        QVERIFY(dialog);
         QCOMPARE(input(dialog)->text(), QStringLiteral("kept"));
     }
 
@@ -246,6 +251,7 @@ private Q_SLOTS:
         AppFixture app({1280, 720});
         StepScreen *ideate = openStep(app, 4);
         ui::AlertDialog *dialog = openDialog(app, ideate);
+        QVERIFY(dialog);
         AppFixture::click(input(dialog));
         QTest::keyClicks(input(dialog), QStringLiteral("ideate notes"));
         AppFixture::click(action(dialog, "save"));
@@ -253,6 +259,7 @@ private Q_SLOTS:
 
         StepScreen *define = openStep(app, 2);
         dialog = openDialog(app, define);
+        QVERIFY(dialog);
         QCOMPARE(input(dialog)->text(), QString());
     }
 
@@ -265,6 +272,7 @@ private Q_SLOTS:
         QVERIFY(finishes(DataManager::saveNotes(5, lines.join(u'\n'))));
         AppFixture app({1280, 720});
         ui::AlertDialog *dialog = openDialog(app, openStep(app, 5));
+        QVERIFY(dialog);
         QVERIFY(dialog->box()->height() <= 720);
         QVERIFY(dialog->contentArea()->verticalScrollBar()->maximum() > 0);
         // The input itself shows every line: it is the area around it that scrolls.
@@ -276,6 +284,7 @@ private Q_SLOTS:
         TempDataHome home;
         AppFixture app({1280, 400});
         ui::AlertDialog *dialog = openDialog(app, openStep(app, 3));
+        QVERIFY(dialog);
         ui::GrowingTextEdit *edit = input(dialog);
         AppFixture::click(edit);
         for (int i = 0; i < 40; ++i) {

@@ -3,7 +3,6 @@
 #include "tools/DeviceManager.h"
 #include "ui/PageFrame.h"
 
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -39,29 +38,19 @@ QString AppFixture::topTitle() const
 
 void AppFixture::settle()
 {
-    // Layout requests can post further ones (a picture whose width follows its new height).
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    kittest::settle();
 }
 
 bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    const bool met = QTest::qWaitFor(condition, timeoutMs);
     settle();
-    return true;
+    return met;
 }
 
 void AppFixture::click(QWidget *widget, QPoint pos)
 {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, pos.isNull() ? widget->rect().center() : pos);
-    settle();
+    kittest::click(widget, pos);
 }
 
 void AppFixture::wheelToEnd(QWidget *viewport, const QScrollBar *bar)
@@ -73,9 +62,4 @@ void AppFixture::wheelToEnd(QWidget *viewport, const QScrollBar *bar)
         QCoreApplication::sendEvent(viewport, &wheel);
     }
     settle();
-}
-
-QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
-{
-    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MyApp.h"
+#include "support/KitTest.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 
@@ -38,7 +39,9 @@ public:
 
     // Lets posted events (layout requests, queued completions) run.
     static void settle();
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
+    // False when the condition is still not met after the time: check it, or the test goes on
+    // against a page that never came.
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
     // A left click at `pos` in `widget` coordinates (its centre by default), then settle().
     static void click(QWidget *widget, QPoint pos = {});
     // Turns the mouse wheel over `viewport` until `bar` reaches its end, then settle().
@@ -48,8 +51,7 @@ private:
     std::unique_ptr<MyApp> m_window;
 };
 
-// Where a widget lies in another one's coordinates.
-QRect geometryIn(const QWidget *widget, const QWidget *ancestor);
+using kittest::geometryIn;
 
 // A QtTest main() that sets the application up as the real one does.
 #define VOQ_TEST_MAIN(TestObject)                                                                  \
@@ -58,7 +60,7 @@ QRect geometryIn(const QWidget *widget, const QWidget *ancestor);
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
         QApplication app(argc, argv);                                                              \
         MyApp::applyTheme(app);                                                                    \
-        ui::AnimationStyle::ofApplication()->setDuration(0);                                                         \
+        ui::AnimationStyle::ofApplication()->setDuration(0);                                       \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \

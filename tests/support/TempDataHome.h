@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFuture>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <optional>
 
@@ -35,12 +35,9 @@ private:
 
 // Runs the event loop until the future is finished; false if it is not within the time.
 template<typename T>
-bool finishes(const QFuture<T> &future, int timeoutMs = 5000)
+[[nodiscard]] bool finishes(const QFuture<T> &future, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.isFinished();
+    return QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs);
 }
 
 // Lets a few turns of the event loop pass, for work that should (or should not) happen later.

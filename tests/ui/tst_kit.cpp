@@ -1,5 +1,5 @@
 // The widget kit on its own: the page stack, the growing text input, pictures and cards.
-#include "support/AppFixture.h"
+#include "support/KitTest.h"
 
 #include "ui/Card.h"
 #include "ui/GrowingTextEdit.h"
@@ -59,7 +59,7 @@ private Q_SLOTS:
 
         QTest::keyClick(&nav, Qt::Key_Escape);
         QCOMPARE(nav.top(), page);
-        AppFixture::click(page->leadingButton());
+        kittest::click(page->leadingButton());
         QCOMPARE(nav.top(), home);
         QVERIFY(home->isVisible());
         // A popped page no longer finds the stack, even before it is deleted.
@@ -80,7 +80,7 @@ private Q_SLOTS:
         auto *page = new QWidget;
         nav.push(page);
         nav.resize(500, 700);
-        AppFixture::settle();
+        kittest::settle();
         QCOMPARE(page->size(), QSize(500, 700));
         QCOMPARE(nav.home()->size(), QSize(500, 700));
     }
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QTest::keyClick(&edit, Qt::Key_Enter, Qt::ShiftModifier);
         QTest::keyClicks(&edit, QStringLiteral("third"));
         QCOMPARE(edit.text(), QStringLiteral("first\n\nthird"));
-        QVERIFY(edit.heightForWidth(200) > 2 * oneLine);
+        QVERIFY(edit.heightForWidth(200) >= oneLine + 2 * edit.fontMetrics().height());
     }
 
     void htmlView_loneLineBreakIsOneEmptyLine()
@@ -248,5 +248,5 @@ private Q_SLOTS:
     }
 };
 
-VOQ_TEST_MAIN(TestKit)
+VOQ_KIT_TEST_MAIN(TestKit)
 #include "tst_kit.moc"

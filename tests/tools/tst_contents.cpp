@@ -1,6 +1,6 @@
 // The fixed content: titles, colours, the formatted texts as a reader sees them, and the
 // picture paths.
-#include "support/AppFixture.h"
+#include "support/KitTest.h"
 
 #include "tools/ContentsManager.h"
 #include "tools/ImageManager.h"
@@ -210,5 +210,5 @@ private:
     }
 };
 
-VOQ_TEST_MAIN(TestContents)
+VOQ_KIT_TEST_MAIN(TestContents)
 #include "tst_contents.moc"

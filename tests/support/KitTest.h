@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/Motion.h"
+
+#include <QApplication>
+#include <QPoint>
+#include <QRect>
+#include <QStyleFactory>
+#include <QTest>
+#include <QWidget>
+
+// What every widget test needs, with nothing above the kit: clicks, posted work, geometry.
+namespace kittest {
+
+// Lets posted events (layout requests, queued completions) run. Layout requests can post
+// further ones (a picture whose width follows its new height), hence a few rounds.
+inline void settle()
+{
+    constexpr int kRounds = 4;
+    for (int i = 0; i < kRounds; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A left click at `pos` in `widget` coordinates (its centre by default), then settle().
+inline void click(QWidget *widget, QPoint pos = {})
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos.isNull() ? widget->rect().center() : pos);
+    settle();
+}
+
+// Where a widget lies in another one's coordinates.
+inline QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return {widget->mapTo(ancestor, QPoint(0, 0)), widget->size()};
+}
+
+// The application's style with its animations stopped, so every transition is final at once.
+inline void stopAnimations(QApplication &app)
+{
+    const QPalette palette = app.palette();
+    auto *style = new ui::AnimationStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    style->setDuration(0);
+    app.setStyle(style);
+    app.setPalette(palette);
+}
+
+} // namespace kittest
+
+// A QtTest main() for the kit's own tests: the offscreen platform and no animations.
+#define VOQ_KIT_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
+        QApplication app(argc, argv);                                                              \
+        kittest::stopAnimations(app);                                                              \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
