@@ -285,10 +285,9 @@ private Q_SLOTS:
         TempDataHome home;
         // A regular file where the store's directory should be: no rewrite can succeed, even
         // for root.
-        QFile blocker(home.path() + QStringLiteral("/blocker"));
+        QFile blocker(home.storeDirectory());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 4);
         ui::AlertDialog *dialog = openDialog(app, page);
