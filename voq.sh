@@ -14,7 +14,10 @@ usage: ./voq.sh COMMAND
   format     apply .clang-format to every source file
   windows    cross-build voq.exe and the tests for Windows, run the tests under wine
   windows-package
-             the same build, then the installer and the ZIP under build/windows/
+             the same build, then the installer and the ZIP under build/windows/,
+             installed, run and uninstalled under wine
+  windows-gallery
+             the home page of the Windows build, under wine, to docs/screenshots/windows-home.png
 The Windows commands use the Qt for mingw named by VOQ_QT_MINGW, or unpack
 ../shared/qt6-mingw-6.4.2.tar.xz (VOQ_QT_MINGW_TARBALL) into build/qt6-mingw once.
 TXT
@@ -70,6 +73,26 @@ windows)
     windows_qt
     build windows
     exec ctest --preset windows
+    ;;
+windows-package)
+    windows_qt
+    build windows
+    (cd build/windows && cpack)
+    # The installer installs for the user, its voq.exe keeps notes across runs, and the
+    # uninstaller removes the program but not the notes: all under wine on a virtual display.
+    installer=$(ls build/windows/VOQ-Guide-*-win64-setup.exe)
+    xvfb-run -a -s "-screen 0 1280x1024x24" cmake \
+        -DWINE="$(cmake -LA -N build/windows | sed -n 's/^VOQ_WINE64:FILEPATH=//p')" \
+        -DWINESERVER="$(cmake -LA -N build/windows | sed -n 's/^VOQ_WINESERVER:FILEPATH=//p')" \
+        -DPREFIX="$PWD/build/windows/installer-prefix" -DINSTALLER="$PWD/$installer" \
+        -DDRIVER_DIR="$PWD/build/windows/bin" -DNOTES="$PWD/tests/windows/driver/notes.txt" \
+        -P tests/windows/e2e.cmake
+    ls -l build/windows/VOQ-Guide-*-win64*
+    ;;
+windows-gallery)
+    windows_qt
+    build windows
+    scripts/windows-gallery.sh build/windows/bin docs/screenshots/windows-home.png
     ;;
 format)
     git ls-files '*.h' '*.cpp' | xargs clang-format -i
