@@ -13,6 +13,14 @@ usage: ./voq.sh COMMAND
   gallery    render every page to PNG under docs/screenshots/
   assets     redraw the pictures under assets/images/
   format     apply .clang-format to every source file
+  windows    cross-build voq.exe and the tests for Windows, run the tests under wine
+  windows-package
+             the same build, then the installer and the ZIP under build/windows/,
+             installed, run and uninstalled under wine
+  windows-gallery
+             the home page of the Windows build, under wine, to docs/screenshots/windows-home.png
+The Windows commands use the Qt for mingw named by VOQ_QT_MINGW, or unpack
+../shared/qt6-mingw-6.4.2.tar.xz (VOQ_QT_MINGW_TARBALL) into build/qt6-mingw once.
 TXT
 }
 
@@ -21,6 +29,24 @@ build() {
     scripts/install-deps.sh
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
+}
+
+# The Qt for mingw: VOQ_QT_MINGW, or the tarball unpacked once into build/.
+windows_qt() {
+    if [ -n "${VOQ_QT_MINGW:-}" ]; then
+        return
+    fi
+    export VOQ_QT_MINGW=$PWD/build/qt6-mingw
+    [ -e "$VOQ_QT_MINGW/lib/cmake/Qt6/Qt6Config.cmake" ] && return
+    local tarball=${VOQ_QT_MINGW_TARBALL:-../shared/qt6-mingw-6.4.2.tar.xz}
+    if [ ! -f "$tarball" ]; then
+        echo "voq.sh: no Qt for mingw: set VOQ_QT_MINGW, or put the tarball at $tarball" >&2
+        exit 1
+    fi
+    echo "voq.sh: unpacking $tarball into build/"
+    rm -rf "$VOQ_QT_MINGW"
+    mkdir -p build
+    tar -C build -xJf "$tarball"
 }
 
 case "${1:-}" in
@@ -47,6 +73,31 @@ gallery)
 assets)
     build default
     QT_QPA_PLATFORM=offscreen build/default/scripts/assetgen/voq_assetgen assets/images
+    ;;
+windows)
+    windows_qt
+    build windows
+    exec ctest --preset windows
+    ;;
+windows-package)
+    windows_qt
+    build windows
+    (cd build/windows && cpack)
+    # The installer installs for the user, its voq.exe keeps notes across runs, and the
+    # uninstaller removes the program but not the notes: all under wine on a virtual display.
+    installer=$(ls build/windows/VOQ-Guide-*-win64-setup.exe)
+    xvfb-run -a -s "-screen 0 1280x1024x24" cmake \
+        -DWINE="$(cmake -LA -N build/windows | sed -n 's/^VOQ_WINE64:FILEPATH=//p')" \
+        -DWINESERVER="$(cmake -LA -N build/windows | sed -n 's/^VOQ_WINESERVER:FILEPATH=//p')" \
+        -DPREFIX="$PWD/build/windows/installer-prefix" -DINSTALLER="$PWD/$installer" \
+        -DDRIVER_DIR="$PWD/build/windows/bin" -DNOTES="$PWD/tests/windows/driver/notes.txt" \
+        -P tests/windows/e2e.cmake
+    ls -l build/windows/VOQ-Guide-*-win64*
+    ;;
+windows-gallery)
+    windows_qt
+    build windows
+    scripts/windows-gallery.sh build/windows/bin docs/screenshots/windows-home.png
     ;;
 format)
     git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -9,9 +9,11 @@ packages=(
     fonts-dejavu-core
     clang libclang-rt-14-dev # the fuzz target of the preference file's reader (scripts/fuzz.sh)
 )
-# The Windows code is cross-compiled and run under wine by the tests.
+# The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
+# an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the
+# fonts wine ships (fonts-wine: Tahoma, the sans-serif a Windows program finds there).
 if [ "${VOQ_WITH_WINDOWS_TESTS:-1}" = 1 ]; then
-    packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
+    packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 fonts-wine nsis xvfb xauth)
 fi
 
 missing=()

@@ -32,6 +32,11 @@ void MyApp::applyTheme(QApplication &app)
     app.setPalette(pal);
 
     QFont font = app.font();
+#if defined(Q_OS_WIN)
+    // Windows' own sans-serif, then the one wine ships: wine has neither Segoe UI nor Arial, and
+    // would otherwise fall back to a serif. Linux keeps the system's default family.
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Tahoma")});
+#endif
     font.setPixelSize(14);
     app.setFont(font);
 

@@ -108,6 +108,13 @@ void TestPreferenceStore::linuxDirectory()
     QFETCH(QByteArray, home);
     QFETCH(QString, executable);
     QFETCH(QString, expected);
+#if defined(Q_OS_WIN)
+    // The rule serves Linux only. Windows reads a leading "//" as the start of a network path,
+    // and decodes the environment's bytes from its ANSI code page, not from UTF-8.
+    const QByteArray tag = QTest::currentDataTag();
+    if (tag == "home is the root" || tag == "non-ascii path")
+        QSKIP("Linux path semantics");
+#endif
 
     const std::optional<QString> directory = platform::linuxStoreDirectory(xdg, home, executable);
     if (expected.isEmpty())

@@ -1,0 +1,207 @@
+// Drives the real voq.exe from inside, as a user would: Qt loads this generic plugin into the
+// unchanged program when QT_QPA_GENERIC_PLUGINS names it ("voqdriver:save" or "voqdriver:check").
+// It knows the window only by its widgets' object names, and links none of the app's libraries,
+// so the store, the pages and the platform plugin at work are the program's own.
+//
+// save:  the window opens on the home page; Ideate's notes dialog opens empty; the text of the
+//        file VOQ_DRIVER_NOTES is typed and saved; the dialog closes; the window is closed once
+//        the preference file holds the text.
+// check: the window opens on the home page and Ideate's notes dialog shows that text.
+// The outcome ("ok", or what went wrong) is written to the file VOQ_DRIVER_REPORT.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// Under wine the first window of a fresh prefix takes its time to appear.
+constexpr int kWindowWaitMs = 60000;
+constexpr int kStepWaitMs = 10000;
+
+QString fromEnvironment(const char *name)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty())
+        throw std::runtime_error(std::string(name) + " is not set");
+    return value;
+}
+
+QString readUtf8(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+void require(bool condition, const char *what)
+{
+    if (!condition)
+        throw std::runtime_error(what);
+}
+
+template<class T = QWidget>
+T *visibleChild(QWidget *root, const char *name)
+{
+    for (T *w : root->findChildren<T *>(QString::fromLatin1(name)))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+template<class T = QWidget>
+T *waitForChild(QWidget *root, const char *name)
+{
+    T *found = nullptr;
+    if (!QTest::qWaitFor([&] { return (found = visibleChild<T>(root, name)) != nullptr; },
+                         kStepWaitMs))
+        throw std::runtime_error(std::string("no visible ") + name);
+    return found;
+}
+
+QWidget *waitForWindow()
+{
+    QWidget *window = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == u"window" && w->isVisible())
+                    window = w;
+            return window != nullptr;
+        },
+        kWindowWaitMs);
+    require(opened, "the window did not open");
+    require(QTest::qWaitForWindowExposed(window, kWindowWaitMs), "the window was never exposed");
+    return window;
+}
+
+// The home page is the one page up: no step page over it.
+void requireHomePage(QWidget *window)
+{
+    require(visibleChild(window, "MainScreen"), "the home page is not shown");
+    require(!visibleChild(window, "StepScreen"), "a step page is open at start");
+}
+
+// Types as a keyboard does. QTest knows keys for printable ASCII only; other letters come as the
+// text of a key it has no code for, as from a keyboard layout that has them.
+void type(QWidget *input, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            QTest::keyClick(input, Qt::Key_Return);
+            continue;
+        }
+        if (c.unicode() >= u' ' && c.unicode() < 0x7f) {
+            QTest::keyClick(input, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(input, &press);
+        QApplication::sendEvent(input, &release);
+    }
+}
+
+QPlainTextEdit *openIdeateNotes(QWidget *window)
+{
+    QTest::mouseClick(waitForChild(window, "region_Ideate"), Qt::LeftButton);
+    QWidget *page = waitForChild(window, "StepScreen");
+    QTest::mouseClick(waitForChild<QAbstractButton>(page, "addNotes"), Qt::LeftButton);
+    QWidget *dialog = waitForChild(window, "notesDialog");
+    return waitForChild<QPlainTextEdit>(dialog, "notesInput");
+}
+
+void save(QWidget *window, const QString &notes)
+{
+    QPlainTextEdit *input = openIdeateNotes(window);
+    require(input->toPlainText().isEmpty(), "a first run's notes dialog is not empty");
+    QTest::mouseClick(input->viewport(), Qt::LeftButton);
+    type(input, notes);
+    require(input->toPlainText() == notes, "the input does not hold the typed text");
+    QTest::mouseClick(waitForChild<QAbstractButton>(window, "save"), Qt::LeftButton);
+    require(QTest::qWaitFor([&] { return !visibleChild(window, "notesDialog"); }, kStepWaitMs),
+            "the dialog did not close on Save");
+    // The store rewrites its file on a later turn; closing before that would lose nothing
+    // the test could see, so wait for it.
+    const QString file = QDir::fromNativeSeparators(fromEnvironment("APPDATA")) +
+                         QStringLiteral("/VOQ/VOQ Guide/preferences.json");
+    require(QTest::qWaitFor(
+                [&] {
+                    QFile f(file);
+                    return f.open(QIODevice::ReadOnly) && !f.readAll().isEmpty();
+                },
+                kStepWaitMs),
+            "no preference file under %APPDATA%\\VOQ\\VOQ Guide");
+}
+
+void check(QWidget *window, const QString &notes)
+{
+    QPlainTextEdit *input = openIdeateNotes(window);
+    require(input->toPlainText() == notes, "the notes dialog does not show the saved notes");
+}
+
+void writeReport(const QString &path, const QByteArray &outcome)
+{
+    QFile report(path);
+    if (report.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        report.write(outcome + '\n');
+}
+
+class Driver : public QObject {
+public:
+    explicit Driver(const QString &mode)
+        : m_mode(mode)
+    {
+        // Runs once the program's main() has built its window and entered the event loop.
+        QTimer::singleShot(0, this, &Driver::run);
+    }
+
+private:
+    void run()
+    {
+        const QString report = qEnvironmentVariable("VOQ_DRIVER_REPORT");
+        QByteArray outcome = "ok";
+        try {
+            const QString notes = readUtf8(fromEnvironment("VOQ_DRIVER_NOTES"));
+            QWidget *window = waitForWindow();
+            requireHomePage(window);
+            if (m_mode == u"save")
+                save(window, notes);
+            else if (m_mode == u"check")
+                check(window, notes);
+            else
+                throw std::runtime_error("unknown mode " + m_mode.toStdString());
+            window->close();
+        } catch (const std::exception &e) {
+            outcome = QByteArray("failed: ") + e.what();
+            QCoreApplication::exit(1);
+        }
+        writeReport(report, outcome);
+    }
+
+    QString m_mode;
+};
+
+} // namespace
+
+class DriverPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "voqdriver.json")
+public:
+    QObject *create(const QString &key, const QString &specification) override
+    {
+        if (key != u"voqdriver")
+            return nullptr;
+        return new Driver(specification);
+    }
+};
+
+#include "DriverPlugin.moc"
