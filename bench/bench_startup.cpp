@@ -3,8 +3,8 @@
 #include "MyApp.h"
 #include "screens/MainScreen.h"
 #include "tools/ImageManager.h"
-#include "ui/Motion.h"
 #include "ui/ImageView.h"
+#include "ui/Motion.h"
 #include "ui/Navigator.h"
 
 #include <QApplication>
@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <vector>
+
+using screens::MainScreen;
+using tools::ImageManager;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "MyApp.h"
 
-#include "screens/MainScreen.h"
 #include "Theme.h"
+#include "screens/MainScreen.h"
 #include "tools/DataManager.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
@@ -14,6 +14,10 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+
+using screens::MainScreen;
+using tools::DataEvents;
+using tools::DataManager;
 
 void MyApp::applyTheme(QApplication &app)
 {

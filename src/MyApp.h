@@ -8,7 +8,9 @@
 #include <optional>
 
 class QApplication;
+namespace screens {
 class MainScreen;
+}
 
 namespace ui {
 class Navigator;
@@ -16,7 +18,7 @@ class Navigator;
 
 // The application: its theme and locale, and the one window, which holds the page stack with
 // the home page at its bottom.
-class MyApp : public QWidget, public SystemSource {
+class MyApp : public QWidget, public tools::SystemSource {
     Q_OBJECT
 public:
     static constexpr auto kSaveFailedText = "Your notes could not be saved to disk.";
@@ -32,7 +34,7 @@ public:
     platform::OperatingSystem operatingSystem() const override;
 
     ui::Navigator *navigator() const { return m_navigator; }
-    MainScreen *home() const;
+    screens::MainScreen *home() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

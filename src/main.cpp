@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QScreen>
 
+using tools::DeviceManager;
+
 namespace {
 
 // A later start of the program lands here: the one window comes back from the task bar and

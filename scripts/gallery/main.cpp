@@ -23,6 +23,13 @@
 
 #include <functional>
 
+using screens::MainScreen;
+using screens::ReportScreen;
+using screens::StateScreen;
+using screens::StepScreen;
+using tools::DataManager;
+using tools::DeviceManager;
+
 namespace {
 
 struct Shape {

@@ -23,6 +23,13 @@
 
 #include <array>
 
+using tools::ContentsManager;
+using tools::DeviceManager;
+using tools::ImageManager;
+using tools::steps_titles;
+
+namespace screens {
+
 namespace {
 
 // The state buttons carry this blue as a fixed colour of their own, not read from the theme.
@@ -323,3 +330,5 @@ ui::SideDrawer *MainScreen::getDrawer(QWidget *context)
     column->addStretch(1);
     return drawer;
 }
+
+} // namespace screens

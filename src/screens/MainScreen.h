@@ -16,6 +16,8 @@ class RaisedButton;
 class SideDrawer;
 } // namespace ui
 
+namespace screens {
+
 // The home page: the framework diagram with its eight hot regions, the description, and the
 // two state buttons with their step menus. The bottom of the page stack.
 class MainScreen : public ui::PageFrame {
@@ -53,3 +55,5 @@ private:
     QSpacerItem *m_finalGap = nullptr;
     QSpacerItem *m_slack = nullptr;
 };
+
+} // namespace screens

@@ -11,6 +11,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using tools::ContentsManager;
+using tools::DataManager;
+using tools::steps_titles;
+
+namespace screens {
+
 namespace {
 
 constexpr int kSectionMargin = 10;
@@ -124,3 +130,5 @@ void ReportScreen::showNotes(const QStringList &notes)
             m_notes.at(i)->setText(text);
     }
 }
+
+} // namespace screens

@@ -12,6 +12,8 @@ class BorderBox;
 class GrowingTextEdit;
 } // namespace ui
 
+namespace screens {
+
 // The notes of all six steps on one read-only page, each under its step title and framed in
 // its step colour. The notes are loaded afresh on every layout pass.
 class ReportScreen : public ui::PageFrame {
@@ -41,3 +43,5 @@ private:
     // State.
     int m_latestLoad = 0; // only the newest load may change what is shown
 };
+
+} // namespace screens

@@ -19,6 +19,13 @@
 #include <cmath>
 #include <cstdio>
 
+using tools::ContentsManager;
+using tools::DeviceManager;
+using tools::ImageManager;
+using tools::steps_titles;
+
+namespace screens {
+
 namespace {
 
 constexpr int kArrowInset = 10;
@@ -176,3 +183,5 @@ void StateScreen::relayout()
         m_groupRow->setContentsMargins(0, 0, 0, 0);
     }
 }
+
+} // namespace screens

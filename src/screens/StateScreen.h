@@ -16,6 +16,8 @@ class ImageView;
 class RaisedButton;
 } // namespace ui
 
+namespace screens {
+
 // The page of one half of the framework: its description in a card between the two ends of an
 // arrow, and the buttons of its three steps. State 1 is the current state; any other value
 // shows the desired state.
@@ -59,3 +61,5 @@ private:
     QHBoxLayout *m_groupRow = nullptr;
     QVBoxLayout *m_contentColumn = nullptr;
 };
+
+} // namespace screens

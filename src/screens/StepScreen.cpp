@@ -20,6 +20,14 @@
 
 #include <stdexcept>
 
+using tools::ContentsManager;
+using tools::DataManager;
+using tools::DeviceManager;
+using tools::ImageManager;
+using tools::steps_titles;
+
+namespace screens {
+
 namespace {
 
 constexpr int kInset = 20;
@@ -199,3 +207,5 @@ void StepScreen::openNotesDialog(QWidget *context, const QString &notes)
     nav->push(dialog, ui::Navigator::LayerKind::Overlay);
     dialog->box()->setFocus(Qt::OtherFocusReason);
 }
+
+} // namespace screens

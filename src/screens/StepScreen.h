@@ -18,6 +18,8 @@ class ImageView;
 class RaisedButton;
 } // namespace ui
 
+namespace screens {
+
 // The page of one step: its text in a bordered card, its picture beside the card (landscape)
 // or above it, "More info" and "Add Notes". "Add Notes" opens the notes dialog over the page.
 class StepScreen : public ui::PageFrame {
@@ -68,3 +70,5 @@ private:
     // State.
     QFuture<void> m_pendingNotes;
 };
+
+} // namespace screens

@@ -1,5 +1,7 @@
 #include "tools/ContentsManager.h"
 
+namespace tools {
+
 // The named colours are darker shades of plain ones (step 5's blue, a yellow, step 1's green);
 // what the pages rely on are the exact values, so they are held as such.
 
@@ -205,3 +207,5 @@ const QString &ContentsManager::desired_state_msg()
         "    ");
     return value;
 }
+
+} // namespace tools

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace tools {
+
 // The six step titles in step order (Discover … Implement), read at step − 1.
 inline constexpr std::array<QStringView, 6> steps_titles{
     u"Discover", u"Define", u"Frame", u"Ideate", u"Translate", u"Implement",
@@ -37,3 +39,5 @@ public:
     static const QString &current_state_msg();
     static const QString &desired_state_msg();
 };
+
+} // namespace tools

@@ -6,6 +6,8 @@
 
 using platform::PreferenceStore;
 
+namespace tools {
+
 namespace {
 
 constexpr int kStepCount = 6;
@@ -60,3 +62,5 @@ DataEvents *DataManager::events()
     static DataEvents events;
     return &events;
 }
+
+} // namespace tools

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tools {
+
 // What the notes store has to tell the window, as signals: receivers that go away are simply
 // disconnected, and nothing stays behind in a process-wide slot.
 class DataEvents : public QObject {
@@ -31,3 +33,5 @@ public:
     // Emits on the event loop whenever the file did not take a save.
     static DataEvents *events();
 };
+
+} // namespace tools

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace tools {
+
 namespace {
 
 bool isDesktopSystem(platform::OperatingSystem os)
@@ -39,3 +41,5 @@ bool DeviceManager::isMobileLandscape(const QWidget *context)
         return !isDesktopSystem(source->operatingSystem());
     return !isDesktop();
 }
+
+} // namespace tools

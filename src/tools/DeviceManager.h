@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace tools {
+
 // A window that answers for the system it shows: tests and the gallery lay a phone's pages out
 // in a desktop window by making the window answer "other".
 class SystemSource {
@@ -30,3 +32,5 @@ public:
     // when it is a SystemSource, the real one otherwise.
     static bool isMobileLandscape(const QWidget *context);
 };
+
+} // namespace tools

@@ -1,5 +1,7 @@
 #include "tools/ImageManager.h"
 
+namespace tools {
+
 QString ImageManager::assetPath(const QString &name)
 {
     return QStringLiteral("assets/images/") + name + QStringLiteral(".png");
@@ -27,3 +29,5 @@ ui::ImageView *ImageManager::getAssetFillImage(const QString &name, QWidget *par
     image->setObjectName(name);
     return image;
 }
+
+} // namespace tools

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace tools {
+
 // Makes the image elements of the pictures that ship inside the program.
 class ImageManager {
 public:
@@ -16,3 +18,5 @@ public:
     // The named picture, stretched to fill the box it is given.
     static ui::ImageView *getAssetFillImage(const QString &name, QWidget *parent = nullptr);
 };
+
+} // namespace tools

@@ -19,6 +19,11 @@
 #include <QTest>
 #include <QWheelEvent>
 
+using screens::MainScreen;
+using screens::ReportScreen;
+using screens::StateScreen;
+using screens::StepScreen;
+
 namespace {
 
 constexpr int kRows = 13;
@@ -222,7 +227,7 @@ void TestDrawer::tapClosesDrawerBeforeOpeningPage()
     // The page lies directly over the home page: the drawer went first.
     QCOMPARE(app.navigator()->depth(), 2);
     QWidget *page = app.top();
-    QCOMPARE(page->metaObject()->className(), qPrintable(className));
+    QCOMPARE(page->objectName(), className);
     QCOMPARE(app.topTitle(), title);
     if (auto *state = qobject_cast<StateScreen *>(page))
         QCOMPARE(state->state(), target);

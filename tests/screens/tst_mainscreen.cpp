@@ -20,6 +20,10 @@
 #include <QTextBrowser>
 #include <QWindow>
 
+using screens::MainScreen;
+using screens::StateScreen;
+using screens::StepScreen;
+
 namespace {
 
 ui::PopupMenu *openMenu(MainScreen *home, int state)

@@ -24,6 +24,10 @@
 #include <QSignalSpy>
 #include <QWindow>
 
+using screens::MainScreen;
+using screens::StepScreen;
+using tools::DataManager;
+
 namespace {
 
 StepScreen *openStep(AppFixture &app, int step)

@@ -23,6 +23,10 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+using screens::MainScreen;
+using screens::ReportScreen;
+using tools::DataManager;
+
 namespace {
 
 constexpr QRgb kPrimary = 0xFF0D47A1;

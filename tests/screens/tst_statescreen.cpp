@@ -25,6 +25,10 @@
 
 #include <cstdio>
 
+using screens::MainScreen;
+using screens::StateScreen;
+using screens::StepScreen;
+
 namespace {
 
 constexpr QRgb kPrimary = 0xFF0D47A1;

@@ -14,6 +14,10 @@
 #include <QLabel>
 #include <QScrollBar>
 
+using screens::MainScreen;
+using screens::StateScreen;
+using screens::StepScreen;
+
 namespace {
 
 StepScreen *openStep(AppFixture &app, int step)

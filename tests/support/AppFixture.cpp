@@ -7,6 +7,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+using tools::DeviceManager;
+
+using tools::DeviceManager;
+
 AppFixture::AppFixture(QSize size, bool phone)
 {
     m_window = std::make_unique<MyApp>(

@@ -25,7 +25,7 @@ public:
 
     MyApp &window() { return *m_window; }
     ui::Navigator *navigator() const { return m_window->navigator(); }
-    MainScreen *home() const { return m_window->home(); }
+    screens::MainScreen *home() const { return m_window->home(); }
     QWidget *top() const { return navigator()->top(); }
     template<class T>
     T *topAs() const

@@ -10,6 +10,10 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 
+using tools::ContentsManager;
+using tools::ImageManager;
+using tools::steps_titles;
+
 namespace {
 
 QString rendered(const QString &html)

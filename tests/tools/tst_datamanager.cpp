@@ -18,6 +18,9 @@ using platform::PreferenceStore;
 using platform::StoreOpenError;
 using platform::StoreTypeError;
 
+using tools::DataEvents;
+using tools::DataManager;
+
 namespace {
 
 QStringList sixEmptyTexts()
