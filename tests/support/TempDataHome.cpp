@@ -1,6 +1,7 @@
 #include "TempDataHome.h"
 
 #include "platform/PreferenceStore.h"
+#include "platform/StoreFileOperations.h"
 #include "platform/StoreLocation.h"
 
 #include <QDir>
