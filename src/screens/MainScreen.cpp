@@ -214,9 +214,8 @@ QWidget *MainScreen::buildStateButtons()
     struct Spec {
         const char16_t *label;
         int state;
-        int firstStep;
     };
-    const Spec specs[] = {{u"Understand\n(Current State)", 1, 1}, {u"Act\n(Desired State)", 2, 4}};
+    const Spec specs[] = {{u"Understand\n(Current State)", 1}, {u"Act\n(Desired State)", 2}};
     for (const Spec &spec : specs) {
         auto *button = new StateButton(QString::fromUtf16(spec.label), holder);
         button->setObjectName(QStringLiteral("stateButton%1").arg(spec.state));
@@ -227,10 +226,10 @@ QWidget *MainScreen::buildStateButtons()
         const int state = spec.state;
         connect(button, &ui::RaisedButton::clicked, this,
                 [this, state] { goToStateScreen(state); });
-        const int firstStep = spec.firstStep;
+        const int firstStep = tools::firstStepOf(state);
         connect(button->menuIcon(), &ui::IconButton::clicked, this, [this, button, firstStep] {
             auto *menu = new ui::PopupMenu(button->menuIcon());
-            for (int step = firstStep; step < firstStep + 3; ++step) {
+            for (int step = firstStep; step < firstStep + tools::kStepsPerState; ++step) {
                 menu->addEntry(steps_titles.at(step - 1).toString(), step,
                                boldFont(font(), kMenuEntryPixelSize), stepColor(step),
                                kMenuEntryHeight);
@@ -317,11 +316,11 @@ ui::SideDrawer *MainScreen::getDrawer(QWidget *context)
     addRow(QStringLiteral("VOQ Description"), kDrawerTitlePixelSize, {}, {});
     addRow(QStringLiteral("Understand (Current State)"), kDrawerTitlePixelSize, {},
            [this] { goToStateScreen(1); });
-    for (int step = 1; step <= 3; ++step)
+    for (int step = tools::firstStepOf(1); step < tools::firstStepOf(2); ++step)
         stepRow(step);
     addRow(QStringLiteral("Act (Desired State)"), kDrawerTitlePixelSize, {},
            [this] { goToStateScreen(2); });
-    for (int step = 4; step <= 6; ++step)
+    for (int step = tools::firstStepOf(2); step <= tools::kStepCount; ++step)
         stepRow(step);
     addRow(QStringLiteral("VOQ Report"), kDrawerTitlePixelSize, {},
            [context] { ReportScreen::start(context); });

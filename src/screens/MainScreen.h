@@ -27,7 +27,8 @@ public:
 
     void goToStepScreen(int step);
     void goToStateScreen(int state);
-    // A new navigation drawer whose rows open their pages from `context`.
+    // A new navigation drawer. Each row closes it through `context`'s stack; the state and step
+    // rows then open their pages from the home page, the report row from `context`.
     ui::SideDrawer *getDrawer(QWidget *context);
 
     ui::LayeredBox *diagramBox() const { return m_diagram; }

@@ -47,7 +47,7 @@ ReportScreen::ReportScreen(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (int step = 1; step <= 6; ++step) {
+    for (int step = 1; step <= tools::kStepCount; ++step) {
         const QColor color = QColor::fromRgba(ContentsManager::colors().at(step - 1));
         auto *section = new QWidget(content);
         section->setObjectName(QStringLiteral("section%1").arg(step));

@@ -29,6 +29,8 @@ namespace screens {
 namespace {
 
 constexpr int kArrowInset = 10;
+// The page's one flexible area: its flex weight, with nothing else in the column to share with.
+constexpr int kAreaFlex = 3;
 constexpr int kGap = 30; // between the card and the buttons, and after each button
 constexpr int kRowBottom = 20;
 constexpr int kColumnWidth = 160;
@@ -95,8 +97,8 @@ StateScreen::StateScreen(int state, QWidget *parent)
     m_sequence = new QBoxLayout(QBoxLayout::LeftToRight, m_group);
     m_sequence->setContentsMargins(0, 0, 0, 0);
     m_sequence->setSpacing(0);
-    const int firstStep = current ? 1 : 4;
-    for (int step = firstStep; step < firstStep + 3; ++step) {
+    const int firstStep = tools::firstStepOf(current ? 1 : 2);
+    for (int step = firstStep; step < firstStep + tools::kStepsPerState; ++step) {
         // Steps 2, 3 and 4 carry the catalogue's named colours; the others are plain ones.
         const QRgb color = step == 2   ? ContentsManager::color_define()
                            : step == 3 ? ContentsManager::color_frame()
@@ -121,7 +123,7 @@ StateScreen::StateScreen(int state, QWidget *parent)
     area->setObjectName(QStringLiteral("stateArea"));
     auto *column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(area, 3);
+    column->addWidget(area, kAreaFlex);
 }
 
 ui::RaisedButton *StateScreen::getButton(const QString &title, QRgb color, int step)

@@ -109,9 +109,9 @@ StepScreen::StepScreen(int step, QWidget *parent)
     m_content->addLayout(m_imageBlock, kImageShare);
     m_content->addLayout(m_cardBlock, kCardShare);
 
+    // Shown and enabled, but there is nothing more to show yet.
     m_moreInfo = makeButton(QStringLiteral("More info"), ui::accentColor(this), body());
     m_moreInfo->setObjectName(QStringLiteral("moreInfo"));
-    // Shown and enabled, but there is nothing more to show yet.
     m_addNotes = makeButton(QStringLiteral("Add Notes"), QColor::fromRgba(m_color), body());
     m_addNotes->setObjectName(QStringLiteral("addNotes"));
     connect(m_addNotes, &ui::RaisedButton::clicked, this, [this] { showNotesDialog(this); });

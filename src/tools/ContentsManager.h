@@ -9,8 +9,17 @@
 
 namespace tools {
 
+// The framework's shape: six steps, three to each of the two states.
+inline constexpr int kStepCount = 6;
+inline constexpr int kStepsPerState = 3;
+// The current state (1) holds steps 1 to 3, the desired state (2) steps 4 to 6.
+constexpr int firstStepOf(int state)
+{
+    return (state - 1) * kStepsPerState + 1;
+}
+
 // The six step titles in step order (Discover … Implement), read at step − 1.
-inline constexpr std::array<QStringView, 6> steps_titles{
+inline constexpr std::array<QStringView, kStepCount> steps_titles{
     u"Discover", u"Define", u"Frame", u"Ideate", u"Translate", u"Implement",
 };
 

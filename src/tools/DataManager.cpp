@@ -1,6 +1,7 @@
 #include "tools/DataManager.h"
 
 #include "platform/PreferenceStore.h"
+#include "tools/ContentsManager.h"
 
 #include <QCoreApplication>
 
@@ -9,8 +10,6 @@ using platform::PreferenceStore;
 namespace tools {
 
 namespace {
-
-constexpr int kStepCount = 6;
 
 // The caller's index as given, unchecked: STEP_0 or STEP_7 are just other keys.
 QString notesKey(int step)

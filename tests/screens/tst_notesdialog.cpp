@@ -64,7 +64,7 @@ QString stored(int step)
     return future.result();
 }
 
-// QTest can only type Latin-1 keys; anything else arrives as an input method would send it.
+// QTest types ASCII keys only; anything else arrives as an input method would send it.
 void typeInto(ui::GrowingTextEdit *edit, const QString &text)
 {
     bool latin1 = true;
