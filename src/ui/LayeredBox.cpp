@@ -1,5 +1,7 @@
 #include "ui/LayeredBox.h"
 
+#include <QStackedLayout>
+
 namespace ui {
 
 LayeredBox::LayeredBox(QWidget *lower, QWidget *upper, QWidget *parent)
@@ -7,9 +9,15 @@ LayeredBox::LayeredBox(QWidget *lower, QWidget *upper, QWidget *parent)
     , m_lower(lower)
     , m_upper(upper)
 {
-    lower->setParent(this);
-    upper->setParent(this);
-    upper->raise();
+    auto *stack = new QStackedLayout(this);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    stack->setContentsMargins(0, 0, 0, 0);
+    // The box's size is the lower layer's alone (below); the layout must not add the upper's.
+    stack->setSizeConstraint(QLayout::SetNoConstraint);
+    stack->addWidget(lower);
+    stack->addWidget(upper);
+    // With every layer shown, the current one is the one raised to the top.
+    stack->setCurrentWidget(upper);
     setSizePolicy(lower->sizePolicy());
 }
 
@@ -31,13 +39,6 @@ bool LayeredBox::hasHeightForWidth() const
 int LayeredBox::heightForWidth(int width) const
 {
     return m_lower->heightForWidth(width);
-}
-
-void LayeredBox::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_lower->setGeometry(rect());
-    m_upper->setGeometry(rect());
 }
 
 } // namespace ui
