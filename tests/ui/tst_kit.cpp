@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(ui::Interaction)
 
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QTest::newRow("surface's bottom right pixel") << kSurface.bottomRight() << false;
         QTest::newRow("just right of the surface") << kSurface.topRight() + QPoint(1, 0) << true;
         QTest::newRow("just below the surface") << kSurface.bottomLeft() + QPoint(0, 1) << true;
-        QTest::newRow("window corner") << QPoint(0, 0) << true;
+        QTest::newRow("near the window's corner") << QPoint(1, 1) << true;
     }
     void overlayLayer_popsOnAPressOutsideItsSurface()
     {
