@@ -1,12 +1,13 @@
 #include "ui/AlertDialog.h"
 
-#include "ui/Navigator.h"
+#include "ui/InteractionLook.h"
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,6 +28,9 @@ constexpr int kTitleGap = 12;   // between the title and the content
 constexpr int kHairlineWidth = 1;
 constexpr int kTitlePixelSize = 17;
 constexpr int kActionPixelSize = 17;
+// A press darkens an action, and so does the keyboard focus, more lightly; hover shows nothing.
+const InteractionLook kActionLook{
+    .highlight = Qt::black, .focus = 16 / 255.0, .pressed = 30 / 255.0};
 
 class AlertBox : public QWidget {
 public:
@@ -50,6 +54,7 @@ public:
         , m_style(style)
     {
         setText(text);
+        trackInteraction(this);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(kActionHeight);
@@ -66,8 +71,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        if (isDown() || hasFocus())
-            p.fillRect(rect(), QColor(0, 0, 0, isDown() ? 30 : 16));
+        p.fillRect(rect(), kActionLook.overlay(interactionOf(this)));
         p.setPen(m_style == AlertDialog::ActionStyle::Destructive ? kActionRed : kActionBlue);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
@@ -85,24 +89,25 @@ private:
     AlertDialog::ActionStyle m_style;
 };
 
-class Hairline : public QWidget {
-public:
-    Hairline(Qt::Orientation o, QWidget *parent)
-        : QWidget(parent)
-    {
-        if (o == Qt::Horizontal)
-            setFixedHeight(kHairlineWidth);
-        else
-            setFixedWidth(kHairlineWidth);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kHairlineColor); }
-};
+QFrame *hairline(QFrame::Shape shape, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Plain);
+    line->setLineWidth(kHairlineWidth);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::WindowText, kHairlineColor);
+    line->setPalette(pal);
+    if (shape == QFrame::HLine)
+        line->setFixedHeight(kHairlineWidth);
+    else
+        line->setFixedWidth(kHairlineWidth);
+    return line;
+}
 } // namespace
 
 AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent)
-    : QWidget(parent)
+    : OverlayLayer(kBarrier, parent)
     , m_box(new AlertBox(this))
     , m_title(new QLabel(title, m_box))
     , m_scroll(new QScrollArea(m_box))
@@ -111,6 +116,7 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
 {
     setObjectName(QStringLiteral("alert"));
     m_box->setObjectName(QStringLiteral("alertBox"));
+    setSurface(m_box);
     // The box takes the focus when the alert opens, so no input inside grabs the keyboard.
     m_box->setFocusPolicy(Qt::StrongFocus);
 
@@ -148,7 +154,7 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     titleRow->addWidget(m_title);
     column->addLayout(titleRow);
     column->addWidget(m_scroll, 1);
-    column->addWidget(new Hairline(Qt::Horizontal, m_box));
+    column->addWidget(hairline(QFrame::HLine, m_box));
     column->addWidget(m_actionRow);
 }
 
@@ -156,7 +162,7 @@ QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style)
 {
     auto *row = static_cast<QHBoxLayout *>(m_actionRow->layout());
     if (!m_actions.isEmpty())
-        row->addWidget(new Hairline(Qt::Vertical, m_actionRow));
+        row->addWidget(hairline(QFrame::VLine, m_actionRow));
     auto *button = new ActionButton(text, style, m_actionRow);
     button->setObjectName(QStringLiteral("alertAction%1").arg(m_actions.size()));
     row->addWidget(button, 1);
@@ -180,7 +186,7 @@ void AlertDialog::placeBox()
 
 void AlertDialog::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    OverlayLayer::resizeEvent(event);
     placeBox();
 }
 
@@ -189,22 +195,7 @@ bool AlertDialog::eventFilter(QObject *watched, QEvent *event)
     // The content grew or shrank (a line typed): the alert follows, up to the window's height.
     if (watched == m_contentHolder && event->type() == QEvent::LayoutRequest)
         placeBox();
-    return QWidget::eventFilter(watched, event);
-}
-
-void AlertDialog::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), kBarrier);
-}
-
-void AlertDialog::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_box->geometry().contains(event->position().toPoint())) {
-        if (Navigator *nav = Navigator::of(this))
-            nav->pop();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    return OverlayLayer::eventFilter(watched, event);
 }
 
 } // namespace ui

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/OverlayLayer.h"
+
 #include <QList>
-#include <QWidget>
 
 class QLabel;
 class QScrollArea;
@@ -13,7 +14,7 @@ namespace ui {
 // title at the top, content below it that scrolls once the alert would be taller than the
 // window, and the actions side by side along the bottom edge. It is an overlay layer of the
 // Navigator; a click on the barrier pops it.
-class AlertDialog : public QWidget {
+class AlertDialog : public OverlayLayer {
     Q_OBJECT
 public:
     enum class ActionStyle {
@@ -35,9 +36,7 @@ public:
     QScrollArea *contentArea() const { return m_scroll; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

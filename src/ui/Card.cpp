@@ -103,9 +103,11 @@ void Card::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_background);
-    p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    if (m_background.alpha() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_background);
+        p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    }
     if (m_borderWidth > 0) {
         // The pen is centred on the path: inset by half its width to keep the line inside.
         const qreal half = m_borderWidth / 2.0;
@@ -135,7 +137,12 @@ bool Card::event(QEvent *event)
 
 void Card::syncShadow()
 {
-    if (!parentWidget() || m_elevation <= 0) {
+    if (m_elevation <= 0) {
+        // A flat card has nothing below it.
+        delete m_shadow;
+        return;
+    }
+    if (!parentWidget()) {
         if (m_shadow)
             m_shadow->hide();
         return;

@@ -4,11 +4,20 @@
 
 namespace ui {
 
+namespace {
+// Light enough to keep the picture below readable; hover and keyboard focus look the same.
+constexpr qreal kHoverOpacity = 0.08;
+constexpr qreal kPressedOpacity = 0.16;
+} // namespace
+
 HotRegion::HotRegion(const QColor &highlight, QWidget *parent)
     : QAbstractButton(parent)
-    , m_highlight(highlight)
+    , m_look{.highlight = highlight,
+             .hover = kHoverOpacity,
+             .focus = kHoverOpacity,
+             .pressed = kPressedOpacity}
 {
-    setAttribute(Qt::WA_Hover);
+    trackInteraction(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -16,17 +25,9 @@ HotRegion::HotRegion(const QColor &highlight, QWidget *parent)
 
 void HotRegion::paintEvent(QPaintEvent *)
 {
-    qreal opacity = 0;
-    if (isDown())
-        opacity = 0.16;
-    else if (underMouse() || hasFocus())
-        opacity = 0.08;
-    if (opacity == 0)
-        return;
-    QPainter p(this);
-    QColor c = m_highlight;
-    c.setAlphaF(opacity);
-    p.fillRect(rect(), c);
+    const QColor overlay = m_look.overlay(interactionOf(this));
+    if (overlay.alpha() > 0)
+        QPainter(this).fillRect(rect(), overlay);
 }
 
 } // namespace ui

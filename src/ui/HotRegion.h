@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/InteractionLook.h"
+
 #include <QAbstractButton>
-#include <QColor>
 
 namespace ui {
 
@@ -18,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_highlight;
+    InteractionLook m_look;
 };
 
 } // namespace ui

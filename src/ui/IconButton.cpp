@@ -1,49 +1,43 @@
 #include "ui/IconButton.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 
 namespace ui {
+
+namespace {
+constexpr qreal kHoverOpacity = 0.12;
+constexpr qreal kFocusOpacity = 0.18;
+constexpr qreal kPressedOpacity = 0.24;
+constexpr qreal kHighlightInset = 2; // keeps the circle's antialiased edge inside the button
+} // namespace
 
 IconButton::IconButton(const QIcon &icon, int size, int iconSize, const QColor &highlight,
                        QWidget *parent)
     : QAbstractButton(parent)
     , m_size(size)
-    , m_highlight(highlight)
+    , m_look{.highlight = highlight,
+             .hover = kHoverOpacity,
+             .focus = kFocusOpacity,
+             .pressed = kPressedOpacity}
 {
     setIcon(icon);
     setIconSize(QSize(iconSize, iconSize));
     setFixedSize(size, size);
-    setAttribute(Qt::WA_Hover);
+    trackInteraction(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-}
-
-void IconButton::focusInEvent(QFocusEvent *event)
-{
-    const Qt::FocusReason r = event->reason();
-    m_keyboardFocus =
-        r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
 }
 
 void IconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    qreal opacity = 0;
-    if (isDown())
-        opacity = 0.24;
-    else if (underMouse())
-        opacity = 0.12;
-    else if (hasFocus() && m_keyboardFocus)
-        opacity = 0.18;
-    if (opacity > 0) {
-        QColor c = m_highlight;
-        c.setAlphaF(opacity);
+    const QColor overlay = m_look.overlay(interactionOf(this));
+    if (overlay.alpha() > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+        p.setBrush(overlay);
+        p.drawEllipse(QRectF(rect()).adjusted(kHighlightInset, kHighlightInset, -kHighlightInset,
+                                              -kHighlightInset));
     }
     const QSize is = iconSize();
     const QRect target((width() - is.width()) / 2, (height() - is.height()) / 2, is.width(),

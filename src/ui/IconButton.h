@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/InteractionLook.h"
+
 #include <QAbstractButton>
-#include <QColor>
 
 namespace ui {
 
@@ -17,12 +18,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     int m_size;
-    QColor m_highlight;
-    bool m_keyboardFocus = false;
+    InteractionLook m_look;
 };
 
 } // namespace ui

@@ -5,6 +5,7 @@
 namespace ui {
 
 // Two layers in one box: the lower layer gives the box its size, the upper one covers it whole.
+// A stacked layout that shows both places them; only the lower one is asked for a size.
 class LayeredBox : public QWidget {
     Q_OBJECT
 public:
@@ -17,9 +18,6 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *m_lower;

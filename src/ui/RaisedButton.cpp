@@ -1,5 +1,6 @@
 #include "ui/RaisedButton.h"
 
+#include "ui/InteractionLook.h"
 #include "ui/Shadow.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,23 @@ constexpr QMargins kShadowRoom(1, 1, 1, 3);
 constexpr qreal kRestingElevation = 2;
 constexpr qreal kHoverElevation = 4;
 constexpr qreal kPressedElevation = 8;
+// No overlay: the background stays the button's own colour; the keyboard focus shows as a ring.
+const InteractionLook kButtonLook{.focusRing = true};
+const QColor kRingColor(255, 255, 255, 170);
+constexpr int kRingWidth = 2;
+constexpr int kRingInset = 3;
+
+qreal elevationFor(Interaction state)
+{
+    switch (state) {
+    case Interaction::Pressed:
+        return kPressedElevation;
+    case Interaction::Hover:
+        return kHoverElevation;
+    default:
+        return kRestingElevation;
+    }
+}
 } // namespace
 
 RaisedButton::RaisedButton(const QString &text, QWidget *parent)
@@ -22,7 +40,7 @@ RaisedButton::RaisedButton(const QString &text, QWidget *parent)
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
+    trackInteraction(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -71,41 +89,24 @@ QSize RaisedButton::minimumSizeHint() const
     return QSize(kMinHeight, sizeHint().height());
 }
 
-void RaisedButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void RaisedButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void RaisedButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = shapeRect();
-    const qreal elevation = isDown()    ? kPressedElevation
-                            : m_hovered ? kHoverElevation
-                                        : kRestingElevation;
     if (isEnabled())
-        Shadow::paint(p, shape, kRadius, elevation, Qt::black);
+        Shadow::paint(p, shape, kRadius, elevationFor(pointerInteractionOf(this)), Qt::black);
 
     p.setPen(Qt::NoPen);
     p.setBrush(m_background);
     p.drawRoundedRect(shape, kRadius, kRadius);
 
-    if (hasFocus()) {
+    if (kButtonLook.showsRing(this)) {
         // The ring sits inside the shape so the background stays the button's own colour.
-        QPen ring(QColor(255, 255, 255, 170), 2);
-        p.setPen(ring);
+        p.setPen(QPen(kRingColor, kRingWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), kRadius - 1, kRadius - 1);
+        p.drawRoundedRect(shape.adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset),
+                          kRadius - 1, kRadius - 1);
     }
 
     p.setPen(Qt::white);

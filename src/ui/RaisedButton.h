@@ -33,8 +33,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QSize labelSize() const;
@@ -42,7 +40,6 @@ private:
     // State.
     QColor m_background;
     QMargins m_labelInsets;
-    bool m_hovered = false;
 };
 
 } // namespace ui

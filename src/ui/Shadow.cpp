@@ -1,9 +1,9 @@
 #include "ui/Shadow.h"
 
-#include <QCache>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <cmath>
 #include <vector>
@@ -13,13 +13,18 @@ namespace ui {
 namespace {
 
 // A key light from above: the shadow falls a little downwards and spreads with the elevation.
+constexpr qreal kBlurPerElevation = 1.2;
+constexpr qreal kDropPerElevation = 0.5;
+// How dark the shadow is at its core, against the shadow colour's own alpha.
+constexpr qreal kStrength = 0.45;
+
 qreal blurRadius(qreal elevation)
 {
-    return std::max<qreal>(1.0, elevation * 1.2);
+    return std::max<qreal>(1.0, elevation * kBlurPerElevation);
 }
 qreal yOffset(qreal elevation)
 {
-    return elevation * 0.5;
+    return elevation * kDropPerElevation;
 }
 
 // One horizontal or vertical box-blur pass over the alpha channel of a premultiplied image.
@@ -90,12 +95,12 @@ void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal e
     if (elevation <= 0 || shape.isEmpty())
         return;
     const QSize size = shape.size().toSize();
-    const QString key = QString::number(size.width()) + u'x' + QString::number(size.height()) +
-                        u'/' + QString::number(radius) + u'/' + QString::number(elevation) + u'/' +
-                        QString::number(color.rgba(), 16);
-    static QCache<QString, QPixmap> cache(64);
-    QPixmap *pixmap = cache.object(key);
-    if (!pixmap) {
+    // One blur per shape, elevation and colour; the application's pixmap cache keeps it.
+    const QString key = u"ui::Shadow/" + QString::number(size.width()) + u'x' +
+                        QString::number(size.height()) + u'/' + QString::number(radius) + u'/' +
+                        QString::number(elevation) + u'/' + QString::number(color.rgba(), 16);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
         QImage mask = blurredMask(size, radius, elevation);
         // Tint the mask: keep its alpha, scaled by the colour's own, in the shadow colour.
         QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
@@ -103,17 +108,17 @@ void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal e
         {
             QPainter p(&tinted);
             QColor c = color;
-            c.setAlphaF(color.alphaF() * 0.45);
+            c.setAlphaF(color.alphaF() * kStrength);
             p.fillRect(tinted.rect(), c);
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(0, 0, mask);
         }
-        pixmap = new QPixmap(QPixmap::fromImage(tinted));
-        cache.insert(key, pixmap);
+        pixmap = QPixmap::fromImage(tinted);
+        QPixmapCache::insert(key, pixmap);
     }
     const int margin = 2 * qCeil(blurRadius(elevation));
     painter.drawPixmap(QPointF(shape.x() - margin, shape.y() - margin + yOffset(elevation)),
-                       *pixmap);
+                       pixmap);
 }
 
 } // namespace ui

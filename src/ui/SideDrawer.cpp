@@ -5,7 +5,6 @@
 #include "ui/Shadow.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -20,13 +19,17 @@ const QColor kScrim(0, 0, 0, 138);
 } // namespace
 
 SideDrawer::SideDrawer(QWidget *content, qreal elevation, QWidget *parent)
-    : QWidget(parent)
+    : OverlayLayer(kScrim, parent)
     , m_panel(new QWidget(this))
     , m_scroll(new QScrollArea(m_panel))
     , m_elevation(elevation)
 {
     setObjectName(QStringLiteral("drawer"));
     m_panel->setObjectName(QStringLiteral("drawerPanel"));
+    setSurface(m_panel);
+    // The dimmed page beside the drawer is out of reach of the keyboard as it is of a tap, so no
+    // key can open a page under the drawer.
+    setFocusKeptInside(true);
     QPalette pal = m_panel->palette();
     pal.setColor(QPalette::Window, Qt::white);
     m_panel->setPalette(pal);
@@ -53,13 +56,13 @@ QRect SideDrawer::panelGeometry() const
 
 void SideDrawer::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    OverlayLayer::resizeEvent(event);
     m_panel->setGeometry(panelGeometry());
 }
 
 void SideDrawer::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    OverlayLayer::showEvent(event);
     if (m_slidIn)
         return;
     m_slidIn = true;
@@ -83,8 +86,9 @@ namespace {
 // The dimming of a drawer that has gone, fading out.
 class FadingScrim final : public QWidget {
 public:
-    explicit FadingScrim(QWidget *stage)
+    FadingScrim(const QColor &color, QWidget *stage)
         : QWidget(stage)
+        , m_color(color)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -97,12 +101,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QColor c = kScrim;
+        QColor c = m_color;
         c.setAlphaF(c.alphaF() * m_share);
         QPainter(this).fillRect(rect(), c);
     }
 
 private:
+    QColor m_color;
     qreal m_share = 1;
 };
 
@@ -110,7 +115,7 @@ private:
 
 void SideDrawer::playLeaving(QWidget *stage, int ms)
 {
-    auto *scrim = new FadingScrim(stage);
+    auto *scrim = new FadingScrim(scrimColor(), stage);
     scrim->setObjectName(QStringLiteral("leavingDrawerScrim"));
     scrim->setGeometry(stage->rect());
     auto *ghost = new QLabel(stage);
@@ -138,39 +143,12 @@ void SideDrawer::playLeaving(QWidget *stage, int ms)
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void SideDrawer::paintEvent(QPaintEvent *)
+void SideDrawer::paintEvent(QPaintEvent *event)
 {
+    OverlayLayer::paintEvent(event);
     QPainter p(this);
-    p.fillRect(rect(), kScrim);
     p.setRenderHint(QPainter::Antialiasing);
     Shadow::paint(p, m_panel->geometry(), 0, m_elevation, Qt::black);
-}
-
-void SideDrawer::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint())) {
-        if (Navigator *nav = Navigator::of(this))
-            nav->pop();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-bool SideDrawer::focusNextPrevChild(bool next)
-{
-    // Tab and the arrow keys go round the drawer's own rows: the dimmed page beside it is out
-    // of reach of the keyboard as it is of a tap, so no key can open a page under the drawer.
-    QWidget *start = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : this;
-    QWidget *w = start;
-    do {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (w != start);
-    return false;
 }
 
 } // namespace ui

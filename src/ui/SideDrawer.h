@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/Navigator.h"
-
-#include <QWidget>
+#include "ui/OverlayLayer.h"
 
 class QScrollArea;
 
@@ -10,7 +9,7 @@ namespace ui {
 
 // A panel that slides in from the leading edge over a dimmed page, as an overlay layer of the
 // Navigator: one pop closes it, and so does a click on the dimmed part.
-class SideDrawer : public QWidget, public LeavingLayer {
+class SideDrawer : public OverlayLayer, public LeavingLayer {
     Q_OBJECT
 public:
     static constexpr int kDefaultWidth = 304; // wider only when a row needs it
@@ -31,9 +30,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     // Widgets.

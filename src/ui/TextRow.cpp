@@ -1,16 +1,24 @@
 #include "ui/TextRow.h"
 
+#include "ui/InteractionLook.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
 namespace ui {
+
+namespace {
+// The row darkens: a little under the mouse, more with the keyboard on it, most when pressed.
+const InteractionLook kRowLook{
+    .highlight = Qt::black, .hover = 0.04, .focus = 0.10, .pressed = 0.12};
+} // namespace
 
 TextRow::TextRow(const QString &text, int height, QWidget *parent)
     : QAbstractButton(parent)
     , m_height(height)
 {
     setText(text);
-    setAttribute(Qt::WA_Hover);
+    trackInteraction(this);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -31,15 +39,7 @@ QSize TextRow::sizeHint() const
 void TextRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    qreal overlay = 0;
-    if (isDown())
-        overlay = 0.12;
-    else if (hasFocus())
-        overlay = 0.10;
-    else if (underMouse())
-        overlay = 0.04;
-    if (overlay > 0)
-        p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, overlay));
+    p.fillRect(rect(), kRowLook.overlay(interactionOf(this)));
     p.setPen(m_color.isValid() ? m_color : palette().color(QPalette::Text));
     p.setFont(font());
     // Leading spaces are part of some rows' text, so the text is drawn as it stands.

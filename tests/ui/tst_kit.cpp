@@ -1,22 +1,31 @@
-// The widget kit on its own: the page stack, the growing text input, pictures and cards.
+// The widget kit on its own: the page stack, overlays, button looks, the growing text input,
+// pictures and cards.
 #include "support/KitTest.h"
 
+#include "ui/BorderBox.h"
 #include "ui/Card.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
 #include "ui/IconButton.h"
 #include "ui/ImageView.h"
+#include "ui/InteractionLook.h"
+#include "ui/LayeredBox.h"
 #include "ui/Navigator.h"
+#include "ui/OverlayLayer.h"
 #include "ui/PageFrame.h"
 #include "ui/PopupMenu.h"
 #include "ui/TextRow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(ui::Interaction)
 
 namespace {
 
@@ -28,6 +37,27 @@ QString writePicture(const QTemporaryDir &dir, QSize size)
     image.save(path);
     return path;
 }
+
+const QColor kScrim(0, 0, 0, 100);
+const QRect kSurface(100, 80, 200, 120);
+
+// The least overlay: a surface of a fixed place with two buttons on it.
+class Overlay : public ui::OverlayLayer {
+public:
+    explicit Overlay(bool focusKeptInside = false)
+        : OverlayLayer(kScrim)
+    {
+        auto *surface = new QWidget(this);
+        surface->setGeometry(kSurface);
+        setSurface(surface);
+        setFocusKeptInside(focusKeptInside);
+        for (int i = 0; i < 2; ++i) {
+            auto *button = new QPushButton(QStringLiteral("b%1").arg(i), surface);
+            button->setObjectName(QStringLiteral("inside%1").arg(i));
+            button->setGeometry(10 + 60 * i, 10, 50, 30);
+        }
+    }
+};
 
 } // namespace
 
@@ -83,6 +113,202 @@ private Q_SLOTS:
         kittest::settle();
         QCOMPARE(page->size(), QSize(500, 700));
         QCOMPARE(nav.home()->size(), QSize(500, 700));
+    }
+
+    void overlayLayer_popsOnAPressOutsideItsSurface_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("pops");
+        QTest::newRow("on the surface") << kSurface.center() << false;
+        QTest::newRow("on a button of the surface") << kSurface.topLeft() + QPoint(20, 20) << false;
+        QTest::newRow("surface's top left pixel") << kSurface.topLeft() << false;
+        QTest::newRow("surface's bottom right pixel") << kSurface.bottomRight() << false;
+        QTest::newRow("just right of the surface") << kSurface.topRight() + QPoint(1, 0) << true;
+        QTest::newRow("just below the surface") << kSurface.bottomLeft() + QPoint(0, 1) << true;
+        QTest::newRow("near the window's corner") << QPoint(1, 1) << true;
+    }
+    void overlayLayer_popsOnAPressOutsideItsSurface()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(bool, pops);
+        auto *home = new QWidget;
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        auto *overlay = new Overlay;
+        nav.push(overlay, ui::Navigator::LayerKind::Overlay);
+        QCOMPARE(overlay->geometry(), nav.rect());
+        QCOMPARE(overlay->surfaceRect(), kSurface);
+        QCOMPARE(overlay->scrimColor(), kScrim);
+        QWidget *target = nav.childAt(at) ? nav.childAt(at) : &nav;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&nav, at));
+        QCOMPARE(nav.top(), pops ? home : static_cast<QWidget *>(overlay));
+    }
+
+    void overlayLayer_keepsTheKeyboardInsideWhenAsked_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept inside") << true;
+        QTest::newRow("free") << false;
+    }
+    void overlayLayer_keepsTheKeyboardInsideWhenAsked()
+    {
+        QFETCH(bool, kept);
+        auto *home = new QWidget;
+        auto *below = new QPushButton(QStringLiteral("below"), home);
+        below->setObjectName(QStringLiteral("below"));
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowActive(&nav));
+        auto *overlay = new Overlay(kept);
+        nav.push(overlay, ui::Navigator::LayerKind::Overlay);
+        auto *first = overlay->findChild<QPushButton *>(QStringLiteral("inside0"));
+        first->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        if (kept)
+            QCOMPARE(reached, (QStringList{QStringLiteral("inside1"), QStringLiteral("inside0"),
+                                           QStringLiteral("inside1"), QStringLiteral("inside0")}));
+        else
+            QVERIFY(reached.contains(QStringLiteral("below")));
+    }
+
+    void interactionLook_mapsEachStateToItsOverlay_data()
+    {
+        QTest::addColumn<ui::Interaction>("state");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("rest") << ui::Interaction::Rest << 0.0;
+        QTest::newRow("hover") << ui::Interaction::Hover << 0.1;
+        QTest::newRow("focus") << ui::Interaction::Focus << 0.2;
+        QTest::newRow("pressed") << ui::Interaction::Pressed << 0.3;
+    }
+    void interactionLook_mapsEachStateToItsOverlay()
+    {
+        QFETCH(ui::Interaction, state);
+        QFETCH(qreal, opacity);
+        const ui::InteractionLook look{
+            .highlight = Qt::red, .hover = 0.1, .focus = 0.2, .pressed = 0.3};
+        QCOMPARE(look.opacity(state), opacity);
+        const QColor overlay = look.overlay(state);
+        QCOMPARE(overlay.alpha(), qRound(opacity * 255));
+        if (opacity > 0)
+            QCOMPARE(overlay.rgb(), QColor(Qt::red).rgb());
+    }
+
+    void interactionLook_stateOfAButton_data()
+    {
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("hovered");
+        // The reasons the focus came for, in turn; none: the button never had it.
+        QTest::addColumn<QList<Qt::FocusReason>>("focus");
+        QTest::addColumn<ui::Interaction>("state");
+        QTest::addColumn<ui::Interaction>("pointer");
+        using R = QList<Qt::FocusReason>;
+        using I = ui::Interaction;
+        QTest::newRow("rest") << false << false << R{} << I::Rest << I::Rest;
+        QTest::newRow("hover") << false << true << R{} << I::Hover << I::Hover;
+        QTest::newRow("pressed") << true << false << R{} << I::Pressed << I::Pressed;
+        QTest::newRow("tab") << false << false << R{Qt::TabFocusReason} << I::Focus << I::Rest;
+        QTest::newRow("backtab") << false << false << R{Qt::BacktabFocusReason} << I::Focus
+                                 << I::Rest;
+        QTest::newRow("shortcut") << false << false << R{Qt::ShortcutFocusReason} << I::Focus
+                                  << I::Rest;
+        QTest::newRow("click") << false << false << R{Qt::MouseFocusReason} << I::Rest << I::Rest;
+        QTest::newRow("given by the stack")
+            << false << false << R{Qt::OtherFocusReason} << I::Rest << I::Rest;
+        QTest::newRow("window activated first")
+            << false << false << R{Qt::ActiveWindowFocusReason} << I::Rest << I::Rest;
+        QTest::newRow("tab, then the window again")
+            << false << false << R{Qt::TabFocusReason, Qt::ActiveWindowFocusReason} << I::Focus
+            << I::Rest;
+        QTest::newRow("tab, then a click")
+            << false << false << R{Qt::TabFocusReason, Qt::MouseFocusReason} << I::Rest << I::Rest;
+        QTest::newRow("focus over hover")
+            << false << true << R{Qt::TabFocusReason} << I::Focus << I::Hover;
+        QTest::newRow("press over all")
+            << true << true << R{Qt::TabFocusReason} << I::Pressed << I::Pressed;
+    }
+    void interactionLook_stateOfAButton()
+    {
+        QFETCH(bool, pressed);
+        QFETCH(bool, hovered);
+        QFETCH(QList<Qt::FocusReason>, focus);
+        QFETCH(ui::Interaction, state);
+        QFETCH(ui::Interaction, pointer);
+        QWidget window;
+        auto *other = new QPushButton(&window);
+        auto *row = new ui::TextRow(QStringLiteral("row"), 40, &window);
+        row->move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (Qt::FocusReason reason : focus) {
+            other->setFocus(Qt::OtherFocusReason);
+            row->setFocus(reason);
+            QVERIFY(row->hasFocus());
+        }
+        row->setDown(pressed);
+        // What the application sets as the pointer comes and goes.
+        row->setAttribute(Qt::WA_UnderMouse, hovered);
+        QCOMPARE(ui::interactionOf(row), state);
+        QCOMPARE(ui::pointerInteractionOf(row), pointer);
+        QVERIFY(row->testAttribute(Qt::WA_Hover)); // repaints as the pointer comes and goes
+    }
+
+    void layeredBox_lowerSizesUpperCovers()
+    {
+        QTemporaryDir dir;
+        auto *lower =
+            new ui::ImageView(writePicture(dir, {400, 100}), ui::ImageView::Mode::Natural);
+        auto *upper = new QWidget;
+        auto *column = new QVBoxLayout(upper);
+        // The upper layer asks for far more than the lower one; the box does not listen.
+        auto *tall = new QWidget;
+        tall->setMinimumSize(600, 500);
+        column->addWidget(tall);
+        QWidget parent;
+        auto *parentColumn = new QVBoxLayout(&parent);
+        parentColumn->setContentsMargins(0, 0, 0, 0);
+        auto *box = new ui::LayeredBox(lower, upper);
+        parentColumn->addWidget(box);
+        parentColumn->addStretch(1);
+        parent.resize(200, 400);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(box->sizeHint(), QSize(400, 100));
+        QCOMPARE(box->heightForWidth(200), 50);
+        QCOMPARE(box->size(), QSize(200, 50));
+        QCOMPARE(lower->geometry(), box->rect());
+        QCOMPARE(upper->geometry(), box->rect());
+        QVERIFY(lower->isVisible());
+        QCOMPARE(box->childAt(box->rect().center()), tall); // the upper layer is on top
+    }
+
+    void borderBox_isABorderOnly()
+    {
+        QWidget parent;
+        parent.setAutoFillBackground(true);
+        QPalette pal = parent.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        parent.setPalette(pal);
+        parent.resize(200, 200);
+        auto *box = new ui::BorderBox(Qt::blue, 3, 10, &parent);
+        box->setContent(new QWidget, 10);
+        box->setGeometry(20, 20, 160, 120);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(box->elevation(), 0.0);
+        QCOMPARE(box->borderColor(), QColor(Qt::blue));
+        QCOMPARE(box->layout()->contentsMargins(), QMargins(13, 13, 13, 13));
+        // No shadow beside it, and what lies below shows through it but for the line.
+        QCOMPARE(parent.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
+        const QImage shot = parent.grab().toImage();
+        QCOMPARE(shot.pixel(box->geometry().center()), qRgb(255, 255, 255));
+        QCOMPARE(shot.pixel(box->geometry().center().x(), box->y() + 1), QColor(Qt::blue).rgb());
     }
 
     void growingTextEdit_keepsTheTextAsTyped_data()
