@@ -124,7 +124,7 @@ void TestStoreFailures::failedStep_failsTheSaveWithOneLineAndKeepsTheOldFile_dat
     QTest::newRow("temporary") << int(Step::OpenTemporary) << EMFILE
                                << QStringLiteral("cannot open a temporary file");
     QTest::newRow("write") << int(Step::Write) << ENOSPC << QStringLiteral("cannot write");
-    QTest::newRow("flush") << int(Step::Flush) << EDQUOT << QStringLiteral("cannot flush");
+    QTest::newRow("flush") << int(Step::Flush) << EFBIG << QStringLiteral("cannot flush");
     QTest::newRow("sync") << int(Step::SyncToDisk) << EIO << QStringLiteral("cannot sync to disk");
     QTest::newRow("rename") << int(Step::Commit) << EXDEV
                             << QStringLiteral("cannot rename over the old file");
