@@ -12,6 +12,7 @@ usage: ./voq.sh COMMAND
   gallery    render every page to PNG under docs/screenshots/
   assets     redraw the pictures under assets/images/
   format     apply .clang-format to every source file
+  tidy       build, then run clang-tidy over our sources; fails on any finding
 TXT
 }
 
@@ -42,6 +43,10 @@ gallery)
 assets)
     build default
     QT_QPA_PLATFORM=offscreen build/default/scripts/assetgen/voq_assetgen assets/images
+    ;;
+tidy)
+    build default
+    exec scripts/tidy.sh
     ;;
 format)
     git ls-files '*.h' '*.cpp' | xargs clang-format -i

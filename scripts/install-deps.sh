@@ -7,6 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-dejavu-core
+    clang-tidy
 )
 # The Windows code is cross-compiled and run under wine by the tests.
 if [ "${VOQ_WITH_WINDOWS_TESTS:-1}" = 1 ]; then

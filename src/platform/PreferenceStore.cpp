@@ -121,7 +121,7 @@ private:
         if (!file.open(QIODevice::WriteOnly))
             return file.errorString();
         if (file.write(bytes) != bytes.size()) {
-            const QString error = file.errorString();
+            QString error = file.errorString();
             file.cancelWriting();
             return error;
         }
