@@ -21,6 +21,7 @@ usage: ./voq.sh COMMAND
              the home page of the Windows build, under wine, to docs/screenshots/windows-home.png
 The Windows commands use the Qt for mingw named by VOQ_QT_MINGW, or unpack
 ../shared/qt6-mingw-6.4.2.tar.xz (VOQ_QT_MINGW_TARBALL) into build/qt6-mingw once.
+  tidy       build, then run clang-tidy over our sources; fails on any finding
 TXT
 }
 
@@ -98,6 +99,10 @@ windows-gallery)
     windows_qt
     build windows
     scripts/windows-gallery.sh build/windows/bin docs/screenshots/windows-home.png
+    ;;
+tidy)
+    build default
+    exec scripts/tidy.sh
     ;;
 format)
     git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -295,7 +295,8 @@ ui::SideDrawer *MainScreen::getDrawer(QWidget *context)
 
     auto *drawer = new ui::SideDrawer(list, kDrawerElevation);
     const QString indent(5, u' ');
-    auto addRow = [&](const QString &text, int px, QColor color, std::function<void()> open) {
+    auto addRow = [&](const QString &text, int px, QColor color,
+                      const std::function<void()> &open) {
         auto *row = new ui::TextRow(text, kDrawerRowHeight, list);
         row->setFont(boldFont(font(), px));
         row->setTextColor(color);

@@ -27,7 +27,7 @@ Navigator::Navigator(QWidget *home, QWidget *parent)
     m_layers.append({home, LayerKind::Page});
 
     // The platform's back action: Esc on a desktop, the Back key on phones.
-    for (auto key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Back)}) {
+    for (const auto &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Back)}) {
         auto *back = new QShortcut(key, this);
         back->setContext(Qt::WindowShortcut);
         connect(back, &QShortcut::activated, this, &Navigator::pop);

@@ -1,7 +1,6 @@
 // The home page through the real window: the diagram's hot regions, the state buttons and their
 // menus, and the arrangement for each window shape.
 #include "support/AppFixture.h"
-#include "ui/IconButton.h"
 
 #include "screens/MainScreen.h"
 #include "screens/StateScreen.h"

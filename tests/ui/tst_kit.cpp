@@ -33,7 +33,7 @@ QString writePicture(const QTemporaryDir &dir, QSize size)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    const QString path = dir.filePath(QStringLiteral("p.png"));
+    QString path = dir.filePath(QStringLiteral("p.png"));
     image.save(path);
     return path;
 }
