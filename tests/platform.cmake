@@ -1,13 +1,24 @@
 # The preference store on its own: its file, its failures, its processes.
 voq_add_test(tst_preferencestore FIXTURE voq_test_platform SOURCES platform/tst_preferencestore.cpp)
 voq_add_test(tst_jsonobjecttext FIXTURE voq_test_platform SOURCES platform/tst_jsonobjecttext.cpp)
+
+# These three are written against POSIX: permission bits, FIFOs, symbolic links, errno values,
+# QSaveFile's temporary names there, and helper processes started by their Unix path. In the
+# Windows build under wine they would test the harness rather than the store, so they are left
+# out there until they have Windows cases of their own; the Win32 branches of the store are run
+# by the tests above and by the end-to-end test of voq.exe.
+if(WIN32)
+    return()
+endif()
 voq_add_test(tst_hostilefiles FIXTURE voq_test_platform SOURCES platform/tst_hostilefiles.cpp)
 voq_add_test(tst_storefailures FIXTURE voq_test_platform SOURCES platform/tst_storefailures.cpp)
 
 # A process of its own that reaches the real store, for a fresh process and for kills.
-qt_add_executable(tst_store_helper platform/helper/StoreHelper.cpp platform/helper/StoreHelperTexts.h)
+qt_add_executable(tst_store_helper platform/helper/StoreHelper.cpp
+    platform/helper/StoreHelperTexts.h)
 target_link_libraries(tst_store_helper PRIVATE voq_platform voq_warnings)
-voq_add_test(tst_storeprocesses FIXTURE voq_test_platform SOURCES platform/tst_storeprocesses.cpp platform/helper/StoreHelperTexts.h)
+voq_add_test(tst_storeprocesses FIXTURE voq_test_platform
+    SOURCES platform/tst_storeprocesses.cpp platform/helper/StoreHelperTexts.h)
 target_include_directories(tst_storeprocesses PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
 target_compile_definitions(tst_storeprocesses PRIVATE
     VOQ_STORE_HELPER="$<TARGET_FILE:tst_store_helper>")
