@@ -1,5 +1,6 @@
 #include "platform/JsonObjectText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -306,7 +307,7 @@ bool Scanner::nested()
                 ++m_pos;
                 const bool isObject = c == '{';
                 skipWhitespace();
-                if (peek() == (isObject ? '}' : ']')) {
+                if (peek() == uchar(isObject ? '}' : ']')) {
                     ++m_pos;
                     valueDue = false;
                     if (inObject.empty())
@@ -330,7 +331,7 @@ bool Scanner::nested()
             if (inObject.back() && !nameAndColon())
                 return false;
             valueDue = true;
-        } else if (c == (inObject.back() ? '}' : ']')) {
+        } else if (c == uchar(inObject.back() ? '}' : ']')) {
             ++m_pos;
             inObject.pop_back();
             if (inObject.empty())
@@ -440,21 +441,20 @@ QByteArray JsonObjectText::toJson() const
 
 const JsonObjectText::Member *JsonObjectText::find(QStringView name) const
 {
-    for (auto it = m_members.crbegin(); it != m_members.crend(); ++it) {
-        if (it->name == name)
-            return &*it;
-    }
-    return nullptr;
+    // The last of duplicate names is the one that counts, as in most readers.
+    const auto it = std::find_if(m_members.crbegin(), m_members.crend(),
+                                 [name](const Member &m) { return m.name == name; });
+    return it == m_members.crend() ? nullptr : &*it;
 }
 
 void JsonObjectText::setText(const QString &name, const QString &text)
 {
-    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it) {
-        if (it->name == name) {
-            it->rawValue = jsonStringToken(text);
-            it->text = text;
-            return;
-        }
+    const auto it = std::find_if(m_members.rbegin(), m_members.rend(),
+                                 [&name](const Member &m) { return m.name == name; });
+    if (it != m_members.rend()) {
+        it->rawValue = jsonStringToken(text);
+        it->text = text;
+        return;
     }
     m_members.append(Member{jsonStringToken(name), jsonStringToken(text), name, text});
 }
@@ -502,24 +502,24 @@ QByteArray jsonStringToken(QStringView text)
         default:
             break;
         }
-        if (c < kFirstNonControl || c == kByteOrderMarkCharacter) {
-            // A reader may take a leading raw U+FEFF for a byte-order mark and drop it.
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate();
+        // A reader may take a leading raw U+FEFF for a byte-order mark and drop it, and UTF-8
+        // has no form for a lone surrogate: escapes keep both.
+        if (c < kFirstNonControl || c == kByteOrderMarkCharacter ||
+            (QChar::isSurrogate(c) && !pair)) {
             appendHexEscape(out, c);
         } else if (c < kFirstNonAscii) {
             out += char(c);
         } else if (c < kFirstOfThreeBytes) {
             out += char(0xC0 | (c >> 6));
             out += char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+        } else if (pair) {
             const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             ++i;
             out += char(0xF0 | (code >> 18));
             out += char(0x80 | ((code >> 12) & 0x3F));
             out += char(0x80 | ((code >> 6) & 0x3F));
             out += char(0x80 | (code & 0x3F));
-        } else if (QChar::isSurrogate(c)) {
-            // UTF-8 has no form for a lone surrogate; the escape keeps it.
-            appendHexEscape(out, c);
         } else {
             out += char(0xE0 | (c >> 12));
             out += char(0x80 | ((c >> 6) & 0x3F));

@@ -35,7 +35,7 @@ enum class Place {
 const QString kAbsent = QStringLiteral("<absent>");
 const QString kNotText = QStringLiteral("<not text>");
 const QString kFails = QStringLiteral("<opening fails>");
-constexpr qsizetype kHugeSize = 100 * 1024 * 1024;
+constexpr qsizetype kHugeSize = qsizetype(100) * 1024 * 1024;
 
 QByteArray hugeMember()
 {

@@ -74,8 +74,9 @@ private:
     std::shared_ptr<bool> m_armed;
 };
 
-void useFileBackendIn(const QString &directory,
-                      std::function<std::unique_ptr<StoreFileOperations>()> makeOperations = {})
+void useFileBackendIn(
+    const QString &directory,
+    const std::function<std::unique_ptr<StoreFileOperations>()> &makeOperations = {})
 {
     PreferenceStore::setBackendFactoryForTesting([directory, makeOperations] {
         return platform::makeJsonFileBackend(
@@ -204,7 +205,7 @@ void TestStoreFailures::fullDisk_namesTheSystemsReason()
 
     StreamCapture capture(stderr);
     QFuture<bool> failed =
-        store->writeText(QStringLiteral("STEP_2"), QString(64 * 1024, QLatin1Char('n')));
+        store->writeText(QStringLiteral("STEP_2"), QString(qsizetype(64) * 1024, QLatin1Char('n')));
     QVERIFY(finishes(failed));
     const QByteArray printed = capture.take();
     QCOMPARE(failed.result(), false);

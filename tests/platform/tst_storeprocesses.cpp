@@ -139,7 +139,7 @@ void TestStoreProcesses::hardStrings_surviveAFreshProcess_data()
     QTest::newRow("emoji") << step << QString::fromUtf8("\U0001F600\U0001F469\u200D\U0001F52C");
     QTest::newRow("empty") << step << QString();
     QString big;
-    for (int i = 0; big.size() < 1024 * 1024; ++i)
+    for (int i = 0; big.size() < qsizetype(1024) * 1024; ++i)
         big += QString::number(i) + QString::fromUtf8(" \u00e9\U0001F600\n\t\"\\") + QChar(0xFEFF);
     QTest::newRow("1 MB") << step << big;
 }
