@@ -56,11 +56,11 @@ QString readOutcome(const PreferenceStore &store)
 class TestHostileFiles : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void operations_data();
-    void operations();
+    void hostileFile_operationsAndBytes_data();
+    void hostileFile_operationsAndBytes();
 };
 
-void TestHostileFiles::operations_data()
+void TestHostileFiles::hostileFile_operationsAndBytes_data()
 {
     QTest::addColumn<int>("place");
     QTest::addColumn<QByteArray>("bytes");
@@ -126,7 +126,7 @@ void TestHostileFiles::operations_data()
     special("the directory is a file", Place::DirectoryIsAFile);
 }
 
-void TestHostileFiles::operations()
+void TestHostileFiles::hostileFile_operationsAndBytes()
 {
     QFETCH(int, place);
     QFETCH(QByteArray, bytes);

@@ -27,19 +27,19 @@ QString units(std::initializer_list<char16_t> list)
 class TestJsonObjectText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void rejects_data();
-    void rejects();
-    void accepts_data();
-    void accepts();
-    void decodes_data();
-    void decodes();
+    void reader_rejects_data();
+    void reader_rejects();
+    void reader_accepts_data();
+    void reader_accepts();
+    void reader_decodes_data();
+    void reader_decodes();
     void duplicates_lastIsReadAndWrittenEarlierOnesKept();
     void writer_escapesOnlyWhatMustBeEscaped();
     void writer_roundTripsEveryUnit_data();
     void writer_roundTripsEveryUnit();
 };
 
-void TestJsonObjectText::rejects_data()
+void TestJsonObjectText::reader_rejects_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
@@ -106,7 +106,7 @@ void TestJsonObjectText::rejects_data()
         << QByteArray("{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, '}') + "}");
 }
 
-void TestJsonObjectText::rejects()
+void TestJsonObjectText::reader_rejects()
 {
     QFETCH(QByteArray, bytes);
     QString error;
@@ -115,7 +115,7 @@ void TestJsonObjectText::rejects()
 }
 
 // Accepted, and every member's raw value is exactly its text in the input.
-void TestJsonObjectText::accepts_data()
+void TestJsonObjectText::reader_accepts_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArrayList>("rawValues");
@@ -147,7 +147,7 @@ void TestJsonObjectText::accepts_data()
                                   << QByteArray();
 }
 
-void TestJsonObjectText::accepts()
+void TestJsonObjectText::reader_accepts()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArrayList, rawValues);
@@ -165,7 +165,7 @@ void TestJsonObjectText::accepts()
     QCOMPARE(JsonObjectText::parse(object->toJson()), object);
 }
 
-void TestJsonObjectText::decodes_data()
+void TestJsonObjectText::reader_decodes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
@@ -191,7 +191,7 @@ void TestJsonObjectText::decodes_data()
         << QStringLiteral("k") << QString::fromUtf8("a\u00e9\u2028\U0001F600\U0010FFFF");
 }
 
-void TestJsonObjectText::decodes()
+void TestJsonObjectText::reader_decodes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);

@@ -68,19 +68,19 @@ int drawersIn(const AppFixture &app)
 class TestDrawer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void menuControlOpensDrawer();
-    void showsThirteenRows_data();
-    void showsThirteenRows();
-    void tapClosesDrawerBeforeOpeningPage_data();
-    void tapClosesDrawerBeforeOpeningPage();
-    void closesOnTapOutsideAndOnBack();
-    void descriptionRowOnPhoneInLandscapeOnlyCloses();
-    void shortWindowScrollsWholeList();
-    void keyboardReachesAndActivatesRows();
-    void leavesTowardsTheEdgeItCameFrom();
+    void menuControl_opensTheDrawer();
+    void rows_areTheThirteenInOrder_data();
+    void rows_areTheThirteenInOrder();
+    void tap_closesTheDrawerBeforeOpeningItsPage_data();
+    void tap_closesTheDrawerBeforeOpeningItsPage();
+    void tapOutsideOrBack_closesIt();
+    void descriptionRow_onAPhoneInLandscapeOnlyCloses();
+    void shortWindow_scrollsTheWholeList();
+    void keyboard_reachesAndActivatesRows();
+    void closing_leavesTowardsTheEdgeItCameFrom();
 };
 
-void TestDrawer::menuControlOpensDrawer()
+void TestDrawer::menuControl_opensTheDrawer()
 {
     AppFixture app({1280, 800});
     auto *menu = app.home()->findChild<ui::IconButton *>(QStringLiteral("leadingButton"));
@@ -104,7 +104,7 @@ void TestDrawer::menuControlOpensDrawer()
     QVERIFY(panel.width() < app.window().width());
 }
 
-void TestDrawer::showsThirteenRows_data()
+void TestDrawer::rows_areTheThirteenInOrder_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
@@ -127,7 +127,7 @@ void TestDrawer::showsThirteenRows_data()
     QTest::newRow("13") << 12 << QStringLiteral("Contact Us") << 18 << QColor();
 }
 
-void TestDrawer::showsThirteenRows()
+void TestDrawer::rows_areTheThirteenInOrder()
 {
     QFETCH(int, index);
     QFETCH(QString, text);
@@ -175,7 +175,7 @@ void TestDrawer::showsThirteenRows()
     QCOMPARE(app.top(), drawer);
 }
 
-void TestDrawer::tapClosesDrawerBeforeOpeningPage_data()
+void TestDrawer::tap_closesTheDrawerBeforeOpeningItsPage_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("title"); // empty: the row only closes the drawer
@@ -201,7 +201,7 @@ void TestDrawer::tapClosesDrawerBeforeOpeningPage_data()
     QTest::newRow("13 Contact Us") << 12 << QString() << QString() << 0;
 }
 
-void TestDrawer::tapClosesDrawerBeforeOpeningPage()
+void TestDrawer::tap_closesTheDrawerBeforeOpeningItsPage()
 {
     QFETCH(int, index);
     QFETCH(QString, title);
@@ -243,7 +243,7 @@ void TestDrawer::tapClosesDrawerBeforeOpeningPage()
     QCOMPARE(drawersIn(app), 0);
 }
 
-void TestDrawer::closesOnTapOutsideAndOnBack()
+void TestDrawer::tapOutsideOrBack_closesIt()
 {
     AppFixture app({1280, 800});
     ui::SideDrawer *drawer = openDrawer(app);
@@ -283,7 +283,7 @@ void TestDrawer::closesOnTapOutsideAndOnBack()
     QCOMPARE(app.top(), app.home());
 }
 
-void TestDrawer::descriptionRowOnPhoneInLandscapeOnlyCloses()
+void TestDrawer::descriptionRow_onAPhoneInLandscapeOnlyCloses()
 {
     AppFixture app({844, 390}, /*phone=*/true);
     QWidget *description = app.home()->descriptionPanel();
@@ -301,7 +301,7 @@ void TestDrawer::descriptionRowOnPhoneInLandscapeOnlyCloses()
     QCOMPARE(drawersIn(app), 0);
 }
 
-void TestDrawer::shortWindowScrollsWholeList()
+void TestDrawer::shortWindow_scrollsTheWholeList()
 {
     AppFixture app({844, 390});
     ui::SideDrawer *drawer = openDrawer(app);
@@ -329,7 +329,7 @@ void TestDrawer::shortWindowScrollsWholeList()
     QCOMPARE(app.top(), app.home());
 }
 
-void TestDrawer::keyboardReachesAndActivatesRows()
+void TestDrawer::keyboard_reachesAndActivatesRows()
 {
     // A short window, so that reaching a row also means scrolling it into view.
     AppFixture app({844, 390});
@@ -378,7 +378,7 @@ void TestDrawer::keyboardReachesAndActivatesRows()
     QCOMPARE(drawersIn(app), 0);
 }
 
-void TestDrawer::leavesTowardsTheEdgeItCameFrom()
+void TestDrawer::closing_leavesTowardsTheEdgeItCameFrom()
 {
     AppFixture app({1280, 800});
     ui::SideDrawer *drawer = openDrawer(app);

@@ -41,7 +41,7 @@ ui::PopupMenu *openMenu(MainScreen *home, int state)
 class TestMainScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void titleBar()
+    void titleBar_isPrimaryWithTheMenuControl()
     {
         AppFixture app({1280, 720});
         QCOMPARE(app.topTitle(), QStringLiteral("VOQ App"));
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(app.navigator()->depth(), 1);
     }
 
-    void arrangement_data()
+    void arrangement_followsTheWindowShape_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("phone");
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTest::newRow("phone portrait") << QSize(390, 844) << true << 0 << true;
         QTest::newRow("phone square") << QSize(600, 600) << true << 0 << true;
     }
-    void arrangement()
+    void arrangement_followsTheWindowShape()
     {
         QFETCH(QSize, size);
         QFETCH(bool, phone);
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(!app.home()->descriptionPanel()->isVisible());
     }
 
-    void descriptionText()
+    void description_showsItsText()
     {
         AppFixture app({1280, 720});
         auto *view = app.home()->findChild<QTextBrowser *>(QStringLiteral("description"));

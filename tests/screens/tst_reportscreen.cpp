@@ -74,18 +74,18 @@ const QStringList kEmpty(6);
 class TestReportScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void showsSectionsAtOnceAndFillsThemWhenLoaded();
-    void sectionGeometryAndFrames();
-    void longNotesGrowTheirBoxAndScrollThePage();
-    void boxIsExactlyTextPaddingAndBorder();
-    void showsMarkupAsTyped_data();
-    void showsMarkupAsTyped();
-    void failedLoadLeavesBoxesEmptyAndNextPassRecovers();
-    void laterFailedLoadEmptiesShownNotes();
-    void everyLayoutPassAndEveryVisitLoadsAfresh();
+    void sections_showAtOnceAndFillWhenLoaded();
+    void sections_geometryAndFrames();
+    void longNotes_growTheirBoxAndScrollThePage();
+    void box_isExactlyTextPaddingAndBorder();
+    void markup_showsAsTyped_data();
+    void markup_showsAsTyped();
+    void failedLoad_leavesBoxesEmptyAndNextPassRecovers();
+    void laterFailedLoad_emptiesShownNotes();
+    void everyLayoutPassAndVisit_loadsAfresh();
 };
 
-void TestReportScreen::showsSectionsAtOnceAndFillsThemWhenLoaded()
+void TestReportScreen::sections_showAtOnceAndFillWhenLoaded()
 {
     TempDataHome home;
     QVERIFY(home.isValid());
@@ -140,7 +140,7 @@ void TestReportScreen::showsSectionsAtOnceAndFillsThemWhenLoaded()
     QVERIFY(!app.navigator()->notice() || !app.navigator()->notice()->isVisible());
 }
 
-void TestReportScreen::sectionGeometryAndFrames()
+void TestReportScreen::sections_geometryAndFrames()
 {
     TempDataHome home;
     AppFixture app({800, 1000});
@@ -190,7 +190,7 @@ void TestReportScreen::sectionGeometryAndFrames()
     }
 }
 
-void TestReportScreen::longNotesGrowTheirBoxAndScrollThePage()
+void TestReportScreen::longNotes_growTheirBoxAndScrollThePage()
 {
     TempDataHome home;
     AppFixture app({800, 600});
@@ -240,7 +240,7 @@ void TestReportScreen::longNotesGrowTheirBoxAndScrollThePage()
     QVERIFY(viewport->height() - 1 - lastBox.bottom() >= kSectionMargin);
 }
 
-void TestReportScreen::boxIsExactlyTextPaddingAndBorder()
+void TestReportScreen::box_isExactlyTextPaddingAndBorder()
 {
     // The views are read-only: no room is kept for the underline an input would show.
     TempDataHome home;
@@ -259,7 +259,7 @@ void TestReportScreen::boxIsExactlyTextPaddingAndBorder()
     }
 }
 
-void TestReportScreen::showsMarkupAsTyped_data()
+void TestReportScreen::markup_showsAsTyped_data()
 {
     QTest::addColumn<QString>("notes");
     QTest::newRow("bold tag") << QStringLiteral("<b>x</b>");
@@ -269,7 +269,7 @@ void TestReportScreen::showsMarkupAsTyped_data()
     QTest::newRow("non-breaking space") << QStringLiteral("a\u00A0b  c");
 }
 
-void TestReportScreen::showsMarkupAsTyped()
+void TestReportScreen::markup_showsAsTyped()
 {
     QFETCH(QString, notes);
     TempDataHome home;
@@ -292,7 +292,7 @@ void TestReportScreen::showsMarkupAsTyped()
     }
 }
 
-void TestReportScreen::failedLoadLeavesBoxesEmptyAndNextPassRecovers()
+void TestReportScreen::failedLoad_leavesBoxesEmptyAndNextPassRecovers()
 {
     TempDataHome home;
     // A file the store cannot read: every opening fails until it is mended.
@@ -324,7 +324,7 @@ void TestReportScreen::failedLoadLeavesBoxesEmptyAndNextPassRecovers()
     QCOMPARE(app.top(), app.home());
 }
 
-void TestReportScreen::laterFailedLoadEmptiesShownNotes()
+void TestReportScreen::laterFailedLoad_emptiesShownNotes()
 {
     TempDataHome home;
     AppFixture app({1280, 800});
@@ -343,7 +343,7 @@ void TestReportScreen::laterFailedLoadEmptiesShownNotes()
     QCOMPARE(page->headings().size(), 6);
 }
 
-void TestReportScreen::everyLayoutPassAndEveryVisitLoadsAfresh()
+void TestReportScreen::everyLayoutPassAndVisit_loadsAfresh()
 {
     TempDataHome home;
     AppFixture app({1280, 800});

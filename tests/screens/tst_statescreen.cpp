@@ -66,25 +66,25 @@ int doubleCentreX(const QRect &r)
 class TestStateScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void showsItsState_data();
-    void showsItsState();
-    void stepButtonsOpenTheirPagesOverIt_data();
-    void stepButtonsOpenTheirPagesOverIt();
+    void page_showsItsState_data();
+    void page_showsItsState();
+    void stepButtons_openTheirPagesOverIt_data();
+    void stepButtons_openTheirPagesOverIt();
 
-    void formatPadding_data();
-    void formatPadding();
-    void printsPaddingWhenLaidOut_data();
-    void printsPaddingWhenLaidOut();
-    void printsOneMoreLinePerResize();
+    void padding_isShortestRoundTripWithAFraction_data();
+    void padding_isShortestRoundTripWithAFraction();
+    void layoutPass_printsThePadding_data();
+    void layoutPass_printsThePadding();
+    void resize_printsOneMoreLine();
 
-    void insetsCardFromBody_data();
-    void insetsCardFromBody();
-    void arrangesButtonsByWindowShape_data();
-    void arrangesButtonsByWindowShape();
-    void longTextScrollsInsideCard();
+    void card_isInsetFromTheBody_data();
+    void card_isInsetFromTheBody();
+    void buttons_arrangeByWindowShape_data();
+    void buttons_arrangeByWindowShape();
+    void longText_scrollsInsideTheCard();
 };
 
-void TestStateScreen::showsItsState_data()
+void TestStateScreen::page_showsItsState_data()
 {
     QTest::addColumn<int>("state");
     QTest::addColumn<QString>("title");
@@ -111,7 +111,7 @@ void TestStateScreen::showsItsState_data()
                                << desiredColors;
 }
 
-void TestStateScreen::showsItsState()
+void TestStateScreen::page_showsItsState()
 {
     QFETCH(int, state);
     QFETCH(QString, title);
@@ -157,7 +157,7 @@ void TestStateScreen::showsItsState()
     }
 }
 
-void TestStateScreen::stepButtonsOpenTheirPagesOverIt_data()
+void TestStateScreen::stepButtons_openTheirPagesOverIt_data()
 {
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("firstStep");
@@ -166,7 +166,7 @@ void TestStateScreen::stepButtonsOpenTheirPagesOverIt_data()
     QTest::newRow("3 desired") << 3 << 4;
 }
 
-void TestStateScreen::stepButtonsOpenTheirPagesOverIt()
+void TestStateScreen::stepButtons_openTheirPagesOverIt()
 {
     QFETCH(int, state);
     QFETCH(int, firstStep);
@@ -203,7 +203,7 @@ void TestStateScreen::stepButtonsOpenTheirPagesOverIt()
     QCOMPARE(app.top(), app.home());
 }
 
-void TestStateScreen::formatPadding_data()
+void TestStateScreen::padding_isShortestRoundTripWithAFraction_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
@@ -217,7 +217,7 @@ void TestStateScreen::formatPadding_data()
     QTest::newRow("round hundred thousand") << 100000.0 << QStringLiteral("100000.0");
 }
 
-void TestStateScreen::formatPadding()
+void TestStateScreen::padding_isShortestRoundTripWithAFraction()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
@@ -225,7 +225,7 @@ void TestStateScreen::formatPadding()
     QCOMPARE(text.toDouble(), value);
 }
 
-void TestStateScreen::printsPaddingWhenLaidOut_data()
+void TestStateScreen::layoutPass_printsThePadding_data()
 {
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("line");
@@ -235,7 +235,7 @@ void TestStateScreen::printsPaddingWhenLaidOut_data()
     QTest::newRow("333") << 333 << QStringLiteral("padding: 33.3");
 }
 
-void TestStateScreen::printsPaddingWhenLaidOut()
+void TestStateScreen::layoutPass_printsThePadding()
 {
     QFETCH(int, height);
     QFETCH(QString, line);
@@ -253,7 +253,7 @@ void TestStateScreen::printsPaddingWhenLaidOut()
     QCOMPARE(lines, QStringList{line});
 }
 
-void TestStateScreen::printsOneMoreLinePerResize()
+void TestStateScreen::resize_printsOneMoreLine()
 {
     AppFixture app({1280, 720});
     QVERIFY(openState(app, 2));
@@ -271,7 +271,7 @@ void TestStateScreen::printsOneMoreLinePerResize()
                           QStringLiteral("padding: 128.0"), QStringLiteral("padding: 33.3")}));
 }
 
-void TestStateScreen::insetsCardFromBody_data()
+void TestStateScreen::card_isInsetFromTheBody_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("1280x720 landscape") << QSize(1280, 720);
@@ -279,7 +279,7 @@ void TestStateScreen::insetsCardFromBody_data()
     QTest::newRow("800x1000 portrait") << QSize(800, 1000);
 }
 
-void TestStateScreen::insetsCardFromBody()
+void TestStateScreen::card_isInsetFromTheBody()
 {
     QFETCH(QSize, size);
 
@@ -322,7 +322,7 @@ void TestStateScreen::insetsCardFromBody()
     QVERIFY(hit == page->card() || page->card()->isAncestorOf(hit));
 }
 
-void TestStateScreen::arrangesButtonsByWindowShape_data()
+void TestStateScreen::buttons_arrangeByWindowShape_data()
 {
     QTest::addColumn<QSize>("before");
     QTest::addColumn<QSize>("size");
@@ -333,7 +333,7 @@ void TestStateScreen::arrangesButtonsByWindowShape_data()
     QTest::newRow("landscape is a row") << QSize(600, 900) << QSize(1280, 720) << true;
 }
 
-void TestStateScreen::arrangesButtonsByWindowShape()
+void TestStateScreen::buttons_arrangeByWindowShape()
 {
     QFETCH(QSize, before);
     QFETCH(QSize, size);
@@ -379,7 +379,7 @@ void TestStateScreen::arrangesButtonsByWindowShape()
     }
 }
 
-void TestStateScreen::longTextScrollsInsideCard()
+void TestStateScreen::longText_scrollsInsideTheCard()
 {
     AppFixture app({800, 450});
     StateScreen *page = openState(app, 1);

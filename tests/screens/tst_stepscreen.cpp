@@ -32,7 +32,7 @@ StepScreen *openStep(AppFixture &app, int step)
 class TestStepScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void showsItsStep_data()
+    void page_showsItsStep_data()
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("title");
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::newRow("6") << 6 << "Implement" << QColor(0xFFF44336) << "icon_diagram_implement"
                            << "6- Implement the intervention";
     }
-    void showsItsStep()
+    void page_showsItsStep()
     {
         QFETCH(int, step);
         QFETCH(QString, title);
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(page->text()->toPlainText().startsWith(heading + u'\n'));
     }
 
-    void buttons()
+    void buttons_wearTheirColoursSideBySide()
     {
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 2);
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(text, expected);
     }
 
-    void arrangement_data()
+    void arrangement_followsTheWindowShape_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("landscape");
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTest::newRow("square") << QSize(800, 800) << false;
         QTest::newRow("portrait") << QSize(720, 1280) << false;
     }
-    void arrangement()
+    void arrangement_followsTheWindowShape()
     {
         QFETCH(QSize, size);
         QFETCH(bool, landscape);

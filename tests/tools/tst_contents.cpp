@@ -47,14 +47,14 @@ private Q_SLOTS:
         checkValues();
     }
 
-    void entriesAreMadeOnce()
+    void entries_areMadeOnce()
     {
         QCOMPARE(&ContentsManager::steps_msgs(), &ContentsManager::steps_msgs());
         QCOMPARE(&ContentsManager::colors(), &ContentsManager::colors());
         QCOMPARE(&ContentsManager::color_define(), &ContentsManager::color_define());
     }
 
-    void titles()
+    void titles_areInStepOrder()
     {
         const QStringList expected{QStringLiteral("Discover"),  QStringLiteral("Define"),
                                    QStringLiteral("Frame"),     QStringLiteral("Ideate"),
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(desired.contains(QStringLiteral("Strategy/Framing: Abstract intervention ideas")));
     }
 
-    void assetPath_data()
+    void assetPath_isUnderAssetsImages_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QTest::newRow("upper case kept") << "Icon_Diagram_Ideate"
                                          << "assets/images/Icon_Diagram_Ideate.png";
     }
-    void assetPath()
+    void assetPath_isUnderAssetsImages()
     {
         QFETCH(QString, name);
         QFETCH(QString, path);
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(image->mode(), ui::ImageView::Mode::Fill);
     }
 
-    void everyPictureShips()
+    void pictures_allShip()
     {
         QStringList names{
             QStringLiteral("icon_diagram"), QStringLiteral("icon_current_start_arrow"),

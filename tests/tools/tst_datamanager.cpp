@@ -39,8 +39,8 @@ class TestDataManager : public QObject {
     Q_OBJECT
 private Q_SLOTS:
 
-    void notesSurviveARestart_data();
-    void notesSurviveARestart();
+    void notes_surviveARestart_data();
+    void notes_surviveARestart();
     void firstRun_directoryAtFirstOperationFileAtFirstSave();
     void list_isInStepOrderWhateverTheOrderOfSaves();
     void emptyText_keepsTheKey();
@@ -50,10 +50,10 @@ private Q_SLOTS:
     void nonTextNotes_failLoadAndList_untilSaved_data();
     void nonTextNotes_failLoadAndList_untilSaved();
     void noUsableDirectory_failsEveryOperation();
-    void failedRewrite_callsTheHandlerAndKeepsTheText();
+    void failedRewrite_signalsAndKeepsTheText();
 };
 
-void TestDataManager::notesSurviveARestart_data()
+void TestDataManager::notes_surviveARestart_data()
 {
     QTest::addColumn<QString>("notes");
 
@@ -76,7 +76,7 @@ void TestDataManager::notesSurviveARestart_data()
 }
 
 // Saved, read back at once (before the save has completed), and again after a restart.
-void TestDataManager::notesSurviveARestart()
+void TestDataManager::notes_surviveARestart()
 {
     QFETCH(QString, notes);
     TempDataHome home;
@@ -254,7 +254,7 @@ void TestDataManager::noUsableDirectory_failsEveryOperation()
 
 // A directory put where the file goes once the store is open (which stops root as well): the
 // save completes at once, and the user is told when the rewrite fails.
-void TestDataManager::failedRewrite_callsTheHandlerAndKeepsTheText()
+void TestDataManager::failedRewrite_signalsAndKeepsTheText()
 {
     TempDataHome home;
     QFuture<QString> opened = DataManager::getSavedNotes(2);
