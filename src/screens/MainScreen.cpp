@@ -179,7 +179,6 @@ QWidget *MainScreen::buildDiagram()
             else
                 goToStepScreen(step);
         });
-        m_regions.append(region);
     }
     m_diagram = new ui::LayeredBox(ImageManager::getAssetImage(), layer);
     m_diagram->setObjectName(QStringLiteral("diagramBox"));

@@ -31,9 +31,6 @@ public:
     // rows then open their pages from the home page, the report row from `context`.
     ui::SideDrawer *getDrawer(QWidget *context);
 
-    ui::LayeredBox *diagramBox() const { return m_diagram; }
-    QList<ui::HotRegion *> hotRegions() const { return m_regions; }
-    QWidget *descriptionPanel() const { return m_description; }
     ui::RaisedButton *stateButton(int state) const;
 
 protected:
@@ -48,7 +45,6 @@ private:
     // Widgets.
     ui::LayeredBox *m_diagram = nullptr;
     QHBoxLayout *m_diagramRow = nullptr;
-    QList<ui::HotRegion *> m_regions;
     QWidget *m_description = nullptr;
     QList<ui::RaisedButton *> m_stateButtons;
     QVBoxLayout *m_column = nullptr;

@@ -84,8 +84,6 @@ ReportScreen::ReportScreen(QWidget *parent)
         sectionColumn->addWidget(heading);
         sectionColumn->addWidget(box);
         column->addWidget(section);
-        m_headings.append(heading);
-        m_boxes.append(box);
         m_notes.append(notes);
     }
     column->addStretch(1);
@@ -99,11 +97,6 @@ ReportScreen::ReportScreen(QWidget *parent)
     auto *bodyColumn = new QVBoxLayout(body());
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(m_scroll);
-}
-
-QString ReportScreen::notesShown(int step) const
-{
-    return m_notes.at(step - 1)->text();
 }
 
 void ReportScreen::relayout()

@@ -23,12 +23,6 @@ public:
 
     explicit ReportScreen(QWidget *parent = nullptr);
 
-    QScrollArea *scrollArea() const { return m_scroll; }
-    QList<QLabel *> headings() const { return m_headings; }
-    QList<ui::BorderBox *> boxes() const { return m_boxes; }
-    // The notes shown in section `step` (1 to 6).
-    QString notesShown(int step) const;
-
 protected:
     void relayout() override;
 
@@ -37,8 +31,6 @@ private:
 
     // Widgets.
     QScrollArea *m_scroll = nullptr;
-    QList<QLabel *> m_headings;
-    QList<ui::BorderBox *> m_boxes;
     QList<ui::GrowingTextEdit *> m_notes;
     // State.
     int m_latestLoad = 0; // only the newest load may change what is shown

@@ -65,6 +65,8 @@ StateScreen::StateScreen(int state, QWidget *parent)
     const QString kind = current ? QStringLiteral("current") : QStringLiteral("desired");
     m_startArrow = ImageManager::getAssetFillImage(u"icon_" + kind + u"_start_arrow");
     m_endArrow = ImageManager::getAssetFillImage(u"icon_" + kind + u"_end_arrow");
+    m_startArrow->setObjectName(QStringLiteral("startArrow"));
+    m_endArrow->setObjectName(QStringLiteral("endArrow"));
     auto *arrowRow = new QHBoxLayout(arrows);
     arrowRow->setContentsMargins(kArrowInset, 0, kArrowInset, 0);
     arrowRow->setSpacing(0);
@@ -134,7 +136,6 @@ ui::RaisedButton *StateScreen::getButton(const QString &title, QRgb color, int s
     button->setFontPixelSize(kButtonPixelSize);
     button->setLabelInsets(QMargins(0, kButtonLabelPadding, 0, kButtonLabelPadding));
     connect(button, &ui::RaisedButton::clicked, this, [this, step] { goToStepScreen(step); });
-    m_buttons.append(button);
     return button;
 }
 

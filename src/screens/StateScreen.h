@@ -37,12 +37,6 @@ public:
     static QString formatPadding(double value);
 
     int state() const { return m_state; }
-    ui::Card *card() const { return m_card; }
-    ui::HtmlView *text() const { return m_text; }
-    ui::ImageView *startArrow() const { return m_startArrow; }
-    ui::ImageView *endArrow() const { return m_endArrow; }
-    QList<ui::RaisedButton *> buttons() const { return m_buttons; }
-    QWidget *buttonGroup() const { return m_group; }
 
 protected:
     void relayout() override;
@@ -55,7 +49,6 @@ private:
     ui::HtmlView *m_text = nullptr;
     ui::ImageView *m_startArrow = nullptr;
     ui::ImageView *m_endArrow = nullptr;
-    QList<ui::RaisedButton *> m_buttons;
     QWidget *m_group = nullptr;
     QBoxLayout *m_sequence = nullptr;
     QHBoxLayout *m_groupRow = nullptr;

@@ -95,6 +95,7 @@ StepScreen::StepScreen(int step, QWidget *parent)
     m_card->setContent(m_text, QMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth));
 
     m_image = ImageManager::getAssetFillImage(u"icon_diagram_" + m_title.toString().toLower());
+    m_image->setObjectName(QStringLiteral("stepImage"));
 
     // Portrait stacks picture over card; landscape runs right to left, so the same two blocks
     // put the card on the left and the picture on the right.

@@ -39,12 +39,6 @@ public:
     const QString &msg() const { return m_msg; }
     QRgb color() const { return m_color; }
 
-    ui::Card *card() const { return m_card; }
-    ui::HtmlView *text() const { return m_text; }
-    ui::ImageView *image() const { return m_image; }
-    ui::RaisedButton *moreInfoButton() const { return m_moreInfo; }
-    ui::RaisedButton *addNotesButton() const { return m_addNotes; }
-
 protected:
     void relayout() override;
 

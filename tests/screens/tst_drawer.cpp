@@ -286,7 +286,7 @@ void TestDrawer::tapOutsideOrBack_closesIt()
 void TestDrawer::descriptionRow_onAPhoneInLandscapeOnlyCloses()
 {
     AppFixture app({844, 390}, /*phone=*/true);
-    QWidget *description = app.home()->descriptionPanel();
+    QWidget *description = part(app.home(), QStringLiteral("descriptionPanel"));
     QVERIFY(!description->isVisible());
     ui::SideDrawer *drawer = openDrawer(app);
     QVERIFY(drawer);

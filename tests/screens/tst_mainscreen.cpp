@@ -25,6 +25,15 @@ using screens::StepScreen;
 
 namespace {
 
+// The diagram's eight hot regions, left to right.
+QList<ui::HotRegion *> hotRegions(AppFixture &app)
+{
+    QList<ui::HotRegion *> regions = app.home()->findChildren<ui::HotRegion *>();
+    std::sort(regions.begin(), regions.end(),
+              [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+    return regions;
+}
+
 ui::PopupMenu *openMenu(MainScreen *home, int state)
 {
     auto *icon = home->stateButton(state)->findChild<ui::IconButton *>(QStringLiteral("menuIcon"));
@@ -70,7 +79,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QColor, barColor);
         AppFixture app({1280, 720});
-        QWidget *box = app.home()->diagramBox();
+        QWidget *box = part<ui::LayeredBox>(app.home(), QStringLiteral("diagramBox"));
         const QPoint at(qRound(box->width() * xShare / 42), box->height() / 2);
         AppFixture::click(box->childAt(at), box->childAt(at)->mapFrom(box, at));
         QCOMPARE(app.navigator()->depth(), 2);
@@ -85,7 +94,7 @@ private Q_SLOTS:
         AppFixture app({1280, 720});
         ui::AnimationStyle::ofApplication()->setDuration(200); // Qt's usual pace
         auto restore = qScopeGuard([] { ui::AnimationStyle::ofApplication()->setDuration(0); });
-        QWidget *box = app.home()->diagramBox();
+        QWidget *box = part<ui::LayeredBox>(app.home(), QStringLiteral("diagramBox"));
         const QPoint at =
             box->mapTo(&app.window(), QPoint(box->width() * 24 / 42, box->height() / 2));
         QWindow *window = app.window().windowHandle();
@@ -101,8 +110,8 @@ private Q_SLOTS:
     void hotRegions_splitTheMiddleBand()
     {
         AppFixture app({1280, 720});
-        QWidget *box = app.home()->diagramBox();
-        const QList<ui::HotRegion *> regions = app.home()->hotRegions();
+        QWidget *box = part<ui::LayeredBox>(app.home(), QStringLiteral("diagramBox"));
+        const QList<ui::HotRegion *> regions = hotRegions(app);
         QCOMPARE(regions.size(), 8);
         const int weights[] = {2, 5, 7, 7, 7, 7, 5, 2};
         int left = 0;
@@ -129,7 +138,7 @@ private Q_SLOTS:
     {
         QFETCH(double, yShare);
         AppFixture app({1280, 720});
-        QWidget *box = app.home()->diagramBox();
+        QWidget *box = part<ui::LayeredBox>(app.home(), QStringLiteral("diagramBox"));
         for (double x : {0.01, 0.2, 0.5, 0.8, 0.99}) {
             const QPoint at(qRound(box->width() * x), qRound(box->height() * yShare));
             QWidget *hit = box->childAt(at);
@@ -247,7 +256,8 @@ private Q_SLOTS:
         QFETCH(bool, description);
         AppFixture app(size, phone);
         QWidget *body = app.home()->body();
-        const QRect diagram = geometryIn(app.home()->diagramBox(), body);
+        const QRect diagram =
+            geometryIn(part<ui::LayeredBox>(app.home(), QStringLiteral("diagramBox")), body);
         QCOMPARE(diagram.left(), 20 + sideInset);
         QCOMPARE(diagram.width(), size.width() - 40 - 2 * sideInset);
         QCOMPARE(diagram.top(), 20);
@@ -256,9 +266,10 @@ private Q_SLOTS:
         const QRect row = geometryIn(buttons, body);
         QCOMPARE(row.left(), 20);
         QCOMPARE(row.width(), size.width() - 40);
-        QCOMPARE(app.home()->descriptionPanel()->isVisible(), description);
+        QCOMPARE(part(app.home(), QStringLiteral("descriptionPanel"))->isVisible(), description);
         if (description) {
-            const QRect panel = geometryIn(app.home()->descriptionPanel(), body);
+            const QRect panel =
+                geometryIn(part(app.home(), QStringLiteral("descriptionPanel")), body);
             QCOMPARE(panel.top(), diagram.bottom() + 1 + 20);
             QCOMPARE(panel.left(), 20);
             QCOMPARE(panel.width(), size.width() - 40);
@@ -277,7 +288,7 @@ private Q_SLOTS:
     void diagram_keepsItsAspectAndFitsTheBox()
     {
         AppFixture app({1280, 720});
-        auto *box = app.home()->diagramBox();
+        auto *box = part<ui::LayeredBox>(app.home(), QStringLiteral("diagramBox"));
         auto *image = static_cast<ui::ImageView *>(box->lower());
         QVERIFY(image->naturalSize().width() >= 3600);
         const QSize natural = image->naturalSize();
@@ -288,11 +299,11 @@ private Q_SLOTS:
     void resizing_rearrangesAtOnce()
     {
         AppFixture app({1280, 720}, true);
-        QVERIFY(!app.home()->descriptionPanel()->isVisible());
+        QVERIFY(!part(app.home(), QStringLiteral("descriptionPanel"))->isVisible());
         app.resize({720, 1280});
-        QVERIFY(app.home()->descriptionPanel()->isVisible());
+        QVERIFY(part(app.home(), QStringLiteral("descriptionPanel"))->isVisible());
         app.resize({1280, 720});
-        QVERIFY(!app.home()->descriptionPanel()->isVisible());
+        QVERIFY(!part(app.home(), QStringLiteral("descriptionPanel"))->isVisible());
     }
 
     void description_showsItsText()
@@ -312,12 +323,14 @@ private Q_SLOTS:
     {
         AppFixture app({1280, 720});
         QWidget *home = app.top();
-        const QRect before = app.home()->diagramBox()->geometry();
+        const QRect before =
+            part<ui::LayeredBox>(app.home(), QStringLiteral("diagramBox"))->geometry();
         app.home()->goToStepScreen(3);
         QCOMPARE(app.navigator()->depth(), 2);
         AppFixture::click(static_cast<ui::PageFrame *>(app.top())->leadingButton());
         QCOMPARE(app.top(), home);
-        QCOMPARE(app.home()->diagramBox()->geometry(), before);
+        QCOMPARE(part<ui::LayeredBox>(app.home(), QStringLiteral("diagramBox"))->geometry(),
+                 before);
         // Esc is the back action, and the home page is never popped.
         app.home()->goToStateScreen(1);
         QTest::keyClick(&app.window(), Qt::Key_Escape);

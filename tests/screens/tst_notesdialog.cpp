@@ -40,7 +40,7 @@ StepScreen *openStep(AppFixture &app, int step)
 // Presses "Add Notes" and waits for the dialog the load opens.
 ui::AlertDialog *openDialog(AppFixture &app, StepScreen *page)
 {
-    AppFixture::click(page->addNotesButton());
+    AppFixture::click(part<ui::RaisedButton>(page, QStringLiteral("addNotes")));
     if (!AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }))
         return nullptr;
     return app.topAs<ui::AlertDialog>();
@@ -310,7 +310,7 @@ private Q_SLOTS:
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 6);
         // Press and close before the event loop delivers the notes.
-        QTest::mouseClick(page->addNotesButton(), Qt::LeftButton);
+        QTest::mouseClick(part<ui::RaisedButton>(page, QStringLiteral("addNotes")), Qt::LeftButton);
         QTest::mouseClick(page->leadingButton(), Qt::LeftButton);
         AppFixture::settle();
         spinEventLoop();
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(home.writeStoreFile("not json"));
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 1);
-        AppFixture::click(page->addNotesButton());
+        AppFixture::click(part<ui::RaisedButton>(page, QStringLiteral("addNotes")));
         spinEventLoop();
         QCOMPARE(app.top(), page);
         // Once the file is mended, the next press opens the dialog without a restart.
@@ -378,8 +378,9 @@ private Q_SLOTS:
         // It lies under the title bar, clear of both buttons.
         const QRect shown = geometryIn(notice, &app.window());
         QVERIFY(shown.top() >= ui::PageFrame::kTitleBarHeight);
-        for (QWidget *button : {static_cast<QWidget *>(page->moreInfoButton()),
-                                static_cast<QWidget *>(page->addNotesButton())})
+        for (QWidget *button :
+             {static_cast<QWidget *>(part<ui::RaisedButton>(page, QStringLiteral("moreInfo"))),
+              static_cast<QWidget *>(part<ui::RaisedButton>(page, QStringLiteral("addNotes")))})
             QVERIFY(!shown.intersects(geometryIn(button, &app.window())));
 
         // Clicks through the window reach the page below it, on the buttons and on the notice.
@@ -389,13 +390,14 @@ private Q_SLOTS:
                               w->mapTo(&app.window(), w->rect().center()));
             AppFixture::settle();
         };
-        QSignalSpy moreInfo(page->moreInfoButton(), &QAbstractButton::clicked);
-        clickAt(page->moreInfoButton());
+        QSignalSpy moreInfo(part<ui::RaisedButton>(page, QStringLiteral("moreInfo")),
+                            &QAbstractButton::clicked);
+        clickAt(part<ui::RaisedButton>(page, QStringLiteral("moreInfo")));
         QCOMPARE(moreInfo.size(), 1);
         QVERIFY(notice->isVisible());
         QWidget *under = app.window().childAt(shown.center());
         QVERIFY(under != notice && !notice->isAncestorOf(under));
-        clickAt(page->addNotesButton());
+        clickAt(part<ui::RaisedButton>(page, QStringLiteral("addNotes")));
         QVERIFY(AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }));
         QVERIFY(notice->isVisible());
         // Only its own control dismisses it.

@@ -44,17 +44,23 @@ bool save(int step, const QString &notes)
     return finishes(DataManager::saveNotes(step, notes));
 }
 
+ui::GrowingTextEdit *notesView(const ReportScreen *page, int step)
+{
+    return page->findChild<ui::GrowingTextEdit *>(QStringLiteral("notes%1").arg(step));
+}
+
+// The text a step's box shows.
+QString notesShown(const ReportScreen *page, int step)
+{
+    return notesView(page, step)->text();
+}
+
 QStringList shownNotes(const ReportScreen *page)
 {
     QStringList notes;
     for (int step = 1; step <= 6; ++step)
-        notes.append(page->notesShown(step));
+        notes.append(notesShown(page, step));
     return notes;
-}
-
-ui::GrowingTextEdit *notesView(const ReportScreen *page, int step)
-{
-    return page->findChild<ui::GrowingTextEdit *>(QStringLiteral("notes%1").arg(step));
 }
 
 // Opens the report and waits until the notes shown are `expected`.
@@ -105,17 +111,18 @@ void TestReportScreen::sections_showAtOnceAndFillWhenLoaded()
     QCOMPARE(page->palette().color(QPalette::Window), QColor(Qt::white));
 
     auto checkSections = [&] {
-        QCOMPARE(page->headings().size(), 6);
-        QCOMPARE(page->boxes().size(), 6);
+        QCOMPARE(numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6).size(), 6);
+        QCOMPARE(numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).size(), 6);
         for (int i = 0; i < 6; ++i) {
-            QLabel *heading = page->headings().at(i);
+            QLabel *heading = numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6).at(i);
             QCOMPARE(heading->text(), kTitles.at(i));
             QVERIFY(heading->isVisible());
             QCOMPARE(heading->palette().color(QPalette::WindowText).rgba(), kColors.at(i));
             QCOMPARE(heading->font().pixelSize(), 22);
             QCOMPARE(heading->font().weight(), QFont::Bold);
             QVERIFY(heading->alignment() & Qt::AlignHCenter);
-            ui::BorderBox *box = page->boxes().at(i);
+            ui::BorderBox *box =
+                numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i);
             QVERIFY(box->isVisible());
             QCOMPARE(box->borderColor().rgba(), kColors.at(i));
             QCOMPARE(box->borderWidth(), kBorder);
@@ -129,13 +136,13 @@ void TestReportScreen::sections_showAtOnceAndFillWhenLoaded()
     QCOMPARE(shownNotes(page), kEmpty);
 
     // Only the Define and Translate boxes take notes; nothing else about the page changes.
-    const QList<QLabel *> headings = page->headings();
-    QVERIFY(AppFixture::waitFor([&] { return !page->notesShown(2).isEmpty(); }));
+    const QList<QLabel *> headings = numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6);
+    QVERIFY(AppFixture::waitFor([&] { return !notesShown(page, 2).isEmpty(); }));
     QCOMPARE(
         shownNotes(page),
         (QStringList{
             {}, QStringLiteral("Who is affected"), {}, {}, QStringLiteral("Pilot in ward 3"), {}}));
-    QCOMPARE(page->headings(), headings);
+    QCOMPARE(numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6), headings);
     checkSections();
     QVERIFY(!app.navigator()->notice() || !app.navigator()->notice()->isVisible());
 }
@@ -149,14 +156,17 @@ void TestReportScreen::sections_geometryAndFrames()
 
     // Six empty sections fit: the page does not scroll, the sections are 10 from its edges
     // and 20 apart, each heading right above its box.
-    QWidget *viewport = page->scrollArea()->viewport();
-    QCOMPARE(page->scrollArea()->verticalScrollBar()->maximum(), 0);
+    QWidget *viewport = part<QScrollArea>(page, QStringLiteral("reportScroll"))->viewport();
+    QCOMPARE(
+        part<QScrollArea>(page, QStringLiteral("reportScroll"))->verticalScrollBar()->maximum(), 0);
     QCOMPARE(geometryIn(viewport, page->body()), page->body()->rect());
     const QImage shot = page->grab().toImage();
     int expectedTop = kSectionMargin;
     for (int i = 0; i < 6; ++i) {
-        const QRect heading = geometryIn(page->headings().at(i), viewport);
-        const QRect box = geometryIn(page->boxes().at(i), viewport);
+        const QRect heading =
+            geometryIn(numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6).at(i), viewport);
+        const QRect box = geometryIn(
+            numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i), viewport);
         QCOMPARE(heading.top(), expectedTop);
         QCOMPARE(heading.left(), kSectionMargin);
         QCOMPARE(heading.width(), viewport->width() - 2 * kSectionMargin);
@@ -166,14 +176,21 @@ void TestReportScreen::sections_geometryAndFrames()
         expectedTop = box.bottom() + 1 + 2 * kSectionMargin;
 
         // The notes sit inside the border and its padding.
-        const QRect notes = geometryIn(notesView(page, i + 1), page->boxes().at(i));
+        const QRect notes =
+            geometryIn(notesView(page, i + 1),
+                       numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i));
         QCOMPARE(notes.left(), kBorder + kPadding);
         QCOMPARE(notes.top(), kBorder + kPadding);
-        QCOMPARE(page->boxes().at(i)->width() - 1 - notes.right(), kBorder + kPadding);
-        QCOMPARE(page->boxes().at(i)->height() - 1 - notes.bottom(), kBorder + kPadding);
+        QCOMPARE(numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i)->width() - 1 -
+                     notes.right(),
+                 kBorder + kPadding);
+        QCOMPARE(numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i)->height() -
+                     1 - notes.bottom(),
+                 kBorder + kPadding);
 
         // As painted: a 3-px line in the step colour, rounded corners, no fill.
-        const QRect onPage = geometryIn(page->boxes().at(i), page);
+        const QRect onPage =
+            geometryIn(numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i), page);
         const int midX = onPage.center().x();
         const int midY = onPage.center().y();
         for (int d = 0; d < kBorder; ++d) {
@@ -207,12 +224,14 @@ void TestReportScreen::longNotes_growTheirBoxAndScrollThePage()
 
     ReportScreen *page = openReport(app, QStringList{{}, {}, many, {}, {}, paragraph});
     QVERIFY(page);
-    QCOMPARE(page->notesShown(3), many);
+    QCOMPARE(notesShown(page, 3), many);
 
-    QScrollBar *scroll = page->scrollArea()->verticalScrollBar();
+    QScrollBar *scroll =
+        part<QScrollArea>(page, QStringLiteral("reportScroll"))->verticalScrollBar();
     QVERIFY(scroll->maximum() > 0);
     const QFontMetrics fm(notesView(page, 3)->font());
-    QVERIFY(page->boxes().at(2)->height() >= 60 * fm.height());
+    QVERIFY(numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(2)->height() >=
+            60 * fm.height());
 
     // Nothing is cut off: each view shows all of its text without scrolling itself, its last
     // line inside it, and the long paragraph wraps within its box.
@@ -223,8 +242,12 @@ void TestReportScreen::longNotes_growTheirBoxAndScrollThePage()
         end.movePosition(QTextCursor::End);
         const QRect last = notes->cursorRect(end);
         QVERIFY2(notes->viewport()->rect().contains(last), qPrintable(QString::number(step)));
-        QVERIFY(geometryIn(notes, page->boxes().at(step - 1)).bottom() <
-                page->boxes().at(step - 1)->height() - kBorder);
+        QVERIFY(
+            geometryIn(notes,
+                       numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(step - 1))
+                .bottom() <
+            numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(step - 1)->height() -
+                kBorder);
     }
     QVERIFY(notesView(page, 6)->document()->firstBlock().layout()->lineCount() > 1);
 
@@ -234,8 +257,9 @@ void TestReportScreen::longNotes_growTheirBoxAndScrollThePage()
     QCOMPARE(scroll->value(), scroll->maximum());
 
     // Scrolled to the end, the last section ends 10 above the end of the page.
-    QWidget *viewport = page->scrollArea()->viewport();
-    const QRect lastBox = geometryIn(page->boxes().at(5), viewport);
+    QWidget *viewport = part<QScrollArea>(page, QStringLiteral("reportScroll"))->viewport();
+    const QRect lastBox =
+        geometryIn(numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(5), viewport);
     QVERIFY(viewport->rect().contains(lastBox));
     QVERIFY(viewport->height() - 1 - lastBox.bottom() >= kSectionMargin);
 }
@@ -253,8 +277,9 @@ void TestReportScreen::box_isExactlyTextPaddingAndBorder()
         ui::GrowingTextEdit *notes = notesView(page, step);
         const int lines = step == 1 ? 1 : 3;
         const qreal line = notes->document()->firstBlock().layout()->lineAt(0).height();
-        QCOMPARE(page->boxes().at(step - 1)->height(),
-                 qCeil(lines * line) + 2 * kPadding + 2 * kBorder);
+        QCOMPARE(
+            numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(step - 1)->height(),
+            qCeil(lines * line) + 2 * kPadding + 2 * kBorder);
         QCOMPARE(notes->verticalScrollBar()->maximum(), 0);
     }
 }
@@ -277,7 +302,7 @@ void TestReportScreen::markup_showsAsTyped()
     QVERIFY(save(1, notes));
     ReportScreen *page = openReport(app, QStringList{notes, {}, {}, {}, {}, {}});
     QVERIFY(page);
-    QCOMPARE(page->notesShown(1), notes);
+    QCOMPARE(notesShown(page, 1), notes);
 
     // What is painted is those characters, in one plain format: no bold run, no picture.
     QTextDocument *doc = notesView(page, 1)->document();
@@ -305,10 +330,10 @@ void TestReportScreen::failedLoad_leavesBoxesEmptyAndNextPassRecovers()
     spinEventLoop(50);
     AppFixture::settle();
     QCOMPARE(shownNotes(page), kEmpty);
-    QCOMPARE(page->headings().size(), 6);
+    QCOMPARE(numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6).size(), 6);
     for (int i = 0; i < 6; ++i) {
-        QVERIFY(page->headings().at(i)->isVisible());
-        QVERIFY(page->boxes().at(i)->isVisible());
+        QVERIFY(numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6).at(i)->isVisible());
+        QVERIFY(numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i)->isVisible());
     }
     QVERIFY(!app.navigator()->notice() || !app.navigator()->notice()->isVisible());
     QCOMPARE(app.top(), page.data());
@@ -316,7 +341,7 @@ void TestReportScreen::failedLoad_leavesBoxesEmptyAndNextPassRecovers()
     // The failure was not remembered: the next layout pass opens the mended file.
     QVERIFY(home.writeStoreFile("{\"voq.STEP_4\": \"Ideas\"}"));
     app.resize({1000, 800});
-    QVERIFY(AppFixture::waitFor([&] { return page->notesShown(4) == u"Ideas"; }));
+    QVERIFY(AppFixture::waitFor([&] { return notesShown(page, 4) == u"Ideas"; }));
     QCOMPARE(shownNotes(page), (QStringList{{}, {}, {}, QStringLiteral("Ideas"), {}, {}}));
 
     // And the page closes as usual.
@@ -331,7 +356,7 @@ void TestReportScreen::laterFailedLoad_emptiesShownNotes()
     QVERIFY(save(1, QStringLiteral("first")));
     ReportScreen *page = openReport(app, QStringList{QStringLiteral("first"), {}, {}, {}, {}, {}});
     QVERIFY(page);
-    QCOMPARE(page->notesShown(1), u"first");
+    QCOMPARE(notesShown(page, 1), u"first");
 
     // As after a restart with a damaged file: the next load fails, and the boxes empty.
     platform::PreferenceStore::resetForTesting();
@@ -340,7 +365,7 @@ void TestReportScreen::laterFailedLoad_emptiesShownNotes()
     spinEventLoop(50);
     AppFixture::settle();
     QCOMPARE(shownNotes(page), kEmpty);
-    QCOMPARE(page->headings().size(), 6);
+    QCOMPARE(numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6).size(), 6);
 }
 
 void TestReportScreen::everyLayoutPassAndVisit_loadsAfresh()
@@ -351,14 +376,14 @@ void TestReportScreen::everyLayoutPassAndVisit_loadsAfresh()
     QPointer<ReportScreen> page =
         openReport(app, QStringList{{}, {}, {}, QStringLiteral("old ideas"), {}, {}});
     QVERIFY(page);
-    QCOMPARE(page->notesShown(4), u"old ideas");
+    QCOMPARE(notesShown(page, 4), u"old ideas");
 
     // A resize lays the page out again: the new load replaces the notes once it completes,
     // and until then the last ones stay in place.
     QVERIFY(save(4, QStringLiteral("newer ideas")));
     app.window().resize(1100, 800);
-    QCOMPARE(page->notesShown(4), u"old ideas");
-    QVERIFY(AppFixture::waitFor([&] { return page->notesShown(4) == u"newer ideas"; }));
+    QCOMPARE(notesShown(page, 4), u"old ideas");
+    QVERIFY(AppFixture::waitFor([&] { return notesShown(page, 4) == u"newer ideas"; }));
 
     // Closed, edited, opened again: a new page with the edited text.
     AppFixture::click(page->leadingButton());

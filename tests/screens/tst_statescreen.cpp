@@ -7,6 +7,7 @@
 #include "screens/MainScreen.h"
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
+#include "tools/ContentsManager.h"
 #include "ui/Card.h"
 #include "ui/HtmlView.h"
 #include "ui/IconButton.h"
@@ -30,6 +31,18 @@ using screens::StateScreen;
 using screens::StepScreen;
 
 namespace {
+
+// The page's three step buttons, in step order.
+QList<ui::RaisedButton *> stepButtons(const StateScreen *page)
+{
+    QList<ui::RaisedButton *> buttons;
+    // Any state but the current one shows the desired state.
+    const int first = tools::firstStepOf(page->state() == 1 ? 1 : 2);
+    for (int step = first; step < first + tools::kStepsPerState; ++step)
+        buttons.append(part<ui::RaisedButton>(
+            page, u"stepButton_" + tools::steps_titles.at(step - 1).toString()));
+    return buttons;
+}
 
 constexpr QRgb kPrimary = 0xFF0D47A1;
 constexpr int kArrowInset = 10;
@@ -130,22 +143,26 @@ void TestStateScreen::page_showsItsState()
     QCOMPARE(page->leading(), ui::PageFrame::Leading::Close);
     QVERIFY(page->leadingButton()->isVisible());
 
-    QCOMPARE(page->startArrow()->path(), u":/assets/images/icon_" + kind + u"_start_arrow.png");
-    QCOMPARE(page->endArrow()->path(), u":/assets/images/icon_" + kind + u"_end_arrow.png");
-    QVERIFY(!page->startArrow()->naturalSize().isEmpty());
-    QVERIFY(!page->endArrow()->naturalSize().isEmpty());
+    QCOMPARE(part<ui::ImageView>(page, QStringLiteral("startArrow"))->path(),
+             u":/assets/images/icon_" + kind + u"_start_arrow.png");
+    QCOMPARE(part<ui::ImageView>(page, QStringLiteral("endArrow"))->path(),
+             u":/assets/images/icon_" + kind + u"_end_arrow.png");
+    QVERIFY(!part<ui::ImageView>(page, QStringLiteral("startArrow"))->naturalSize().isEmpty());
+    QVERIFY(!part<ui::ImageView>(page, QStringLiteral("endArrow"))->naturalSize().isEmpty());
 
     // The description: white on the primary blue, opening with its bold heading.
-    QCOMPARE(page->card()->background().rgba(), kPrimary);
-    QCOMPARE(page->card()->radius(), 10.0);
-    QCOMPARE(page->card()->elevation(), 5.0);
-    QVERIFY(page->text()->toPlainText().startsWith(heading));
-    QCOMPARE(page->text()->palette().color(QPalette::Text), QColor(Qt::white));
-    QTextCursor start(page->text()->document());
+    QCOMPARE(part<ui::Card>(page, QStringLiteral("stateCard"))->background().rgba(), kPrimary);
+    QCOMPARE(part<ui::Card>(page, QStringLiteral("stateCard"))->radius(), 10.0);
+    QCOMPARE(part<ui::Card>(page, QStringLiteral("stateCard"))->elevation(), 5.0);
+    QVERIFY(
+        part<ui::HtmlView>(page, QStringLiteral("stateText"))->toPlainText().startsWith(heading));
+    QCOMPARE(part<ui::HtmlView>(page, QStringLiteral("stateText"))->palette().color(QPalette::Text),
+             QColor(Qt::white));
+    QTextCursor start(part<ui::HtmlView>(page, QStringLiteral("stateText"))->document());
     start.movePosition(QTextCursor::NextCharacter);
     QCOMPARE(start.charFormat().fontWeight(), int(QFont::Bold));
 
-    const QList<ui::RaisedButton *> buttons = page->buttons();
+    const QList<ui::RaisedButton *> buttons = stepButtons(page);
     QCOMPARE(buttons.size(), 3);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(buttons.at(i)->text(), labels.at(i));
@@ -175,17 +192,17 @@ void TestStateScreen::stepButtons_openTheirPagesOverIt()
     AppFixture app({800, 450});
     QPointer<StateScreen> page = openState(app, state);
     QVERIFY(page);
-    QScrollBar *scroll = page->text()->verticalScrollBar();
+    QScrollBar *scroll = part<ui::HtmlView>(page, QStringLiteral("stateText"))->verticalScrollBar();
     QVERIFY(scroll->maximum() > 0);
     scroll->setValue(scroll->maximum() / 2);
     const int scrolled = scroll->value();
 
     for (int i = 0; i < 3; ++i) {
-        AppFixture::click(page->buttons().at(i));
+        AppFixture::click(stepButtons(page).at(i));
         auto *stepPage = app.topAs<StepScreen>();
-        QVERIFY2(stepPage, qPrintable(page->buttons().at(i)->text()));
+        QVERIFY2(stepPage, qPrintable(stepButtons(page).at(i)->text()));
         QCOMPARE(stepPage->step(), firstStep + i);
-        QCOMPARE(app.topTitle(), page->buttons().at(i)->text());
+        QCOMPARE(app.topTitle(), stepButtons(page).at(i)->text());
         QCOMPARE(app.navigator()->depth(), 3);
         QCOMPARE(app.navigator()->layerAt(1), page.data());
 
@@ -294,7 +311,7 @@ void TestStateScreen::card_isInsetFromTheBody()
     QCOMPARE(geometryIn(body, page).top(), page->titleBar()->height());
 
     // p from the body's left, top and right: the title bar is not part of the inset.
-    const QRect card = geometryIn(page->card(), body);
+    const QRect card = geometryIn(part<ui::Card>(page, QStringLiteral("stateCard")), body);
     QVERIFY2(qAbs(card.left() - p) < 1, qPrintable(QString::number(card.left())));
     QVERIFY2(qAbs(card.top() - p) < 1, qPrintable(QString::number(card.top())));
     QVERIFY2(qAbs(body->width() - 1 - card.right() - p) < 1,
@@ -303,12 +320,13 @@ void TestStateScreen::card_isInsetFromTheBody()
 
     // The arrow pieces stand 10 from the body's sides, as high as the body, as wide as their
     // pictures' proportions make them at that height.
-    const QRect start = geometryIn(page->startArrow(), body);
-    const QRect end = geometryIn(page->endArrow(), body);
+    const QRect start = geometryIn(part<ui::ImageView>(page, QStringLiteral("startArrow")), body);
+    const QRect end = geometryIn(part<ui::ImageView>(page, QStringLiteral("endArrow")), body);
     QCOMPARE(start.left(), kArrowInset);
     QCOMPARE(body->width() - 1 - end.right(), kArrowInset);
     for (const auto &[arrow, rect] :
-         {std::pair{page->startArrow(), start}, {page->endArrow(), end}}) {
+         {std::pair{part<ui::ImageView>(page, QStringLiteral("startArrow")), start},
+          {part<ui::ImageView>(page, QStringLiteral("endArrow")), end}}) {
         QCOMPARE(rect.top(), 0);
         QCOMPARE(rect.height(), body->height());
         const QSize natural = arrow->naturalSize();
@@ -319,7 +337,8 @@ void TestStateScreen::card_isInsetFromTheBody()
     const QPoint overlap(card.left() + 2, card.center().y());
     QVERIFY(start.contains(overlap));
     QWidget *hit = body->childAt(overlap);
-    QVERIFY(hit == page->card() || page->card()->isAncestorOf(hit));
+    QVERIFY(hit == part<ui::Card>(page, QStringLiteral("stateCard")) ||
+            part<ui::Card>(page, QStringLiteral("stateCard"))->isAncestorOf(hit));
 }
 
 void TestStateScreen::buttons_arrangeByWindowShape_data()
@@ -347,18 +366,18 @@ void TestStateScreen::buttons_arrangeByWindowShape()
     QCOMPARE(app.window().size(), size);
 
     QWidget *body = page->body();
-    const QRect card = geometryIn(page->card(), body);
+    const QRect card = geometryIn(part<ui::Card>(page, QStringLiteral("stateCard")), body);
     QList<QRect> buttons;
-    for (ui::RaisedButton *button : page->buttons())
+    for (ui::RaisedButton *button : stepButtons(page))
         buttons.append(geometryIn(button, body));
-    const QRect group = geometryIn(page->buttonGroup(), body);
+    const QRect group = geometryIn(part(page, QStringLiteral("buttonGroup")), body);
 
     // 30 between the card and the first button in either arrangement.
     QCOMPARE(buttons.first().top(), card.bottom() + 1 + kGap);
     if (row) {
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(buttons.at(i).top(), buttons.first().top());
-            QCOMPARE(buttons.at(i).width(), page->buttons().at(i)->sizeHint().width());
+            QCOMPARE(buttons.at(i).width(), stepButtons(page).at(i)->sizeHint().width());
         }
         QCOMPARE(buttons.at(1).left(), buttons.at(0).right() + 1 + kGap);
         QCOMPARE(buttons.at(2).left(), buttons.at(1).right() + 1 + kGap);
@@ -384,35 +403,37 @@ void TestStateScreen::longText_scrollsInsideTheCard()
     AppFixture app({800, 450});
     StateScreen *page = openState(app, 1);
     QVERIFY(page);
-    QScrollBar *scroll = page->text()->verticalScrollBar();
+    QScrollBar *scroll = part<ui::HtmlView>(page, QStringLiteral("stateText"))->verticalScrollBar();
     QVERIFY(scroll->maximum() > 0);
     QCOMPARE(scroll->value(), 0);
 
     // The card keeps the height the buttons leave it instead of pushing them off the page.
     QWidget *body = page->body();
-    const QRect card = geometryIn(page->card(), body);
-    QCOMPARE(geometryIn(page->buttons().first(), body).top(), card.bottom() + 1 + kGap);
-    QVERIFY(body->rect().contains(geometryIn(page->buttons().last(), body)));
+    const QRect card = geometryIn(part<ui::Card>(page, QStringLiteral("stateCard")), body);
+    QCOMPARE(geometryIn(stepButtons(page).first(), body).top(), card.bottom() + 1 + kGap);
+    QVERIFY(body->rect().contains(geometryIn(stepButtons(page).last(), body)));
 
     auto still = [&] {
-        QList<QRect> rects{geometryIn(page->titleBar(), page), geometryIn(page->card(), page),
-                           geometryIn(page->startArrow(), page),
-                           geometryIn(page->endArrow(), page)};
-        for (ui::RaisedButton *button : page->buttons())
+        QList<QRect> rects{
+            geometryIn(page->titleBar(), page),
+            geometryIn(part<ui::Card>(page, QStringLiteral("stateCard")), page),
+            geometryIn(part<ui::ImageView>(page, QStringLiteral("startArrow")), page),
+            geometryIn(part<ui::ImageView>(page, QStringLiteral("endArrow")), page)};
+        for (ui::RaisedButton *button : stepButtons(page))
             rects.append(geometryIn(button, page));
         return rects;
     };
     const QList<QRect> before = still();
     // Scroll as a user does, with the wheel over the text.
-    QWidget *viewport = page->text()->viewport();
+    QWidget *viewport = part<ui::HtmlView>(page, QStringLiteral("stateText"))->viewport();
     AppFixture::wheelToEnd(viewport, scroll);
     QCOMPARE(scroll->value(), scroll->maximum());
     QCOMPARE(still(), before);
 
     // The end of the text is now in view inside the card.
-    QTextCursor end(page->text()->document());
+    QTextCursor end(part<ui::HtmlView>(page, QStringLiteral("stateText"))->document());
     end.movePosition(QTextCursor::End);
-    const QRect last = page->text()->cursorRect(end);
+    const QRect last = part<ui::HtmlView>(page, QStringLiteral("stateText"))->cursorRect(end);
     QVERIFY(viewport->rect().contains(last));
 }
 

@@ -66,34 +66,44 @@ private Q_SLOTS:
         QVERIFY(page->titleLabel()->font().bold());
         QCOMPARE(page->leading(), ui::PageFrame::Leading::Close);
         QCOMPARE(page->titleBarColor(), color);
-        QCOMPARE(page->card()->borderColor(), color);
-        QCOMPARE(page->card()->borderWidth(), 3);
-        QCOMPARE(page->card()->shadowColor(), color);
-        QCOMPARE(page->card()->radius(), 10.0);
-        QCOMPARE(page->card()->elevation(), 5.0);
-        QCOMPARE(page->card()->background(), QColor(Qt::white));
-        QCOMPARE(page->addNotesButton()->background(), color);
-        QCOMPARE(page->moreInfoButton()->background(), QColor(0xFF0D47A1));
-        QCOMPARE(page->image()->path(), u":/assets/images/" + image + u".png");
-        QVERIFY(!page->image()->naturalSize().isEmpty());
-        QVERIFY(page->text()->toPlainText().startsWith(heading + u'\n'));
+        QCOMPARE(part<ui::Card>(page, QStringLiteral("stepCard"))->borderColor(), color);
+        QCOMPARE(part<ui::Card>(page, QStringLiteral("stepCard"))->borderWidth(), 3);
+        QCOMPARE(part<ui::Card>(page, QStringLiteral("stepCard"))->shadowColor(), color);
+        QCOMPARE(part<ui::Card>(page, QStringLiteral("stepCard"))->radius(), 10.0);
+        QCOMPARE(part<ui::Card>(page, QStringLiteral("stepCard"))->elevation(), 5.0);
+        QCOMPARE(part<ui::Card>(page, QStringLiteral("stepCard"))->background(), QColor(Qt::white));
+        QCOMPARE(part<ui::RaisedButton>(page, QStringLiteral("addNotes"))->background(), color);
+        QCOMPARE(part<ui::RaisedButton>(page, QStringLiteral("moreInfo"))->background(),
+                 QColor(0xFF0D47A1));
+        QCOMPARE(part<ui::ImageView>(page, QStringLiteral("stepImage"))->path(),
+                 u":/assets/images/" + image + u".png");
+        QVERIFY(!part<ui::ImageView>(page, QStringLiteral("stepImage"))->naturalSize().isEmpty());
+        QVERIFY(part<ui::HtmlView>(page, QStringLiteral("stepText"))
+                    ->toPlainText()
+                    .startsWith(heading + u'\n'));
     }
 
     void buttons_wearTheirColoursSideBySide()
     {
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 2);
-        for (ui::RaisedButton *b : {page->moreInfoButton(), page->addNotesButton()}) {
+        for (ui::RaisedButton *b : {part<ui::RaisedButton>(page, QStringLiteral("moreInfo")),
+                                    part<ui::RaisedButton>(page, QStringLiteral("addNotes"))}) {
             QCOMPARE(b->font().pixelSize(), 18);
             QCOMPARE(b->labelInsets(), QMargins(0, 10, 0, 10));
         }
-        QCOMPARE(page->moreInfoButton()->text(), QStringLiteral("More info"));
-        QCOMPARE(page->addNotesButton()->text(), QStringLiteral("Add Notes"));
+        QCOMPARE(part<ui::RaisedButton>(page, QStringLiteral("moreInfo"))->text(),
+                 QStringLiteral("More info"));
+        QCOMPARE(part<ui::RaisedButton>(page, QStringLiteral("addNotes"))->text(),
+                 QStringLiteral("Add Notes"));
         // On the Define page the two share the primary colour.
-        QCOMPARE(page->moreInfoButton()->background(), page->addNotesButton()->background());
+        QCOMPARE(part<ui::RaisedButton>(page, QStringLiteral("moreInfo"))->background(),
+                 part<ui::RaisedButton>(page, QStringLiteral("addNotes"))->background());
 
-        const QRect more = geometryIn(page->moreInfoButton(), page->body());
-        const QRect add = geometryIn(page->addNotesButton(), page->body());
+        const QRect more =
+            geometryIn(part<ui::RaisedButton>(page, QStringLiteral("moreInfo")), page->body());
+        const QRect add =
+            geometryIn(part<ui::RaisedButton>(page, QStringLiteral("addNotes")), page->body());
         QCOMPARE(add.left() - more.right() - 1, 20);
         QCOMPARE(more.top(), add.top());
         QCOMPARE(add.bottom() + 1 + 20, page->body()->height());
@@ -105,17 +115,17 @@ private Q_SLOTS:
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 5);
         for (int i = 0; i < 3; ++i)
-            AppFixture::click(page->moreInfoButton());
+            AppFixture::click(part<ui::RaisedButton>(page, QStringLiteral("moreInfo")));
         QCOMPARE(app.top(), page);
         QCOMPARE(app.navigator()->depth(), 2);
-        QVERIFY(page->moreInfoButton()->isEnabled());
+        QVERIFY(part<ui::RaisedButton>(page, QStringLiteral("moreInfo"))->isEnabled());
     }
 
     void textOfStep1_asRendered()
     {
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 1);
-        const QString text = page->text()->toPlainText();
+        const QString text = part<ui::HtmlView>(page, QStringLiteral("stepText"))->toPlainText();
         const QString expected = QStringLiteral(
             "1- Discover the needs\n"
             "In this stage we are supposed to discover the truly unmet needs of patients and "
@@ -142,10 +152,12 @@ private Q_SLOTS:
         AppFixture app(size);
         StepScreen *page = openStep(app, 4);
         QWidget *body = page->body();
-        const QRect card = geometryIn(page->card(), body);
-        const QRect image = geometryIn(page->image(), body);
-        const QRect buttons = geometryIn(page->addNotesButton(), body);
-        const QSize natural = page->image()->naturalSize();
+        const QRect card = geometryIn(part<ui::Card>(page, QStringLiteral("stepCard")), body);
+        const QRect image =
+            geometryIn(part<ui::ImageView>(page, QStringLiteral("stepImage")), body);
+        const QRect buttons =
+            geometryIn(part<ui::RaisedButton>(page, QStringLiteral("addNotes")), body);
+        const QSize natural = part<ui::ImageView>(page, QStringLiteral("stepImage"))->naturalSize();
         const int contentHeight = buttons.top();
         if (landscape) {
             QCOMPARE(card.left(), 20);
@@ -173,26 +185,37 @@ private Q_SLOTS:
     {
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 4);
-        const QString text = page->text()->toPlainText();
-        QVERIFY(page->image()->x() > page->card()->x());
+        const QString text = part<ui::HtmlView>(page, QStringLiteral("stepText"))->toPlainText();
+        QVERIFY(part<ui::ImageView>(page, QStringLiteral("stepImage"))->x() >
+                part<ui::Card>(page, QStringLiteral("stepCard"))->x());
         app.resize({720, 1280});
-        QVERIFY(page->image()->y() < page->card()->y());
+        QVERIFY(part<ui::ImageView>(page, QStringLiteral("stepImage"))->y() <
+                part<ui::Card>(page, QStringLiteral("stepCard"))->y());
         QCOMPARE(app.top(), page);
         QCOMPARE(page->title(), QStringLiteral("Ideate"));
-        QCOMPARE(page->text()->toPlainText(), text);
+        QCOMPARE(part<ui::HtmlView>(page, QStringLiteral("stepText"))->toPlainText(), text);
         app.resize({1280, 720});
-        QVERIFY(page->image()->x() > page->card()->x());
+        QVERIFY(part<ui::ImageView>(page, QStringLiteral("stepImage"))->x() >
+                part<ui::Card>(page, QStringLiteral("stepCard"))->x());
     }
 
     void longText_scrollsInsideTheCard()
     {
         AppFixture app({1280, 300});
         StepScreen *page = openStep(app, 6);
-        const QRect buttons = geometryIn(page->addNotesButton(), page);
-        QVERIFY(page->text()->verticalScrollBar()->maximum() > 0);
-        page->text()->verticalScrollBar()->setValue(page->text()->verticalScrollBar()->maximum());
+        const QRect buttons =
+            geometryIn(part<ui::RaisedButton>(page, QStringLiteral("addNotes")), page);
+        QVERIFY(
+            part<ui::HtmlView>(page, QStringLiteral("stepText"))->verticalScrollBar()->maximum() >
+            0);
+        part<ui::HtmlView>(page, QStringLiteral("stepText"))
+            ->verticalScrollBar()
+            ->setValue(part<ui::HtmlView>(page, QStringLiteral("stepText"))
+                           ->verticalScrollBar()
+                           ->maximum());
         AppFixture::settle();
-        QCOMPARE(geometryIn(page->addNotesButton(), page), buttons);
+        QCOMPARE(geometryIn(part<ui::RaisedButton>(page, QStringLiteral("addNotes")), page),
+                 buttons);
     }
 
     void closing_returnsToTheStatePage()

@@ -53,6 +53,24 @@ private:
 
 using kittest::geometryIn;
 
+// The part of a page that carries `name`, found as a user finds it rather than through the
+// page's own members; null when there is none.
+template<class T = QWidget>
+T *part(const QWidget *page, const QString &name)
+{
+    return page->findChild<T *>(name);
+}
+
+// The parts named `pattern` with 1, 2, … up to `count` in place of %1, in that order.
+template<class T = QWidget>
+QList<T *> numberedParts(const QWidget *page, const QString &pattern, int count)
+{
+    QList<T *> found;
+    for (int i = 1; i <= count; ++i)
+        found.append(part<T>(page, pattern.arg(i)));
+    return found;
+}
+
 // A QtTest main() that sets the application up as the real one does.
 #define VOQ_TEST_MAIN(TestObject)                                                                  \
     int main(int argc, char *argv[])                                                               \
