@@ -1,7 +1,6 @@
 #include "ui/Navigator.h"
 
 #include "ui/Motion.h"
-#include "ui/IconButton.h"
 #include "ui/Notice.h"
 
 #include <QKeySequence>
@@ -81,6 +80,8 @@ void Navigator::pop()
     updateVisibility();
     updateInput();
     animateOut(gone.widget);
+    // Whatever plays the departure lies over the layers; the notice stays on top of it.
+    raiseNotice();
     if (QWidget *below = top())
         below->setFocus(Qt::OtherFocusReason);
     Q_EMIT topChanged(top());
@@ -92,10 +93,9 @@ void Navigator::animateOut(QWidget *layer)
     const bool animate = ms > 0 && layer->isVisible();
     auto *leaving = dynamic_cast<LeavingLayer *>(layer);
     QPixmap snapshot;
-    if (animate && leaving) {
+    if (animate && leaving)
         leaving->playLeaving(this, ms);
-        raiseNotice();
-    } else if (animate)
+    else if (animate)
         snapshot = layer->grab();
 
     // Detach at once: whatever the popped layer still has pending (a load that completes later)
@@ -119,7 +119,6 @@ void Navigator::animateOut(QWidget *layer)
     slide->setEasingCurve(QEasingCurve::InCubic);
     connect(slide, &QPropertyAnimation::finished, ghost, &QObject::deleteLater);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
-    raiseNotice();
 }
 
 QWidget *Navigator::top() const
