@@ -29,10 +29,12 @@ LAYERS = {
     # The theme belongs to the app, not to a page, wherever it lives today.
     "app": (["src/MyApp.*", "src/main.cpp", "src/app/", "src/Theme.h", "src/screens/Theme.h"],
             ["screens"]),
-    # Test support, one fixture per layer: the store's, the kit's, the whole window's.
+    # Test support, one fixture per layer: the store's, the kit's, the whole window's, over a
+    # wait for an idle event loop that needs Qt Core only (the gallery renders with it too).
+    "test-support-idle": (["tests/support/Idle.h"], []),
     "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h"],
-                              ["platform"]),
-    "test-support-ui": (["tests/support/KitTest.h"], ["ui"]),
+                              ["platform", "test-support-idle"]),
+    "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
     "test-support-app": (["tests/support/AppFixture.*"],
                          ["app", "test-support-ui", "test-support-platform"]),
     # Each layer's tests, with that layer's fixture.
@@ -44,7 +46,7 @@ LAYERS = {
     "test-app": (["tests/app/"], ["platform", "test-support-platform"]),
     # Programs beside the app.
     "bench": (["bench/"], ["app"]),
-    "gallery": (["scripts/gallery/"], ["app"]),
+    "gallery": (["scripts/gallery/"], ["app", "test-support-idle"]),
     "assetgen": (["scripts/assetgen/"], []),
 }
 

@@ -5,6 +5,7 @@
 #include "screens/ReportScreen.h"
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
+#include "support/Idle.h"
 #include "tools/DataManager.h"
 #include "tools/DeviceManager.h"
 #include "ui/Motion.h"
@@ -16,12 +17,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <functional>
+#include <cstdlib>
 
 using screens::MainScreen;
 using screens::ReportScreen;
@@ -38,16 +38,14 @@ struct Shape {
     bool phone;
 };
 
-void settle(const std::function<bool()> &done = {})
+// Lets the window come to rest before a picture is taken; a window that does not is a fault the
+// gallery must not paper over with a picture of a half-done page.
+void settle()
 {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents();
-    } while ((done ? !done() : timer.elapsed() < 60) && timer.elapsed() < 3000);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    if (!support::runUntilIdle()) {
+        QTextStream(stderr) << "gallery: the window did not come to rest\n";
+        std::exit(1);
+    }
 }
 
 } // namespace
@@ -129,7 +127,11 @@ int main(int argc, char *argv[])
         window.home()->goToStepScreen(4);
         settle();
         static_cast<StepScreen *>(nav->top())->showNotesDialog(nav->top());
-        settle([&] { return nav->depth() == 3; });
+        settle();
+        if (nav->depth() != 3) {
+            QTextStream(stderr) << "gallery: the notes dialog did not open\n";
+            return 1;
+        }
         snap(QStringLiteral("notes-dialog"));
         closeAll();
         // The notice a failed save shows, over the page the dialog was on.

@@ -7,7 +7,6 @@
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTimer>
-#include <QWheelEvent>
 
 namespace ui {
 
@@ -196,17 +195,6 @@ void GrowingTextEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
-}
-
-void GrowingTextEdit::wheelEvent(QWheelEvent *event)
-{
-    // It never scrolls itself: the wheel belongs to the area around it. Handed on explicitly,
-    // since Qt only passes spontaneous wheel events up to the parents.
-    if (QScrollArea *area = enclosingScrollArea()) {
-        QCoreApplication::sendEvent(area->viewport(), event);
-        return;
-    }
-    event->ignore();
 }
 
 QScrollArea *GrowingTextEdit::enclosingScrollArea() const

@@ -1,6 +1,7 @@
 // The notes dialog through the real window, against a real preference file that survives a
 // restart of the store.
 #include "support/AppFixture.h"
+#include "support/Idle.h"
 #include "support/TempDataHome.h"
 
 #include "platform/PreferenceStore.h"
@@ -312,8 +313,7 @@ private Q_SLOTS:
         // Press and close before the event loop delivers the notes.
         QTest::mouseClick(part<ui::RaisedButton>(page, QStringLiteral("addNotes")), Qt::LeftButton);
         QTest::mouseClick(page->leadingButton(), Qt::LeftButton);
-        AppFixture::settle();
-        spinEventLoop();
+        QVERIFY(support::runUntilIdle());
         QCOMPARE(app.top(), app.home());
         QCOMPARE(app.navigator()->depth(), 1);
     }
@@ -325,7 +325,7 @@ private Q_SLOTS:
         AppFixture app({1280, 720});
         StepScreen *page = openStep(app, 1);
         AppFixture::click(part<ui::RaisedButton>(page, QStringLiteral("addNotes")));
-        spinEventLoop();
+        QVERIFY(support::runUntilIdle());
         QCOMPARE(app.top(), page);
         // Once the file is mended, the next press opens the dialog without a restart.
         QVERIFY(home.writeStoreFile("{\"voq.STEP_1\":\"back\"}"));

@@ -2,6 +2,7 @@
 // sections before and after the notes arrive, notes shown as the plain text they are, long
 // notes growing their boxes, failed loads, and notes saved between two visits.
 #include "support/AppFixture.h"
+#include "support/Idle.h"
 #include "support/TempDataHome.h"
 
 #include "platform/PreferenceStore.h"
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 using screens::MainScreen;
 using screens::ReportScreen;
@@ -251,9 +253,17 @@ void TestReportScreen::longNotes_growTheirBoxAndScrollThePage()
     }
     QVERIFY(notesView(page, 6)->document()->firstBlock().layout()->lineCount() > 1);
 
-    // The wheel over a box of notes scrolls the page, as it does anywhere else on it.
+    // A box of notes leaves the wheel to the page around it: it does not take the event, which
+    // Qt then hands to the page (tst_realwheel turns a real wheel over a box).
     ui::GrowingTextEdit *tall = notesView(page, 3);
-    AppFixture::wheelToEnd(tall->viewport(), scroll);
+    QWheelEvent wheel(tall->viewport()->rect().center(),
+                      tall->viewport()->mapToGlobal(tall->viewport()->rect().center()), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(tall->viewport(), &wheel);
+    QVERIFY(!wheel.isAccepted());
+    QCOMPARE(tall->verticalScrollBar()->value(), 0);
+    AppFixture::wheelToEnd(part<QScrollArea>(page, QStringLiteral("reportScroll"))->viewport(),
+                           scroll);
     QCOMPARE(scroll->value(), scroll->maximum());
 
     // Scrolled to the end, the last section ends 10 above the end of the page.
@@ -327,8 +337,7 @@ void TestReportScreen::failedLoad_leavesBoxesEmptyAndNextPassRecovers()
     ReportScreen::start(app.home());
     QPointer<ReportScreen> page = app.topAs<ReportScreen>();
     QVERIFY(page);
-    spinEventLoop(50);
-    AppFixture::settle();
+    QVERIFY(support::runUntilIdle());
     QCOMPARE(shownNotes(page), kEmpty);
     QCOMPARE(numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6).size(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -362,8 +371,7 @@ void TestReportScreen::laterFailedLoad_emptiesShownNotes()
     platform::PreferenceStore::resetForTesting();
     QVERIFY(home.writeStoreFile("not json"));
     app.resize({1000, 800});
-    spinEventLoop(50);
-    AppFixture::settle();
+    QVERIFY(support::runUntilIdle());
     QCOMPARE(shownNotes(page), kEmpty);
     QCOMPARE(numberedParts<QLabel>(page, QStringLiteral("heading%1"), 6).size(), 6);
 }

@@ -1,15 +1,10 @@
 #include "support/AppFixture.h"
 
-#include "tools/DeviceManager.h"
 #include "ui/PageFrame.h"
 
 #include <QLabel>
 #include <QScrollBar>
 #include <QWheelEvent>
-
-using tools::DeviceManager;
-
-using tools::DeviceManager;
 
 AppFixture::AppFixture(QSize size, bool phone)
 {

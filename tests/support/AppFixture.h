@@ -44,7 +44,9 @@ public:
     [[nodiscard]] static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
     // A left click at `pos` in `widget` coordinates (its centre by default), then settle().
     static void click(QWidget *widget, QPoint pos = {});
-    // Turns the mouse wheel over `viewport` until `bar` reaches its end, then settle().
+    // Turns the mouse wheel over a scroll area's `viewport` until `bar` reaches its end, then
+    // settle(). The events go to the viewport itself: only a real wheel is handed on by Qt from
+    // a widget inside that ignores it (tst_realwheel turns one under an X server).
     static void wheelToEnd(QWidget *viewport, const QScrollBar *bar);
 
 private:

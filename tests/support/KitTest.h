@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Idle.h"
 #include "ui/Motion.h"
 
 #include <QApplication>
@@ -12,15 +13,12 @@
 // What every widget test needs, with nothing above the kit: clicks, posted work, geometry.
 namespace kittest {
 
-// Lets posted events (layout requests, queued completions) run. Layout requests can post
-// further ones (a picture whose width follows its new height), hence a few rounds.
+// Lets everything pending run until the application is idle (see support::runUntilIdle); a
+// test whose application never comes to rest fails here.
 inline void settle()
 {
-    constexpr int kRounds = 4;
-    for (int i = 0; i < kRounds; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    if (!support::runUntilIdle())
+        QTest::qFail("the application did not come to rest", __FILE__, __LINE__);
 }
 
 // A left click at `pos` in `widget` coordinates (its centre by default), then settle().

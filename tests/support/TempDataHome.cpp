@@ -82,9 +82,3 @@ bool TempDataHome::writeStoreFile(const QByteArray &bytes) const
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
-
-void spinEventLoop(int turns)
-{
-    for (int i = 0; i < turns; ++i)
-        QCoreApplication::processEvents();
-}

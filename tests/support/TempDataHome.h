@@ -40,9 +40,6 @@ template<typename T>
     return QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs);
 }
 
-// Lets a few turns of the event loop pass, for work that should (or should not) happen later.
-void spinEventLoop(int turns = 10);
-
 // True when the finished future carries an exception of type E.
 template<typename E, typename T>
 bool failsWith(QFuture<T> future)

@@ -1,5 +1,6 @@
 // The notes of the six steps as the pages see them: through DataManager, against a real file in
 // a temporary per-user directory, with restarts of the store in between.
+#include "support/Idle.h"
 #include "support/StreamCapture.h"
 #include "support/TempDataHome.h"
 
@@ -112,7 +113,7 @@ void TestDataManager::firstRun_directoryAtFirstOperationFileAtFirstSave()
     QFuture<QStringList> list = DataManager::getSavedNotesList();
     QVERIFY(finishes(list));
     QCOMPARE(list.result(), sixEmptyTexts());
-    spinEventLoop();
+    QVERIFY(support::runUntilIdle());
     QVERIFY(!QFileInfo::exists(home.storeFile()));
 
     QVERIFY(finishes(DataManager::saveNotes(1, QStringLiteral("x"))));
@@ -182,7 +183,7 @@ void TestDataManager::corruptFile_failsEveryOperationAndIsNeverOverwritten()
         QVERIFY(failsWith<StoreOpenError>(list));
         QVERIFY(failsWith<StoreOpenError>(saved));
     }
-    spinEventLoop();
+    QVERIFY(support::runUntilIdle());
     if (content.isNull()) {
         QVERIFY(QFileInfo(home.storeFile()).isDir());
         QVERIFY(QDir(home.storeFile()).removeRecursively());

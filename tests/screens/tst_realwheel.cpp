@@ -1,0 +1,174 @@
+// The mouse wheel as an X server delivers it. Qt passes a wheel that a widget ignores on to its
+// parents only when the event is spontaneous, which no event a test constructs is; so whether
+// the wheel over a box of notes scrolls the page around it can only be seen through a real
+// display. CTest runs this under xvfb-run with the xcb platform, and the wheel comes from the
+// XTest extension, as if from a mouse.
+
+#include "screens/MainScreen.h"
+#include "screens/ReportScreen.h"
+#include "support/AppFixture.h"
+#include "support/TempDataHome.h"
+#include "tools/DataManager.h"
+#include "ui/AlertDialog.h"
+#include "ui/GrowingTextEdit.h"
+#include "ui/RaisedButton.h"
+
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using screens::ReportScreen;
+using tools::DataManager;
+
+namespace {
+
+// The few X11 and XTest entry points the test needs, looked up at run time: the build needs
+// no X11 development files, and a machine without them skips the test instead of failing it.
+class FakeMouse {
+public:
+    FakeMouse()
+        : m_x11(QStringLiteral("X11"), 6)
+        , m_xtst(QStringLiteral("Xtst"), 6)
+    {
+        m_openDisplay = reinterpret_cast<OpenDisplay>(m_x11.resolve("XOpenDisplay"));
+        m_closeDisplay = reinterpret_cast<CloseDisplay>(m_x11.resolve("XCloseDisplay"));
+        m_flush = reinterpret_cast<Flush>(m_x11.resolve("XFlush"));
+        m_motion = reinterpret_cast<Motion>(m_xtst.resolve("XTestFakeMotionEvent"));
+        m_button = reinterpret_cast<Button>(m_xtst.resolve("XTestFakeButtonEvent"));
+        if (m_openDisplay && m_closeDisplay && m_flush && m_motion && m_button)
+            m_display = m_openDisplay(nullptr);
+    }
+    ~FakeMouse()
+    {
+        if (m_display)
+            m_closeDisplay(m_display);
+    }
+    Q_DISABLE_COPY_MOVE(FakeMouse)
+
+    bool usable() const { return m_display != nullptr; }
+
+    // One notch of the wheel, turned towards the user, with the pointer at `global`.
+    void wheelDownAt(QPoint global)
+    {
+        constexpr int kCurrentScreen = -1;
+        constexpr unsigned kWheelDown = 5;
+        m_motion(m_display, kCurrentScreen, global.x(), global.y(), 0);
+        m_button(m_display, kWheelDown, 1, 0);
+        m_button(m_display, kWheelDown, 0, 0);
+        m_flush(m_display);
+    }
+
+private:
+    using Display = void;
+    using OpenDisplay = Display *(*)(const char *);
+    using CloseDisplay = int (*)(Display *);
+    using Flush = int (*)(Display *);
+    using Motion = int (*)(Display *, int, int, int, unsigned long);
+    using Button = int (*)(Display *, unsigned, int, unsigned long);
+
+    QLibrary m_x11;
+    QLibrary m_xtst;
+    OpenDisplay m_openDisplay = nullptr;
+    CloseDisplay m_closeDisplay = nullptr;
+    Flush m_flush = nullptr;
+    Motion m_motion = nullptr;
+    Button m_button = nullptr;
+    Display *m_display = nullptr;
+};
+
+// Enough lines that neither the report nor the dialog can show them without scrolling.
+QString longNotes()
+{
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    return lines.join(u'\n');
+}
+
+// Turns the wheel over the middle of `notes` until the scroll bar has moved, and says whether
+// it did, with the pointer left where it was.
+bool wheelScrolls(FakeMouse &mouse, const ui::GrowingTextEdit *notes, const QScrollBar *bar)
+{
+    const int before = bar->value();
+    // The middle of the part of the box on screen: a tall box reaches far below the window.
+    const QRect shown = notes->viewport()->visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        return false;
+    const QPoint global = notes->viewport()->mapToGlobal(shown.center());
+    constexpr int kNotches = 5;
+    for (int notch = 0; notch < kNotches; ++notch) {
+        mouse.wheelDownAt(global);
+        if (QTest::qWaitFor([&] { return bar->value() != before; }, 1000))
+            break;
+    }
+    return bar->value() > before;
+}
+
+} // namespace
+
+class TestRealWheel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs an X server: run through CTest, which uses xvfb-run when installed");
+        if (!FakeMouse().usable())
+            QSKIP("needs libX11 and libXtst and a display that has the XTest extension");
+    }
+
+    void wheelOverReportNotes_scrollsThePage()
+    {
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(3, longNotes())));
+        AppFixture app({1280, 720});
+        ReportScreen::start(app.home());
+        auto *page = app.topAs<ReportScreen>();
+        QVERIFY(page);
+        auto *notes = page->findChild<ui::GrowingTextEdit *>(QStringLiteral("notes3"));
+        QVERIFY(AppFixture::waitFor([&] { return notes->text() == longNotes(); }));
+        const QScrollBar *bar =
+            page->findChild<QScrollArea *>(QStringLiteral("reportScroll"))->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+
+        FakeMouse mouse;
+        QVERIFY(wheelScrolls(mouse, notes, bar));
+        QCOMPARE(notes->verticalScrollBar()->value(), 0);
+    }
+
+    void wheelOverDialogInput_scrollsTheDialog()
+    {
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(4, longNotes())));
+        AppFixture app({1280, 720});
+        app.home()->goToStepScreen(4);
+        AppFixture::settle();
+        AppFixture::click(app.top()->findChild<ui::RaisedButton *>(QStringLiteral("addNotes")));
+        QVERIFY(AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }));
+        auto *dialog = app.topAs<ui::AlertDialog>();
+        auto *input = dialog->findChild<ui::GrowingTextEdit *>(QStringLiteral("notesInput"));
+        QVERIFY(input);
+        const QScrollBar *bar = dialog->contentArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+
+        FakeMouse mouse;
+        QVERIFY(wheelScrolls(mouse, input, bar));
+        QCOMPARE(input->verticalScrollBar()->value(), 0);
+    }
+};
+
+// The platform is whatever CTest chose (xcb under xvfb-run); only the animations are turned off.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MyApp::applyTheme(app);
+    ui::AnimationStyle::ofApplication()->setDuration(0);
+    TestRealWheel tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_realwheel.moc"
