@@ -45,7 +45,7 @@ LAYERS = {
     # The program as a whole, in processes of its own.
     "test-app": (["tests/app/"], ["platform", "test-support-platform"]),
     # Programs beside the app.
-    "bench": (["bench/"], ["app"]),
+    "bench": (["bench/"], ["app", "test-support-idle"]),
     "gallery": (["scripts/gallery/"], ["app", "test-support-idle"]),
     "assetgen": (["scripts/assetgen/"], []),
 }

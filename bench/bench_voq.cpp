@@ -1,0 +1,437 @@
+// The benchmark suite: every measure against a reference taken in the same run, alternately,
+// so that the ratio holds on a busy machine. Prints one Markdown table:
+//   measure | median | reference | ratio | target | met
+// Run it through `./voq.sh bench` (a Release build, under Xvfb when xvfb-run is there).
+//
+// Options: --cycles N (open/close cycles of every page for the memory measure, 1000),
+//          --reps N (repetitions of each timed measure, 31).
+#include "MyApp.h"
+#include "app/FirstPaintProbe.h"
+#include "screens/MainScreen.h"
+#include "screens/ReportScreen.h"
+#include "screens/StepScreen.h"
+#include "support/Idle.h"
+#include "tools/DataManager.h"
+#include "ui/Motion.h"
+#include "ui/Navigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <unistd.h>
+#include <vector>
+
+using screens::MainScreen;
+using screens::ReportScreen;
+using screens::StepScreen;
+using tools::DataManager;
+
+namespace {
+
+constexpr double kFrameMs = 16;
+constexpr double kResizeMs = 4;
+constexpr double kStartupRatio = 1.05;
+constexpr double kMemoryRatio = 1.10;
+constexpr double kSaveRatio = 1.5;
+constexpr double kGrowthKb = 1024;
+const QSize kDesktop(1280, 720);
+const QSize kLarge(3840, 2160);
+// A resize is measured into its size from one a little smaller, so every layout changes.
+const QSize kResizeStep(16, 16);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Everything posted so far and what it posts in turn, the first paint included: the offscreen
+// platform paints on the update request that a shown or resized widget posts.
+void settle()
+{
+    if (!support::runUntilIdle())
+        qFatal("the window did not come to rest");
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+template<typename T>
+void await(const QFuture<T> &future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+class Table {
+public:
+    explicit Table(FILE *out)
+        : m_out(out)
+    {
+        m_out << "| Measure | Median | Reference | Ratio | Target | Met |\n"
+              << "|---|---:|---:|---:|---|---|\n";
+        m_out.flush();
+    }
+
+    // `value` and `reference` in `unit`; met when `value` is at most `most` (ratio false) or
+    // when value / reference is (ratio true).
+    void row(const QString &measure, double value, double reference, const QString &unit,
+             double most, bool ratio)
+    {
+        const double share = reference > 0 ? value / reference : 0;
+        const bool met = ratio ? share <= most : value <= most;
+        const QString target = ratio ? QStringLiteral("≤ %1×").arg(most)
+                                     : QStringLiteral("≤ %1 %2").arg(most).arg(unit);
+        m_out << "| " << measure << " | " << QString::number(value, 'f', 2) << ' ' << unit << " | "
+              << QString::number(reference, 'f', 2) << ' ' << unit << " | "
+              << QString::number(share, 'f', 2) << "× | " << target << " | "
+              << (met ? "yes" : "**no**") << " |\n";
+        m_out.flush();
+        m_allMet = m_allMet && met;
+    }
+
+    bool allMet() const { return m_allMet; }
+
+private:
+    QTextStream m_out;
+    bool m_allMet = true;
+};
+
+// A page that holds as little as a page can: the reference for opening and resizing one.
+class BarePage final : public QWidget {
+public:
+    BarePage()
+    {
+        setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(this);
+        column->addWidget(new QLabel(QStringLiteral("Ideate")));
+        column->addStretch();
+    }
+};
+
+struct Page {
+    QString name;
+    // Opens the page over what is open; the stack is one deeper afterwards.
+    std::function<void(MyApp &)> open;
+    // Opens what the page needs under it (the step page under the notes dialog); may be empty.
+    std::function<void(MyApp &)> prepare;
+};
+
+QList<Page> pages()
+{
+    QList<Page> list;
+    for (int step = 1; step <= 6; ++step) {
+        list.append({QStringLiteral("step page %1").arg(step),
+                     [step](MyApp &w) { w.home()->goToStepScreen(step); },
+                     {}});
+    }
+    for (int state = 1; state <= 2; ++state) {
+        list.append({QStringLiteral("state page %1").arg(state),
+                     [state](MyApp &w) { w.home()->goToStateScreen(state); },
+                     {}});
+    }
+    list.append(
+        {QStringLiteral("report page"), [](MyApp &w) { ReportScreen::start(w.home()); }, {}});
+    list.append(
+        {QStringLiteral("drawer"),
+         [](MyApp &w) {
+             w.home()->findChild<QAbstractButton *>(QStringLiteral("leadingButton"))->click();
+         },
+         {}});
+    list.append({QStringLiteral("notes dialog"),
+                 [](MyApp &w) {
+                     auto *step = static_cast<StepScreen *>(w.navigator()->top());
+                     step->showNotesDialog(step);
+                 },
+                 [](MyApp &w) { w.home()->goToStepScreen(4); }});
+    return list;
+}
+
+void closeAll(MyApp &window)
+{
+    while (window.navigator()->depth() > 1)
+        window.navigator()->pop();
+    settle();
+}
+
+void openBare(MyApp &window)
+{
+    window.navigator()->push(new BarePage);
+}
+
+double timeOpening(MyApp &window, const std::function<void(MyApp &)> &open)
+{
+    QElapsedTimer timer;
+    timer.start();
+    open(window);
+    settle();
+    return msSince(timer);
+}
+
+void benchOpening(Table &table, MyApp &window, int reps)
+{
+    for (const Page &page : pages()) {
+        std::vector<double> times;
+        std::vector<double> bare;
+        for (int rep = 0; rep < reps; ++rep) {
+            if (page.prepare) {
+                page.prepare(window);
+                settle();
+            }
+            // The order alternates, so neither always runs on a warmer machine.
+            const bool pageFirst = rep % 2 == 0;
+            if (!pageFirst) {
+                bare.push_back(timeOpening(window, openBare));
+                window.navigator()->pop();
+                settle();
+            }
+            times.push_back(timeOpening(window, page.open));
+            window.navigator()->pop();
+            settle();
+            if (pageFirst) {
+                bare.push_back(timeOpening(window, openBare));
+                window.navigator()->pop();
+                settle();
+            }
+            closeAll(window);
+        }
+        table.row(QStringLiteral("Open %1 to its first frame, %2×%3")
+                      .arg(page.name)
+                      .arg(kDesktop.width())
+                      .arg(kDesktop.height()),
+                  median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
+    }
+}
+
+double timeResize(MyApp &window, QSize size)
+{
+    window.resize(size - kResizeStep);
+    settle();
+    QElapsedTimer timer;
+    timer.start();
+    window.resize(size);
+    settle();
+    return msSince(timer);
+}
+
+void benchResizing(Table &table, MyApp &window, int reps)
+{
+    QList<Page> list = pages();
+    list.prepend({QStringLiteral("home page"), {}, {}});
+    for (QSize size : {kDesktop, kLarge}) {
+        for (const Page &page : list) {
+            std::vector<double> times;
+            std::vector<double> bare;
+            for (int rep = 0; rep < reps; ++rep) {
+                window.resize(size);
+                if (page.prepare)
+                    page.prepare(window);
+                if (page.open)
+                    page.open(window);
+                settle();
+                times.push_back(timeResize(window, size));
+                closeAll(window);
+                openBare(window);
+                settle();
+                bare.push_back(timeResize(window, size));
+                closeAll(window);
+            }
+            table.row(QStringLiteral("Resize the %1 to %2×%3")
+                          .arg(page.name)
+                          .arg(size.width())
+                          .arg(size.height()),
+                      median(times), median(bare), QStringLiteral("ms"), kResizeMs, false);
+        }
+    }
+    window.resize(kDesktop);
+    settle();
+}
+
+void benchSaving(Table &table, int reps)
+{
+    constexpr int kNoteBytes = 1024 * 1024;
+    QString note;
+    note.reserve(kNoteBytes);
+    const QString line = QStringLiteral("Interviews with twelve fellows, notes of each one.\n");
+    while (note.size() < kNoteBytes)
+        note += line;
+    note.truncate(kNoteBytes);
+    const QByteArray bytes = note.toUtf8();
+
+    QTemporaryDir reference;
+    const QString referenceFile = reference.filePath(QStringLiteral("note.txt"));
+    await(DataManager::getSavedNotes(1)); // the store is open before the first measure
+    std::vector<double> saves;
+    std::vector<double> bare;
+    for (int rep = 0; rep < reps; ++rep) {
+        // The note changes each time, or a save of the same text might cost nothing.
+        note[0] = QChar(u'A' + rep % 26);
+        QElapsedTimer timer;
+        timer.start();
+        await(DataManager::saveNotes(1, note));
+        saves.push_back(msSince(timer));
+
+        timer.restart();
+        QSaveFile file(referenceFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qFatal("the reference write failed");
+        bare.push_back(msSince(timer));
+    }
+    table.row(QStringLiteral("Save a 1 MB note (against a bare QSaveFile of its bytes)"),
+              median(saves), median(bare), QStringLiteral("ms"), kSaveRatio, true);
+}
+
+void benchCycles(Table &table, MyApp &window, int cycles)
+{
+    const QList<Page> list = pages();
+    auto cycle = [&] {
+        for (const Page &page : list) {
+            if (page.prepare)
+                page.prepare(window);
+            page.open(window);
+            settle();
+            closeAll(window);
+        }
+    };
+    auto memory = [] {
+        malloc_trim(0);
+        return static_cast<double>(residentKb());
+    };
+    cycle();
+    const double first = memory();
+    for (int i = 1; i < cycles; ++i)
+        cycle();
+    const double last = memory();
+    table.row(QStringLiteral("Memory growth after %1 open/close cycles of every page").arg(cycles),
+              last - first, first, QStringLiteral("kB"), kGrowthKb, false);
+}
+
+struct Launch {
+    double ms = 0;
+    double peakKb = 0;
+};
+
+// Starts `program`, waits for its first painted frame, and lets it end.
+Launch launch(const QString &program, const QProcessEnvironment &environment)
+{
+    constexpr int kTimeoutMs = 30000;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    QByteArray line;
+    while (!line.endsWith('\n') && process.waitForReadyRead(kTimeoutMs))
+        line += process.readLine();
+    Launch result{msSince(timer), 0};
+    if (!line.startsWith("painted "))
+        qFatal("%s never said it was painted", qPrintable(program));
+    result.peakKb = line.mid(8).trimmed().toDouble();
+    if (!process.waitForFinished(kTimeoutMs))
+        process.kill();
+    return result;
+}
+
+void benchStartup(Table &table, int reps)
+{
+    QTemporaryDir data;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    environment.insert(QString::fromLatin1(app::FirstPaintProbe::kVariable), QStringLiteral("1"));
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    const QString app = QStringLiteral(VOQ_APP_PATH);
+    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
+    // The first starts fill the file cache; they are not counted.
+    launch(app, environment);
+    launch(bare, environment);
+    std::vector<double> appMs, bareMs, appKb, bareKb;
+    for (int rep = 0; rep < reps; ++rep) {
+        const bool appFirst = rep % 2 == 0;
+        const Launch first = launch(appFirst ? app : bare, environment);
+        const Launch second = launch(appFirst ? bare : app, environment);
+        const Launch &a = appFirst ? first : second;
+        const Launch &b = appFirst ? second : first;
+        appMs.push_back(a.ms);
+        bareMs.push_back(b.ms);
+        appKb.push_back(a.peakKb);
+        bareKb.push_back(b.peakKb);
+    }
+    const QString where = x11 ? QStringLiteral("X11") : QStringLiteral("offscreen");
+    table.row(QStringLiteral("Start-up to the first painted home page (%1)").arg(where),
+              median(appMs), median(bareMs), QStringLiteral("ms"), kStartupRatio, true);
+    table.row(QStringLiteral("Peak memory at the first painted home page (%1)").arg(where),
+              median(appKb) / 1024, median(bareKb) / 1024, QStringLiteral("MB"), kMemoryRatio,
+              true);
+}
+
+int option(const QStringList &arguments, const QString &name, int fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The state page writes a line on standard output at each layout; the table keeps its own
+    // copy of the stream and the rest goes nowhere.
+    FILE *tableStream = fdopen(dup(STDOUT_FILENO), "w");
+    if (!tableStream || !std::freopen("/dev/null", "w", stdout))
+        return 1;
+
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    // The pages are measured offscreen whatever the display: the children of the start-up
+    // measure get the display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    MyApp::applyTheme(application);
+    ui::AnimationStyle::ofApplication()->setDuration(0);
+    const QStringList arguments = QCoreApplication::arguments();
+    const int reps = std::max(1, option(arguments, QStringLiteral("--reps"), 31));
+    const int cycles = std::max(1, option(arguments, QStringLiteral("--cycles"), 1000));
+
+    Table table(tableStream);
+    benchStartup(table, reps);
+    {
+        MyApp window;
+        window.resize(kDesktop);
+        window.show();
+        settle();
+        benchOpening(table, window, reps);
+        benchResizing(table, window, reps);
+        benchSaving(table, reps);
+        benchCycles(table, window, cycles);
+    }
+    return table.allMet() ? 0 : 2;
+}
