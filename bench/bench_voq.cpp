@@ -4,7 +4,8 @@
 // Run it through `./voq.sh bench` (a Release build, under Xvfb when xvfb-run is there).
 //
 // Options: --cycles N (open/close cycles of every page for the memory measure, 1000),
-//          --reps N (repetitions of each timed measure, 31).
+//          --reps N (repetitions of each timed measure, 31),
+//          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "MyApp.h"
 #include "app/FirstPaintProbe.h"
 #include "screens/MainScreen.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <malloc.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using screens::MainScreen;
@@ -91,8 +93,9 @@ void await(const QFuture<T> &future)
 
 class Table {
 public:
-    explicit Table(FILE *out)
+    Table(FILE *out, QString only)
         : m_out(out)
+        , m_only(std::move(only))
     {
         m_out << "| Measure | Median | Reference | Ratio | Target | Met |\n"
               << "|---|---:|---:|---:|---|---|\n";
@@ -117,9 +120,12 @@ public:
     }
 
     bool allMet() const { return m_allMet; }
+    // Whether the measure called `measure` is to be taken.
+    bool wanted(const QString &measure) const { return measure.contains(m_only); }
 
 private:
     QTextStream m_out;
+    QString m_only;
     bool m_allMet = true;
 };
 
@@ -197,6 +203,12 @@ double timeOpening(MyApp &window, const std::function<void(MyApp &)> &open)
 void benchOpening(Table &table, MyApp &window, int reps)
 {
     for (const Page &page : pages()) {
+        const QString measure = QStringLiteral("Open %1 to its first frame, %2×%3")
+                                    .arg(page.name)
+                                    .arg(kDesktop.width())
+                                    .arg(kDesktop.height());
+        if (!table.wanted(measure))
+            continue;
         std::vector<double> times;
         std::vector<double> bare;
         for (int rep = 0; rep < reps; ++rep) {
@@ -221,11 +233,7 @@ void benchOpening(Table &table, MyApp &window, int reps)
             }
             closeAll(window);
         }
-        table.row(QStringLiteral("Open %1 to its first frame, %2×%3")
-                      .arg(page.name)
-                      .arg(kDesktop.width())
-                      .arg(kDesktop.height()),
-                  median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
+        table.row(measure, median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
     }
 }
 
@@ -246,6 +254,12 @@ void benchResizing(Table &table, MyApp &window, int reps)
     list.prepend({QStringLiteral("home page"), {}, {}});
     for (QSize size : {kDesktop, kLarge}) {
         for (const Page &page : list) {
+            const QString measure = QStringLiteral("Resize the %1 to %2×%3")
+                                        .arg(page.name)
+                                        .arg(size.width())
+                                        .arg(size.height());
+            if (!table.wanted(measure))
+                continue;
             std::vector<double> times;
             std::vector<double> bare;
             for (int rep = 0; rep < reps; ++rep) {
@@ -262,11 +276,7 @@ void benchResizing(Table &table, MyApp &window, int reps)
                 bare.push_back(timeResize(window, size));
                 closeAll(window);
             }
-            table.row(QStringLiteral("Resize the %1 to %2×%3")
-                          .arg(page.name)
-                          .arg(size.width())
-                          .arg(size.height()),
-                      median(times), median(bare), QStringLiteral("ms"), kResizeMs, false);
+            table.row(measure, median(times), median(bare), QStringLiteral("ms"), kResizeMs, false);
         }
     }
     window.resize(kDesktop);
@@ -275,6 +285,10 @@ void benchResizing(Table &table, MyApp &window, int reps)
 
 void benchSaving(Table &table, int reps)
 {
+    const QString measure =
+        QStringLiteral("Save a 1 MB note (against a bare QSaveFile of its bytes)");
+    if (!table.wanted(measure))
+        return;
     constexpr int kNoteBytes = 1024 * 1024;
     QString note;
     note.reserve(kNoteBytes);
@@ -303,12 +317,15 @@ void benchSaving(Table &table, int reps)
             qFatal("the reference write failed");
         bare.push_back(msSince(timer));
     }
-    table.row(QStringLiteral("Save a 1 MB note (against a bare QSaveFile of its bytes)"),
-              median(saves), median(bare), QStringLiteral("ms"), kSaveRatio, true);
+    table.row(measure, median(saves), median(bare), QStringLiteral("ms"), kSaveRatio, true);
 }
 
 void benchCycles(Table &table, MyApp &window, int cycles)
 {
+    const QString measure =
+        QStringLiteral("Memory growth after %1 open/close cycles of every page").arg(cycles);
+    if (!table.wanted(measure))
+        return;
     const QList<Page> list = pages();
     auto cycle = [&] {
         for (const Page &page : list) {
@@ -328,8 +345,7 @@ void benchCycles(Table &table, MyApp &window, int cycles)
     for (int i = 1; i < cycles; ++i)
         cycle();
     const double last = memory();
-    table.row(QStringLiteral("Memory growth after %1 open/close cycles of every page").arg(cycles),
-              last - first, first, QStringLiteral("kB"), kGrowthKb, false);
+    table.row(measure, last - first, first, QStringLiteral("kB"), kGrowthKb, false);
 }
 
 struct Launch {
@@ -361,11 +377,18 @@ Launch launch(const QString &program, const QProcessEnvironment &environment)
 
 void benchStartup(Table &table, int reps)
 {
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const QString where = x11 ? QStringLiteral("X11") : QStringLiteral("offscreen");
+    const QString timeMeasure =
+        QStringLiteral("Start-up to the first painted home page (%1)").arg(where);
+    const QString memoryMeasure =
+        QStringLiteral("Peak memory at the first painted home page (%1)").arg(where);
+    if (!table.wanted(timeMeasure) && !table.wanted(memoryMeasure))
+        return;
     QTemporaryDir data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     environment.insert(QString::fromLatin1(app::FirstPaintProbe::kVariable), QStringLiteral("1"));
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                        x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
     const QString app = QStringLiteral(VOQ_APP_PATH);
@@ -385,12 +408,10 @@ void benchStartup(Table &table, int reps)
         appKb.push_back(a.peakKb);
         bareKb.push_back(b.peakKb);
     }
-    const QString where = x11 ? QStringLiteral("X11") : QStringLiteral("offscreen");
-    table.row(QStringLiteral("Start-up to the first painted home page (%1)").arg(where),
-              median(appMs), median(bareMs), QStringLiteral("ms"), kStartupRatio, true);
-    table.row(QStringLiteral("Peak memory at the first painted home page (%1)").arg(where),
-              median(appKb) / 1024, median(bareKb) / 1024, QStringLiteral("MB"), kMemoryRatio,
+    table.row(timeMeasure, median(appMs), median(bareMs), QStringLiteral("ms"), kStartupRatio,
               true);
+    table.row(memoryMeasure, median(appKb) / 1024, median(bareKb) / 1024, QStringLiteral("MB"),
+              kMemoryRatio, true);
 }
 
 int option(const QStringList &arguments, const QString &name, int fallback)
@@ -421,7 +442,8 @@ int main(int argc, char *argv[])
     const int reps = std::max(1, option(arguments, QStringLiteral("--reps"), 31));
     const int cycles = std::max(1, option(arguments, QStringLiteral("--cycles"), 1000));
 
-    Table table(tableStream);
+    const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
+    Table table(tableStream, only >= 0 ? arguments.value(only + 1) : QString());
     benchStartup(table, reps);
     {
         MyApp window;

@@ -82,6 +82,64 @@ QImage blurredMask(QSize shape, qreal radius, qreal elevation)
     return image;
 }
 
+// The shadow of a rounded rectangle `shape` in `color`, with its margins, as one picture.
+QPixmap tintedShadow(QSize shape, qreal radius, qreal elevation, const QColor &color)
+{
+    // One blur per shape, elevation and colour; the application's pixmap cache keeps it.
+    const QString key = u"ui::Shadow/" + QString::number(shape.width()) + u'x' +
+                        QString::number(shape.height()) + u'/' + QString::number(radius) + u'/' +
+                        QString::number(elevation) + u'/' + QString::number(color.rgba(), 16);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QImage mask = blurredMask(shape, radius, elevation);
+    // Tint the mask: keep its alpha, scaled by the colour's own, in the shadow colour.
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter p(&tinted);
+        QColor c = color;
+        c.setAlphaF(color.alphaF() * kStrength);
+        p.fillRect(tinted.rect(), c);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    pixmap = QPixmap::fromImage(tinted);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+// How one axis of a shadow of any length is made from the shadow of its smallest shape: the
+// first `head` pixels and the last `tail` ones as they are, and the one pixel between them
+// repeated over the rest.
+struct Span {
+    int head;
+    int tail;
+    int length; // of the whole shadow along this axis
+};
+
+// Where part 0, 1 or 2 (head, middle, tail) of a span lies in the shadow, and where it is taken
+// from in the smallest one.
+struct Piece {
+    int at;
+    int length;
+    int source;
+    int sourceLength;
+};
+
+Piece piece(const Span &span, int part)
+{
+    const int middle = span.length - span.head - span.tail;
+    switch (part) {
+    case 0:
+        return {0, span.head, 0, span.head};
+    case 1:
+        return {span.head, middle, span.head, 1};
+    default:
+        return {span.head + middle, span.tail, span.head + 1, span.tail};
+    }
+}
+
 } // namespace
 
 int Shadow::extent(qreal elevation)
@@ -95,30 +153,35 @@ void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal e
     if (elevation <= 0 || shape.isEmpty())
         return;
     const QSize size = shape.size().toSize();
-    // One blur per shape, elevation and colour; the application's pixmap cache keeps it.
-    const QString key = u"ui::Shadow/" + QString::number(size.width()) + u'x' +
-                        QString::number(size.height()) + u'/' + QString::number(radius) + u'/' +
-                        QString::number(elevation) + u'/' + QString::number(color.rgba(), 16);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        QImage mask = blurredMask(size, radius, elevation);
-        // Tint the mask: keep its alpha, scaled by the colour's own, in the shadow colour.
-        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        {
-            QPainter p(&tinted);
-            QColor c = color;
-            c.setAlphaF(color.alphaF() * kStrength);
-            p.fillRect(tinted.rect(), c);
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.drawImage(0, 0, mask);
-        }
-        pixmap = QPixmap::fromImage(tinted);
-        QPixmapCache::insert(key, pixmap);
-    }
     const int margin = 2 * qCeil(blurRadius(elevation));
-    painter.drawPixmap(QPointF(shape.x() - margin, shape.y() - margin + yOffset(elevation)),
-                       pixmap);
+    const QPointF origin(shape.x() - margin, shape.y() - margin + yOffset(elevation));
+
+    // Along a straight edge the shadow is the same at every point: a corner and the blur's
+    // reach past it (less than the margin) are all that differ. So a shadow is cut from that of
+    // the smallest shape with a straight pixel between its corners, whatever its size: one
+    // small blur per radius and elevation, instead of one the size of the shape at each new
+    // size of a window.
+    const int corner = qCeil(radius) + margin;
+    const int core = 2 * corner + 1;
+    if (size.width() < core || size.height() < core) {
+        painter.drawPixmap(origin, tintedShadow(size, radius, elevation, color));
+        return;
+    }
+    const QPixmap pieces = tintedShadow(QSize(core, core), radius, elevation, color);
+    const int head = margin + corner;
+    const int tail = pieces.width() - head - 1;
+    const Span columns{head, tail, size.width() + 2 * margin};
+    const Span rows{head, tail, size.height() + 2 * margin};
+    // A picture at a fractional position is painted at the nearest whole pixel.
+    const QPoint at = origin.toPoint();
+    for (int row = 0; row < 3; ++row) {
+        const Piece y = piece(rows, row);
+        for (int column = 0; column < 3; ++column) {
+            const Piece x = piece(columns, column);
+            painter.drawPixmap(QRect(at.x() + x.at, at.y() + y.at, x.length, y.length), pieces,
+                               QRect(x.source, y.source, x.sourceLength, y.sourceLength));
+        }
+    }
 }
 
 } // namespace ui
