@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResizeEvent>
 
 namespace ui {
@@ -80,13 +81,29 @@ void ImageView::resizeEvent(QResizeEvent *event)
         m_redecode.start(kRedecodeDelayMs);
 }
 
+bool ImageView::findDecoded(QSize pixels)
+{
+    return QPixmapCache::find(cacheKey(pixels), &m_pixmap);
+}
+
 void ImageView::decode(QSize pixels)
 {
+    // Decoded once per picture and size, for every view that shows it so: a page opened again
+    // or a window resized back finds its pictures ready.
+    if (findDecoded(pixels))
+        return;
     QImageReader reader(m_path);
     reader.setScaledSize(pixels);
-    const QImage image = reader.read();
-    m_pixmap = QPixmap::fromImage(image);
+    m_pixmap = QPixmap::fromImage(reader.read());
     m_pixmap.setDevicePixelRatio(devicePixelRatioF());
+    QPixmapCache::insert(cacheKey(pixels), m_pixmap);
+}
+
+QString ImageView::cacheKey(QSize pixels) const
+{
+    return u"ui::ImageView/" + QString::number(pixels.width()) + u'x' +
+           QString::number(pixels.height()) + u'@' + QString::number(devicePixelRatioF()) + u'/' +
+           m_path;
 }
 
 void ImageView::paintEvent(QPaintEvent *)
@@ -95,8 +112,12 @@ void ImageView::paintEvent(QPaintEvent *)
     if (target.isEmpty() || m_natural.isEmpty())
         return;
     const QSize pixels = (QSizeF(target.size()) * devicePixelRatioF()).toSize();
+    // While a resize goes on, a size decoded before is taken as it is; any other size scales the
+    // last picture until the resize ends.
     if (m_pixmap.isNull())
         decode(pixels);
+    else if (m_pixmap.size() != pixels && findDecoded(pixels))
+        m_redecode.stop();
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(target, m_pixmap);

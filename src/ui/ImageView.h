@@ -42,6 +42,9 @@ protected:
 
 private:
     void decode(QSize pixels);
+    // Takes the picture decoded at `pixels` from the cache; false when it is not there.
+    bool findDecoded(QSize pixels);
+    QString cacheKey(QSize pixels) const;
 
     // State.
     QString m_path;
