@@ -22,6 +22,10 @@ usage: ./voq.sh COMMAND
 The Windows commands use the Qt for mingw named by VOQ_QT_MINGW, or unpack
 ../shared/qt6-mingw-6.4.2.tar.xz (VOQ_QT_MINGW_TARBALL) into build/qt6-mingw once.
   tidy       build, then run clang-tidy over our sources; fails on any finding
+  bench [OPTIONS]
+             build in Release and run the benchmark suite (under Xvfb when xvfb-run is
+             there); prints one table. OPTIONS go to bench_voq: --reps N, --cycles N,
+             --only TEXT
 TXT
 }
 
@@ -66,6 +70,16 @@ asan-test)
 fuzz)
     scripts/install-deps.sh
     exec scripts/fuzz.sh "${2:-60}"
+    ;;
+bench)
+    scripts/install-deps.sh
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target bench_voq
+    shift
+    if command -v xvfb-run >/dev/null 2>&1; then
+        exec xvfb-run -a -s "-screen 0 1600x1200x24" build/release/bench/bench_voq "$@"
+    fi
+    exec build/release/bench/bench_voq "$@"
     ;;
 gallery)
     build default
