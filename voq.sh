@@ -11,7 +11,7 @@ usage: ./voq.sh COMMAND
   asan-test  the same under AddressSanitizer and UndefinedBehaviorSanitizer
   fuzz [S]   fuzz the preference file's reader with libFuzzer for S seconds (60)
   gallery    render every page to PNG under docs/screenshots/
-  assets     redraw the pictures under assets/images/
+  assets     redraw the pictures under assets/images/ and the app icon under assets/icons/
   format     apply .clang-format to every source file
   windows    cross-build voq.exe and the tests for Windows, run the tests under wine
   windows-package
@@ -73,7 +73,7 @@ gallery)
     ;;
 assets)
     build default
-    QT_QPA_PLATFORM=offscreen build/default/scripts/assetgen/voq_assetgen assets/images
+    QT_QPA_PLATFORM=offscreen build/default/scripts/assetgen/voq_assetgen assets
     ;;
 windows)
     windows_qt
