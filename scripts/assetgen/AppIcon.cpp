@@ -93,7 +93,7 @@ QByteArray iconBitmap(const QImage &image)
     out.setByteOrder(QDataStream::LittleEndian);
     writeLe32(out, kHeaderSize);
     writeLe32(out, w);
-    writeLe32(out, 2 * h); // colours and mask, one above the other
+    writeLe32(out, qint64(h) * 2); // colours and mask, one above the other
     writeLe16(out, 1);
     writeLe16(out, kBitsPerPixel);
     writeLe32(out, 0); // uncompressed
