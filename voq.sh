@@ -11,7 +11,8 @@ usage: ./voq.sh COMMAND
   asan-test  the same under AddressSanitizer and UndefinedBehaviorSanitizer
   fuzz [S]   fuzz the preference file's reader with libFuzzer for S seconds (60)
   gallery    render every page to PNG under docs/screenshots/
-  assets     redraw the pictures under assets/images/
+  assets     redraw the pictures under assets/images/ and the app icon under assets/icons/
+  package    build, then the Debian package build/default/voq_<version>_<arch>.deb, checked by lintian
   format     apply .clang-format to every source file
   windows    cross-build voq.exe and the tests for Windows, run the tests under wine
   windows-package
@@ -87,7 +88,15 @@ gallery)
     ;;
 assets)
     build default
-    QT_QPA_PLATFORM=offscreen build/default/scripts/assetgen/voq_assetgen assets/images
+    QT_QPA_PLATFORM=offscreen build/default/scripts/assetgen/voq_assetgen assets
+    ;;
+package)
+    build default
+    rm -f build/default/voq_*.deb
+    (cd build/default && cpack -G DEB)
+    deb=$(ls build/default/voq_*.deb)
+    lintian --fail-on error "$deb"
+    echo "voq.sh: $deb (install it with: sudo apt install ./$deb)"
     ;;
 windows)
     windows_qt

@@ -9,6 +9,9 @@ packages=(
     fonts-dejavu-core
     clang libclang-rt-14-dev # the fuzz target of the preference file's reader (scripts/fuzz.sh)
     clang-tidy
+    # The install tests: the desktop's and AppStream's validators; the Debian package's
+    # dependencies (dpkg-shlibdeps) and its check.
+    desktop-file-utils appstream dpkg-dev lintian
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the

@@ -8,6 +8,8 @@
 #include "ui/PageFrame.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QLocale>
 #include <QPalette>
 #include <QStyle>
@@ -46,6 +48,21 @@ void MyApp::applyTheme(QApplication &app)
 
     // The only supported locale; the toolkit's own labels come in US English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // The desktop matches the window to its menu entry by this name (the Wayland app id, and
+    // where the task bar finds the icon), so it is the installed entry's file name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VOQ_APP_ID));
+    QApplication::setWindowIcon(appIcon());
+}
+
+QIcon MyApp::appIcon()
+{
+    // PNGs only: not every Qt the app is built with has the SVG module.
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/assets/icons"), QStringLiteral("voq-*.png"));
+    for (const QString &file : sizes.entryList(QDir::Files))
+        icon.addFile(sizes.filePath(file));
+    return icon;
 }
 
 MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
@@ -57,6 +74,8 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     m_navigator->setNoticeTopInset(ui::PageFrame::kTitleBarHeight);
     connect(DataManager::events(), &DataEvents::saveFailed, this,
             [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
+    connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::updateWindowTitle);
+    updateWindowTitle();
 }
 
 MyApp::~MyApp() = default;
@@ -69,6 +88,19 @@ platform::OperatingSystem MyApp::operatingSystem() const
 MainScreen *MyApp::home() const
 {
     return static_cast<MainScreen *>(m_navigator->home());
+}
+
+void MyApp::updateWindowTitle()
+{
+    const ui::PageFrame *page = nullptr;
+    for (int i = m_navigator->depth() - 1; i >= 0 && !page; --i)
+        page = qobject_cast<const ui::PageFrame *>(m_navigator->layerAt(i));
+    const QString app = QString::fromUtf8(kAppName);
+    // The home page's own title bar names the framework; the window names the app alone.
+    if (!page || page == m_navigator->home())
+        setWindowTitle(app);
+    else
+        setWindowTitle(page->title() + u" \u2013 " + app);
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QApplication;
+class QIcon;
 namespace screens {
 class MainScreen;
 }
@@ -22,9 +23,14 @@ class MyApp : public QWidget, public tools::SystemSource {
     Q_OBJECT
 public:
     static constexpr auto kSaveFailedText = "Your notes could not be saved to disk.";
+    // The name the desktop shows: the menu entry's, the installer's, the end of every window title.
+    static constexpr auto kAppName = "VOQ Guide";
 
-    // Theme, locale and fonts for the whole process; call once, before any widget exists.
+    // Theme, locale and fonts for the whole process, and what the desktop knows it by (its icon
+    // and the desktop entry it belongs to); call once, before any widget exists.
     static void applyTheme(QApplication &app);
+    // The icon, at every size drawn for it.
+    static QIcon appIcon();
 
     // `system`: the one its pages are laid out for, when not the one it runs on (a phone's, say).
     explicit MyApp(QWidget *parent = nullptr,
@@ -40,6 +46,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Names the page the user sees: the topmost full page, whatever overlay lies on it.
+    void updateWindowTitle();
+
     // Widgets.
     ui::Navigator *m_navigator;
     // State.

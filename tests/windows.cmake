@@ -51,14 +51,16 @@ endforeach()
 
 # Statically linked, so that wine needs none of mingw's runtime DLLs.
 set(win_exes)
-# voq_add_wine_program(exe resource.rc-or-"" [headers the resource includes...])
+# voq_add_wine_program(exe resource.rc-or-"" [files the resource includes...]); the app's icon
+# is found on the resource compiler's include path, as in the app's own build.
 function(voq_add_wine_program exe resource)
     set(inputs ${win_objects})
     if(resource)
         get_filename_component(stem ${resource} NAME_WE)
         set(res ${win_out}/${stem}.res.o)
         add_custom_command(OUTPUT ${res}
-            COMMAND ${VOQ_MINGW_WINDRES} -O coff -I${win_out} -i ${resource} -o ${res}
+            COMMAND ${VOQ_MINGW_WINDRES} -O coff -I${win_out} -I${PROJECT_SOURCE_DIR}/assets/icons
+                -i ${resource} -o ${res}
             DEPENDS ${resource} ${ARGN}
             COMMENT "mingw-w64: version resource ${stem}.rc"
             VERBATIM)
@@ -83,7 +85,7 @@ voq_add_wine_program(tst_win_noresource.exe "")
 # The app's own resource, as voq.exe links it.
 configure_file(${PROJECT_SOURCE_DIR}/src/windows/voq_version.h.in ${win_out}/voq_version.h @ONLY)
 voq_add_wine_program(tst_win_app.exe ${PROJECT_SOURCE_DIR}/src/windows/voq.rc
-    ${win_out}/voq_version.h)
+    ${win_out}/voq_version.h ${PROJECT_SOURCE_DIR}/assets/icons/voq.ico)
 
 # The same program once more, from a directory deeper than MAX_PATH: GetModuleFileNameW must be
 # asked again with a larger buffer, and the version information read from the long path.

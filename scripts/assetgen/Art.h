@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
@@ -55,6 +57,13 @@ QImage drawDiagram();
 QImage drawStartArrow(bool current);
 QImage drawEndArrow(bool current);
 QImage drawStepPicture(const Step &step);
+
+// The app icon at `size` pixels square, every edge on the pixel grid so it reads at 16 px.
+QImage drawAppIcon(int size);
+// The same design as an SVG document, for the icon theme's scalable size.
+QByteArray appIconSvg();
+// A Windows .ico holding `images`, square and at most 256 px each, in that order.
+QByteArray windowsIcon(const QList<QImage> &images);
 
 // Icon-like motifs, drawn in `ink` around `centre`, fitting a circle of radius `radius`.
 // `ground` is the colour behind them, used to cut holes.
