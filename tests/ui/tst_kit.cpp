@@ -14,16 +14,20 @@
 #include "ui/OverlayLayer.h"
 #include "ui/PageFrame.h"
 #include "ui/PopupMenu.h"
+#include "ui/SharedPaletteStyle.h"
 #include "ui/TextRow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QCommonStyle>
 #include <QDir>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -499,6 +503,40 @@ private Q_SLOTS:
         const QColor expected =
             fromDisk ? QColor(Qt::blue) : QColor(damage == u"picture" ? Qt::green : Qt::red);
         QCOMPARE(shown(size).pixelColor(size.width() / 2, size.height() / 2), expected);
+    }
+
+    // Equal palettes of separate pages reach the style below as one palette, so what it caches
+    // under the palette's key is kept once, not once per page opened.
+    void sharedPaletteStyle_equalPalettesReachTheStyleAsOne()
+    {
+        class Recorder : public QCommonStyle {
+        public:
+            void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                    QPainter *painter, const QWidget *widget) const override
+            {
+                keys.append(option->palette.cacheKey());
+                QCommonStyle::drawComplexControl(control, option, painter, widget);
+            }
+            mutable QList<qint64> keys;
+        };
+        auto *recorder = new Recorder;
+        ui::SharedPaletteStyle style(recorder);
+        const auto draw = [&style](QColor window) {
+            QWidget page;
+            QPalette palette = page.palette();
+            palette.setColor(QPalette::Window, window); // a palette of the page's own
+            page.setPalette(palette);
+            auto *bar = new QScrollBar(Qt::Vertical, &page);
+            bar->setStyle(&style);
+            bar->resize(16, 200);
+            bar->grab();
+        };
+        draw(Qt::white);
+        draw(Qt::white);
+        draw(Qt::red);
+        QCOMPARE(recorder->keys.size(), 3);
+        QCOMPARE(recorder->keys.at(1), recorder->keys.at(0));
+        QVERIFY(recorder->keys.at(2) != recorder->keys.at(0));
     }
 
     void card_shadowSitsUnderIt()
