@@ -467,7 +467,7 @@ private Q_SLOTS:
             QPixmapCache::clear();
             ui::ImageView view(path, ui::ImageView::Mode::Fill);
             view.resize(size);
-            const QImage shot = view.grab().toImage();
+            QImage shot = view.grab().toImage();
             kittest::settle(); // the decoded pixels reach the disk after the paint
             return shot;
         };
@@ -477,7 +477,7 @@ private Q_SLOTS:
                 .entryInfoList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QFile file(files.first().filePath());
-        const qint64 pixelBytes = 200 * 50 * 4;
+        const qint64 pixelBytes = qint64(200) * 50 * 4;
         QCOMPARE(file.size() - pixelBytes, 32); // a short header, then the pixels as they are
         // Blue pixels in the file show that a view reads it rather than the picture.
         QVERIFY(file.open(QIODevice::ReadWrite));
