@@ -62,7 +62,11 @@ private:
     struct Layer {
         QWidget *widget;
         LayerKind kind;
+        // Where the keyboard was when the layer came; it goes back there when the layer goes.
+        QPointer<QWidget> opener;
     };
+    // The keyboard goes to the first control of the layer on top (or to whatever it chose itself).
+    void focusInto(QWidget *layer);
     // Pages hidden under an opaque page cost nothing to paint; they keep all their state.
     void updateVisibility();
     // Only the top layer takes the mouse: a page sliding in, or one on its way out, leaves the

@@ -1,9 +1,11 @@
 #include "ui/PageFrame.h"
 
+#include "ui/FocusChain.h"
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
 #include "ui/Navigator.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -77,6 +79,7 @@ PageFrame::PageFrame(QWidget *parent)
 void PageFrame::setTitle(const QString &title)
 {
     m_title->setText(title);
+    setAccessibleName(title);
 }
 
 QString PageFrame::title() const
@@ -110,7 +113,7 @@ void PageFrame::setLeading(Leading leading)
     case Leading::Menu:
         m_leadingButton->setIcon(Icons::menu(Qt::white));
         m_leadingButton->setToolTip(tr("Open navigation menu"));
-        m_leadingButton->setAccessibleName(tr("Open navigation menu"));
+        m_leadingButton->setAccessibleName(tr("Open navigation"));
         m_leadingButton->show();
         break;
     }
@@ -120,6 +123,25 @@ void PageFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
+}
+
+void PageFrame::setReadingOrder(const QList<QWidget *> &controls)
+{
+    chainTabOrder(tabStops(m_titleBar, false) + controls);
+}
+
+void PageFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A page that comes into view, opened or uncovered, tells a screen reader its title; the
+    // focus that comes with it names the control.
+    QAccessibleEvent named(m_title, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+}
+
+bool PageFrame::focusNextPrevChild(bool next)
+{
+    return moveFocusWithin(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 } // namespace ui

@@ -38,12 +38,19 @@ public:
     IconButton *leadingButton() const { return m_leadingButton; }
     QWidget *body() const { return m_body; }
 
+    // Tab goes from the title bar's controls through `controls` in the order given; a page lists
+    // its body's controls in reading order, and whatever the title bar holds comes first.
+    void setReadingOrder(const QList<QWidget *> &controls);
+
 Q_SIGNALS:
     void menuRequested();
 
 protected:
     virtual void relayout() {}
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The keyboard stays on the page: what lies under it, or slides out over it, is out of reach.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Widgets.

@@ -208,30 +208,38 @@ private Q_SLOTS:
         QTest::addColumn<QList<Qt::FocusReason>>("focus");
         QTest::addColumn<ui::Interaction>("state");
         QTest::addColumn<ui::Interaction>("pointer");
+        // The last input before the focus moves: a key, or else a click beside the buttons.
+        QTest::addColumn<bool>("afterKey");
         using R = QList<Qt::FocusReason>;
         using I = ui::Interaction;
-        QTest::newRow("rest") << false << false << R{} << I::Rest << I::Rest;
-        QTest::newRow("hover") << false << true << R{} << I::Hover << I::Hover;
-        QTest::newRow("pressed") << true << false << R{} << I::Pressed << I::Pressed;
-        QTest::newRow("tab") << false << false << R{Qt::TabFocusReason} << I::Focus << I::Rest;
+        QTest::newRow("rest") << false << false << R{} << I::Rest << I::Rest << false;
+        QTest::newRow("hover") << false << true << R{} << I::Hover << I::Hover << false;
+        QTest::newRow("pressed") << true << false << R{} << I::Pressed << I::Pressed << false;
+        QTest::newRow("tab") << false << false << R{Qt::TabFocusReason} << I::Focus << I::Rest
+                             << false;
         QTest::newRow("backtab") << false << false << R{Qt::BacktabFocusReason} << I::Focus
-                                 << I::Rest;
+                                 << I::Rest << false;
         QTest::newRow("shortcut") << false << false << R{Qt::ShortcutFocusReason} << I::Focus
-                                  << I::Rest;
-        QTest::newRow("click") << false << false << R{Qt::MouseFocusReason} << I::Rest << I::Rest;
+                                  << I::Rest << false;
+        QTest::newRow("click") << false << false << R{Qt::MouseFocusReason} << I::Rest << I::Rest
+                               << false;
         QTest::newRow("given by the stack")
-            << false << false << R{Qt::OtherFocusReason} << I::Rest << I::Rest;
+            << false << false << R{Qt::OtherFocusReason} << I::Rest << I::Rest << false;
+        // The stack hands the focus on after a key: the user is at the keyboard and sees where.
+        QTest::newRow("given by the stack after a key")
+            << false << false << R{Qt::OtherFocusReason} << I::Focus << I::Rest << true;
         QTest::newRow("window activated first")
-            << false << false << R{Qt::ActiveWindowFocusReason} << I::Rest << I::Rest;
+            << false << false << R{Qt::ActiveWindowFocusReason} << I::Rest << I::Rest << false;
         QTest::newRow("tab, then the window again")
             << false << false << R{Qt::TabFocusReason, Qt::ActiveWindowFocusReason} << I::Focus
-            << I::Rest;
+            << I::Rest << false;
         QTest::newRow("tab, then a click")
-            << false << false << R{Qt::TabFocusReason, Qt::MouseFocusReason} << I::Rest << I::Rest;
+            << false << false << R{Qt::TabFocusReason, Qt::MouseFocusReason} << I::Rest << I::Rest
+            << false;
         QTest::newRow("focus over hover")
-            << false << true << R{Qt::TabFocusReason} << I::Focus << I::Hover;
+            << false << true << R{Qt::TabFocusReason} << I::Focus << I::Hover << false;
         QTest::newRow("press over all")
-            << true << true << R{Qt::TabFocusReason} << I::Pressed << I::Pressed;
+            << true << true << R{Qt::TabFocusReason} << I::Pressed << I::Pressed << false;
     }
     void interactionLook_stateOfAButton()
     {
@@ -240,12 +248,17 @@ private Q_SLOTS:
         QFETCH(QList<Qt::FocusReason>, focus);
         QFETCH(ui::Interaction, state);
         QFETCH(ui::Interaction, pointer);
+        QFETCH(bool, afterKey);
         QWidget window;
         auto *other = new QPushButton(&window);
         auto *row = new ui::TextRow(QStringLiteral("row"), 40, &window);
         row->move(0, 40);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (afterKey)
+            QTest::keyClick(&window, Qt::Key_Shift);
+        else
+            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(150, 150));
         for (Qt::FocusReason reason : focus) {
             other->setFocus(Qt::OtherFocusReason);
             row->setFocus(reason);
