@@ -273,6 +273,10 @@ void setAccessibleRole(QWidget *control, QAccessible::Role role)
     }();
     Q_UNUSED(installed);
     control->setProperty(kRoleProperty, static_cast<int>(role));
+    // A control announces its text as it is made, which leaves the interface of its class in the
+    // cache; the next look-up makes the one with the role.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(control))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "ui/FocusChain.h"
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
+#include "ui/InteractionLook.h"
 #include "ui/Navigator.h"
 
 #include <QAccessible>
@@ -69,6 +70,8 @@ PageFrame::PageFrame(QWidget *parent)
     bar->addWidget(m_title, 1);
 
     m_body->setObjectName(QStringLiteral("body"));
+    // A screen reader entering the page names it, by its title.
+    setAccessibleRole(this, QAccessible::Pane);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

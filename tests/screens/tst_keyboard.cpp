@@ -2,6 +2,7 @@
 // reading order, Enter and Space doing what a click does, the focus going into what opens and back
 // to what opened it, the ring that shows where it is, and the keys of the menus and the dialog.
 #include "support/AppFixture.h"
+#include "support/OpenByName.h"
 #include "support/TempDataHome.h"
 
 #include "screens/MainScreen.h"
@@ -50,21 +51,11 @@ QString focusName()
     return iface ? iface->text(QAccessible::Name) : focus->objectName();
 }
 
-// The popup menu on screen, if any: a window of its own.
-ui::PopupMenu *openMenu()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *menu = qobject_cast<ui::PopupMenu *>(w); menu && menu->isVisible())
-            return menu;
-    }
-    return nullptr;
-}
-
 // What is on top, as a user would name it: the page by its title, an overlay or a menu by what it
 // is.
 QString onTop(const AppFixture &app)
 {
-    if (openMenu())
+    if (visibleMenu())
         return QStringLiteral("menu");
     if (auto *page = qobject_cast<ui::PageFrame *>(app.top()))
         return page->title();
@@ -111,43 +102,6 @@ bool ringShows(QWidget *control)
     return near(top + 1, ui::FocusRing::kOuter) && near(top + 3, ui::FocusRing::kInner);
 }
 
-// Opens what a row names, by the calls a click would make.
-bool open(AppFixture &app, const QString &where)
-{
-    if (where == u"home")
-        return true;
-    if (where == u"drawer") {
-        AppFixture::click(part(app.home(), QStringLiteral("leadingButton")));
-        return app.top()->objectName() == u"drawer";
-    }
-    if (where.startsWith(u"state ")) {
-        app.home()->goToStateScreen(where.mid(6).toInt());
-    } else if (where == u"report") {
-        // From the drawer, as a user reaches it.
-        AppFixture::click(part(app.home(), QStringLiteral("leadingButton")));
-        const auto rows = app.top()->findChildren<QAbstractButton *>();
-        for (QAbstractButton *row : rows) {
-            if (row->text() == u"VOQ Report") {
-                AppFixture::click(row);
-                break;
-            }
-        }
-        return app.topTitle() == u"VOQ Report";
-    } else if (where.startsWith(u"step ")) {
-        app.home()->goToStepScreen(where.mid(5).toInt());
-    } else if (where == u"dialog") {
-        app.home()->goToStepScreen(4);
-        AppFixture::settle();
-        static_cast<StepScreen *>(app.top())->showNotesDialog(app.top());
-        return AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; });
-    } else if (where == u"menu") {
-        AppFixture::click(part(app.home()->stateButton(2), QStringLiteral("menuIcon")));
-        return openMenu() != nullptr;
-    }
-    AppFixture::settle();
-    return app.navigator()->depth() > 1;
-}
-
 } // namespace
 
 class TestKeyboard : public QObject {
@@ -160,7 +114,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (ui::PopupMenu *menu = openMenu())
+        if (ui::PopupMenu *menu = visibleMenu())
             menu->close();
         m_home.reset();
     }
@@ -255,7 +209,7 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder()
     const bool phone = where == u"phone";
     AppFixture app(size, phone);
     QVERIFY(activate(app));
-    QVERIFY(open(app, phone ? QStringLiteral("home") : where));
+    QVERIFY(openByName(app, phone ? QStringLiteral("home") : where));
     if (where == u"menu") {
         // A menu opened by a click waits for a key before an entry shows the focus.
         press(Qt::Key_Down);
@@ -353,18 +307,18 @@ void TestKeyboard::enterAndSpace_doWhatAClickDoes()
     {
         AppFixture app({1280, 720});
         QVERIFY(activate(app));
-        QVERIFY(open(app, where));
+        QVERIFY(openByName(app, where));
         QVERIFY(tabTo(control));
         AppFixture::click(QApplication::focusWidget());
         QVERIFY(AppFixture::waitFor([&] { return onTop(app) == then; }));
         clicked = onTop(app);
         clickedDepth = app.navigator()->depth();
-        if (ui::PopupMenu *menu = openMenu())
+        if (ui::PopupMenu *menu = visibleMenu())
             menu->close();
     }
     AppFixture app({1280, 720});
     QVERIFY(activate(app));
-    QVERIFY(open(app, where));
+    QVERIFY(openByName(app, where));
     QVERIFY(tabTo(control));
     press(key);
     QVERIFY2(AppFixture::waitFor([&] { return onTop(app) == then; }), qPrintable(onTop(app)));
@@ -402,7 +356,7 @@ void TestKeyboard::focus_goesIntoWhatOpensAndBackToItsOpener()
     QFETCH(int, closeKey);
     AppFixture app({1280, 720});
     QVERIFY(activate(app));
-    QVERIFY(open(app, where));
+    QVERIFY(openByName(app, where));
     QVERIFY(tabTo(opener));
     QWidget *openerWidget = QApplication::focusWidget();
     const int depth = app.navigator()->depth();
@@ -473,24 +427,24 @@ void TestKeyboard::stepMenu_opensFromItsKeysAndChoosesWithArrowsAndEnter()
 
     // Esc closes it without a choice, and the keys are back where they were.
     press(key, Qt::KeyboardModifiers(modifiers));
-    QVERIFY(openMenu());
+    QVERIFY(visibleMenu());
     QCOMPARE(focusName(), entries.at(0));
     QVERIFY(ringShows(QApplication::focusWidget()));
     press(Qt::Key_Escape);
-    QVERIFY(AppFixture::waitFor([] { return openMenu() == nullptr; }));
+    QVERIFY(AppFixture::waitFor([] { return visibleMenu() == nullptr; }));
     QCOMPARE(app.navigator()->depth(), 1);
     QCOMPARE(QApplication::focusWidget(), opener);
 
     // The arrows move, round the ends too; Enter chooses.
     press(key, Qt::KeyboardModifiers(modifiers));
-    QVERIFY(openMenu());
+    QVERIFY(visibleMenu());
     press(Qt::Key_Up);
     QCOMPARE(focusName(), entries.at(2));
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     QCOMPARE(focusName(), entries.at(1));
     press(Qt::Key_Return);
-    QVERIFY(AppFixture::waitFor([] { return openMenu() == nullptr; }));
+    QVERIFY(AppFixture::waitFor([] { return visibleMenu() == nullptr; }));
     QCOMPARE(app.topTitle(), entries.at(1));
     QCOMPARE(focusName(), QStringLiteral("Close"));
 
@@ -554,7 +508,7 @@ void TestKeyboard::description_scrollsWithTheKeysOnceFocused()
     QFETCH(QSize, size);
     AppFixture app(size);
     QVERIFY(activate(app));
-    QVERIFY(open(app, where));
+    QVERIFY(openByName(app, where));
     auto *view = part<ui::HtmlView>(app.top(), text);
     QVERIFY(view);
     const QScrollBar *bar = view->verticalScrollBar();
@@ -582,7 +536,7 @@ void TestKeyboard::notesDialog_ctrlEnterSavesEnterAddsALine()
 {
     AppFixture app({1280, 720});
     QVERIFY(activate(app));
-    QVERIFY(open(app, QStringLiteral("step 4")));
+    QVERIFY(openByName(app, QStringLiteral("step 4")));
     QVERIFY(tabTo(QStringLiteral("Add Notes")));
     press(Qt::Key_Return);
     QVERIFY(AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }));
