@@ -3,7 +3,6 @@
 // and a page that opens announces its title.
 #include "support/AppFixture.h"
 #include "support/OpenByName.h"
-#include "support/TempDataHome.h"
 
 #include "screens/MainScreen.h"
 #include "screens/StepScreen.h"
@@ -86,15 +85,10 @@ class TestAccessibility : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempDataHome>();
-        QVERIFY(m_home->isValid());
+        m_run = std::make_unique<FreshRun>();
+        QVERIFY(m_run->isValid());
     }
-    void cleanup()
-    {
-        if (ui::PopupMenu *menu = visibleMenu())
-            menu->close();
-        m_home.reset();
-    }
+    void cleanup() { m_run.reset(); }
 
     void tree_namesEveryControlWithItsRole_data();
     void tree_namesEveryControlWithItsRole();
@@ -106,7 +100,7 @@ private Q_SLOTS:
     void regions_pressFromTheScreenReader();
 
 private:
-    std::unique_ptr<TempDataHome> m_home;
+    std::unique_ptr<FreshRun> m_run;
 };
 
 void TestAccessibility::tree_namesEveryControlWithItsRole_data()

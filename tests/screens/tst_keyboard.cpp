@@ -3,7 +3,6 @@
 // to what opened it, the ring that shows where it is, and the keys of the menus and the dialog.
 #include "support/AppFixture.h"
 #include "support/OpenByName.h"
-#include "support/TempDataHome.h"
 
 #include "screens/MainScreen.h"
 #include "screens/StepScreen.h"
@@ -109,15 +108,10 @@ class TestKeyboard : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempDataHome>();
-        QVERIFY(m_home->isValid());
+        m_run = std::make_unique<FreshRun>();
+        QVERIFY(m_run->isValid());
     }
-    void cleanup()
-    {
-        if (ui::PopupMenu *menu = visibleMenu())
-            menu->close();
-        m_home.reset();
-    }
+    void cleanup() { m_run.reset(); }
 
     void tab_visitsEveryControlOnceInReadingOrder_data();
     void tab_visitsEveryControlOnceInReadingOrder();
@@ -135,7 +129,7 @@ private Q_SLOTS:
     void notesDialog_ctrlEnterSavesEnterAddsALine();
 
 private:
-    std::unique_ptr<TempDataHome> m_home;
+    std::unique_ptr<FreshRun> m_run;
 };
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/AppFixture.h"
+#include "support/TempDataHome.h"
 
 #include "screens/MainScreen.h"
 #include "screens/StepScreen.h"
@@ -61,3 +62,19 @@ inline ui::PopupMenu *visibleMenu()
     AppFixture::settle();
     return app.navigator()->depth() > 1;
 }
+
+// A test as a first run: a fresh, empty preference store, and no menu left open when it ends.
+class FreshRun {
+public:
+    FreshRun() = default;
+    ~FreshRun()
+    {
+        if (ui::PopupMenu *menu = visibleMenu())
+            menu->close();
+    }
+    Q_DISABLE_COPY_MOVE(FreshRun)
+    bool isValid() const { return m_home.isValid(); }
+
+private:
+    TempDataHome m_home;
+};
