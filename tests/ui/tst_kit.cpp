@@ -18,12 +18,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 Q_DECLARE_METATYPE(ui::Interaction)
 
@@ -484,6 +487,56 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), 9);
+    }
+
+    void focusRing_standsOutOnEveryBackground_data()
+    {
+        QTest::addColumn<QColor>("background");
+        // The surfaces a control sits on: white pages, the primary blue of title bars, cards and
+        // buttons, buttons in each step's colour, the alert's grey, a dark one.
+        for (const QRgb rgb : {0xFFFFFFFF, 0xFF0D47A1, 0xFF4CAF50, 0xFFFBC02D, 0xFF43A047,
+                               0xFF2196F3, 0xFFF44336, 0xFFF4F4F6, 0xFF202020})
+            QTest::addRow("#%06x", rgb & 0xFFFFFF) << QColor::fromRgba(rgb);
+    }
+    void focusRing_standsOutOnEveryBackground()
+    {
+        QFETCH(QColor, background);
+        QImage surface(40, 30, QImage::Format_ARGB32);
+        surface.fill(background);
+        {
+            QPainter p(&surface);
+            ui::FocusRing::paint(p, QRectF(surface.rect()), 4);
+        }
+        // Relative luminance and contrast as WCAG measures them; 3 : 1 is its bar for a focus
+        // indicator.
+        auto luminance = [](const QColor &c) {
+            auto channel = [](qreal v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        auto contrast = [&](const QColor &a, const QColor &b) {
+            const qreal la = luminance(a);
+            const qreal lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        // Along each side: the dark line at the edge, the light one inside it.
+        for (const QPoint &outer : {QPoint(20, 1), QPoint(20, 28), QPoint(1, 15), QPoint(38, 15)}) {
+            QCOMPARE(surface.pixelColor(outer).rgb(), ui::FocusRing::kOuter.rgb());
+            const QPoint inward(outer.x() == 1    ? 2
+                                : outer.x() == 38 ? -2
+                                                  : 0,
+                                outer.y() == 1    ? 2
+                                : outer.y() == 28 ? -2
+                                                  : 0);
+            QCOMPARE(surface.pixelColor(outer + inward).rgb(), ui::FocusRing::kInner.rgb());
+        }
+        // The middle is left as it was.
+        QCOMPARE(surface.pixelColor(20, 15), background);
+        const qreal best = std::max(contrast(ui::FocusRing::kOuter, background),
+                                    contrast(ui::FocusRing::kInner, background));
+        QVERIFY2(best >= 3, qPrintable(QString::number(best)));
     }
 };
 
