@@ -130,12 +130,28 @@ void PageFrame::resizeEvent(QResizeEvent *event)
 
 void PageFrame::setReadingOrder(const QList<QWidget *> &controls)
 {
-    chainTabOrder(tabStops(m_titleBar, false) + controls);
+    m_readingOrder.clear();
+    for (QWidget *w : controls)
+        m_readingOrder.append(w);
+    applyReadingOrder();
+}
+
+void PageFrame::applyReadingOrder()
+{
+    QList<QWidget *> body;
+    for (const QPointer<QWidget> &w : std::as_const(m_readingOrder))
+        body.append(w.data());
+    if (m_readingOrder.isEmpty())
+        body = tabStops(m_body, false);
+    chainTabOrder(tabStops(m_titleBar, false) + body);
 }
 
 void PageFrame::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Again as the page comes into view: a control added to the title bar later joins the order
+    // where it stands.
+    applyReadingOrder();
     // A page that comes into view, opened or uncovered, tells a screen reader its title; the
     // focus that comes with it names the control.
     QAccessibleEvent named(m_title, QAccessible::NameChanged);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -39,7 +40,8 @@ public:
     QWidget *body() const { return m_body; }
 
     // Tab goes from the title bar's controls through `controls` in the order given; a page lists
-    // its body's controls in reading order, and whatever the title bar holds comes first.
+    // its body's controls in reading order, and whatever the title bar holds comes first, in its
+    // own order, whenever it was added. Without a list the body's controls go in the order made.
     void setReadingOrder(const QList<QWidget *> &controls);
 
 Q_SIGNALS:
@@ -58,8 +60,11 @@ private:
     IconButton *m_leadingButton;
     QLabel *m_title;
     QWidget *m_body;
+    void applyReadingOrder();
+
     // State.
     Leading m_leading = Leading::None;
+    QList<QPointer<QWidget>> m_readingOrder;
 };
 
 } // namespace ui

@@ -489,6 +489,55 @@ private Q_SLOTS:
         QCOMPARE(spy.at(0).at(0).toInt(), 9);
     }
 
+    void pageFrame_tabGoesFromTheTitleBarThroughTheReadingOrder_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("order listed") << true;
+        QTest::newRow("order made") << false;
+    }
+    void pageFrame_tabGoesFromTheTitleBarThroughTheReadingOrder()
+    {
+        QFETCH(bool, listed);
+        auto *home = new ui::PageFrame;
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowActive(&nav));
+        auto *page = new ui::PageFrame;
+        page->setLeading(ui::PageFrame::Leading::Close);
+        auto *column = new QVBoxLayout(page->body());
+        QList<QWidget *> body;
+        for (const char *name : {"second", "first"}) {
+            auto *button = new QPushButton(QString::fromLatin1(name), page->body());
+            button->setObjectName(QString::fromLatin1(name));
+            column->addWidget(button);
+            body.prepend(button);
+        }
+        if (listed)
+            page->setReadingOrder(body);
+        // A control the title bar gains after the body was made, at its trailing end.
+        auto *trailing = new QPushButton(QStringLiteral("trailing"), page->titleBar());
+        trailing->setObjectName(QStringLiteral("trailing"));
+        page->titleBar()->layout()->addWidget(trailing);
+        nav.push(page);
+        kittest::settle();
+
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            reached << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList bodyOrder =
+            listed ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
+                   : QStringList{QStringLiteral("second"), QStringLiteral("first")};
+        QCOMPARE(reached,
+                 QStringList({QStringLiteral("leadingButton"), QStringLiteral("trailing")}) +
+                     bodyOrder);
+        // Round to the start, never to the page below.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("leadingButton"));
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+    }
+
     void focusRing_standsOutOnEveryBackground_data()
     {
         QTest::addColumn<QColor>("background");
