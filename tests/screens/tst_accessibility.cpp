@@ -8,6 +8,7 @@
 #include "screens/StepScreen.h"
 #include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
+#include "ui/Notice.h"
 #include "ui/PageFrame.h"
 #include "ui/PopupMenu.h"
 #include "ui/RaisedButton.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void openingAPage_announcesItsTitle_data();
     void openingAPage_announcesItsTitle();
     void regions_pressFromTheScreenReader();
+    void saveFailureNotice_isAnAlertNamedByItsMessage();
 
 private:
     std::unique_ptr<FreshRun> m_run;
@@ -313,6 +315,25 @@ void TestAccessibility::regions_pressFromTheScreenReader()
     QCOMPARE(icon->role(), QAccessible::ButtonMenu);
     icon->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QVERIFY(AppFixture::waitFor([] { return visibleMenu() != nullptr; }));
+}
+
+void TestAccessibility::saveFailureNotice_isAnAlertNamedByItsMessage()
+{
+    AppFixture app({1280, 720});
+    QVERIFY(openByName(app, QStringLiteral("step 4")));
+    const QString message = QString::fromUtf8(MyApp::kSaveFailedText);
+    app.navigator()->showNotice(message);
+    AppFixture::settle();
+    QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(app.navigator()->notice());
+    QVERIFY(notice);
+    QCOMPARE(notice->role(), QAccessible::AlertMessage);
+    QCOMPARE(notice->text(QAccessible::Name), message);
+    QVERIFY(!notice->state().invisible);
+    // Its dismiss control is a named button beside it in the window's tree.
+    QAccessibleInterface *dismiss =
+        QAccessible::queryAccessibleInterface(app.navigator()->notice()->dismissButton());
+    QCOMPARE(dismiss->role(), QAccessible::Button);
+    QCOMPARE(dismiss->text(QAccessible::Name), QStringLiteral("Close"));
 }
 
 VOQ_TEST_MAIN(TestAccessibility)
