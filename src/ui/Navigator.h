@@ -36,9 +36,11 @@ public:
     // The stack that `context` lives in, or nullptr once its layer has been popped.
     static Navigator *of(const QWidget *context);
 
-    // Takes ownership and shows `layer` on top.
+    // Takes ownership and shows `layer` on top; the keyboard goes to its first control, or to
+    // the one it has chosen itself.
     void push(QWidget *layer, LayerKind kind = LayerKind::Page);
-    // Removes the top layer, unless it is the home page, and shows the one below unchanged.
+    // Removes the top layer, unless it is the home page, and shows the one below unchanged; the
+    // keyboard goes back to the control that had it when the layer came.
     void pop();
 
     QWidget *top() const;
