@@ -1,11 +1,13 @@
 #include "MyApp.h"
 
 #include "Theme.h"
+#include "app/FirstPaint.h"
 #include "screens/MainScreen.h"
 #include "tools/DataManager.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/PageFrame.h"
+#include "ui/SharedPaletteStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,8 +28,9 @@ void MyApp::applyTheme(QApplication &app)
     // One look on every system: the same style everywhere, light, with the primary colour for
     // selections and focus.
     // The kit's transitions take their pace from the style; tests slow it to a stop there.
+    // Pages opened again and again share the style's cached pieces instead of adding copies.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(new ui::AnimationStyle(fusion));
+        app.setStyle(new ui::AnimationStyle(new ui::SharedPaletteStyle(fusion)));
     QPalette pal = app.style()->standardPalette();
     pal.setColor(QPalette::Highlight, QColor(kPrimaryColor));
     pal.setColor(QPalette::HighlightedText, Qt::white);
@@ -52,7 +55,6 @@ void MyApp::applyTheme(QApplication &app)
     // The desktop matches the window to its menu entry by this name (the Wayland app id, and
     // where the task bar finds the icon), so it is the installed entry's file name.
     QGuiApplication::setDesktopFileName(QStringLiteral(VOQ_APP_ID));
-    QApplication::setWindowIcon(appIcon());
 }
 
 QIcon MyApp::appIcon()
@@ -76,6 +78,9 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
             [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::updateWindowTitle);
     updateWindowTitle();
+    // Reading the icon's eight sizes costs as much as laying out the whole home page, and the
+    // desktop takes a window's icon at any time: it comes after the first frame.
+    app::afterFirstPaint(this, [] { QApplication::setWindowIcon(appIcon()); });
 }
 
 MyApp::~MyApp() = default;
