@@ -120,6 +120,7 @@ private Q_SLOTS:
     void focus_goesIntoWhatOpensAndBackToItsOpener_data();
     void focus_goesIntoWhatOpensAndBackToItsOpener();
     void focus_showsNoRingAfterAClick();
+    void focus_afterADrawerRowGoesBackToWhatOpenedTheDrawer();
     void stepMenu_opensFromItsKeysAndChoosesWithArrowsAndEnter_data();
     void stepMenu_opensFromItsKeysAndChoosesWithArrowsAndEnter();
     void drawerKeys_openTheDrawerOnTheHomePageOnly_data();
@@ -366,6 +367,26 @@ void TestKeyboard::focus_goesIntoWhatOpensAndBackToItsOpener()
     QCOMPARE(app.navigator()->depth(), depth);
     QCOMPARE(QApplication::focusWidget(), openerWidget);
     QVERIFY(ringShows(openerWidget));
+}
+
+void TestKeyboard::focus_afterADrawerRowGoesBackToWhatOpenedTheDrawer()
+{
+    AppFixture app({1280, 720});
+    QVERIFY(activate(app));
+    QVERIFY(tabTo(QStringLiteral("Open navigation")));
+    QWidget *drawerControl = QApplication::focusWidget();
+    press(Qt::Key_Return);
+    QCOMPARE(onTop(app), QStringLiteral("drawer"));
+    QVERIFY(tabTo(QStringLiteral("Ideate")));
+    // The row closes the drawer, and goes with it, before the page opens over the home page.
+    press(Qt::Key_Return);
+    QCOMPARE(app.topTitle(), QStringLiteral("Ideate"));
+    QCOMPARE(app.navigator()->depth(), 2);
+    QCOMPARE(focusName(), QStringLiteral("Close"));
+    press(Qt::Key_Escape);
+    QCOMPARE(app.navigator()->depth(), 1);
+    QCOMPARE(QApplication::focusWidget(), drawerControl);
+    QVERIFY(ringShows(drawerControl));
 }
 
 void TestKeyboard::focus_showsNoRingAfterAClick()
