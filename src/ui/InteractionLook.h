@@ -32,8 +32,7 @@ struct InteractionLook {
 // The focus ring every control wears, whatever lies under it: a dark line outside a light one,
 // so one of the two stands out on white, on the primary blue and on every step colour.
 struct FocusRing {
-    static constexpr int kLineWidth = 2;
-    static constexpr int kWidth = 2 * kLineWidth; // from the outer edge to the inner one
+    static constexpr int kLineWidth = 2; // each of the two lines
     static const QColor kOuter;
     static const QColor kInner;
     // Paints the ring just inside `bounds`, its outer corners rounded by `radius`.
@@ -56,8 +55,8 @@ Interaction interactionOf(const QAbstractButton *button);
 Interaction pointerInteractionOf(const QAbstractButton *button);
 
 // What a screen reader is told `control` is, where its class alone says too little (a plain widget
-// that groups a section, the box of a dialog, a button that opens a menu). Set before the control
-// is first looked at by the accessibility layer.
+// that groups a section, the box of a dialog, a button that opens a menu). Set while the control is
+// made, before a screen reader has been told of it.
 void setAccessibleRole(QWidget *control, QAccessible::Role role);
 
 } // namespace ui
