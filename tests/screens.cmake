@@ -1,5 +1,6 @@
 # The pages through the real window.
-foreach(page mainscreen stepscreen notesdialog statescreen reportscreen drawer window)
+foreach(page mainscreen stepscreen notesdialog statescreen reportscreen drawer window keyboard accessibility
+        largertext)
     voq_add_test(tst_${page} FIXTURE voq_test_app SOURCES screens/tst_${page}.cpp)
 endforeach()
 # The name the installed desktop entry is given.

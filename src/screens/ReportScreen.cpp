@@ -5,6 +5,7 @@
 #include "ui/Accent.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
+#include "ui/InteractionLook.h"
 #include "ui/Navigator.h"
 
 #include <QLabel>
@@ -49,8 +50,12 @@ ReportScreen::ReportScreen(QWidget *parent)
     column->setSpacing(0);
     for (int step = 1; step <= tools::kStepCount; ++step) {
         const QColor color = QColor::fromRgba(ContentsManager::colors().at(step - 1));
+        const QString title = steps_titles.at(step - 1).toString();
         auto *section = new QWidget(content);
         section->setObjectName(QStringLiteral("section%1").arg(step));
+        // A screen reader hears the notes as a group of their own, named by the step.
+        ui::setAccessibleRole(section, QAccessible::Grouping);
+        section->setAccessibleName(title);
         auto *sectionColumn = new QVBoxLayout(section);
         sectionColumn->setContentsMargins(kSectionMargin, kSectionMargin, kSectionMargin,
                                           kSectionMargin);
@@ -71,6 +76,7 @@ ReportScreen::ReportScreen(QWidget *parent)
         // Notes are shown as the plain text they are, never read as markup.
         auto *notes = new ui::GrowingTextEdit;
         notes->setObjectName(QStringLiteral("notes%1").arg(step));
+        notes->setAccessibleName(title + u" notes");
         notes->setReadOnly(true);
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         notes->document()->setDocumentMargin(0);
@@ -91,6 +97,8 @@ ReportScreen::ReportScreen(QWidget *parent)
     m_scroll = new QScrollArea(body());
     m_scroll->setObjectName(QStringLiteral("reportScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab stops at the boxes, and the page scrolls to show the one reached.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(content);
