@@ -476,7 +476,14 @@ private Q_SLOTS:
         QTemporaryDir cache;
         const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-        const auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", savedCache); });
+        // Windows has no such variable: there the test's own cache folder is emptied around it.
+        QDir pictures(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                      u"/pictures");
+        pictures.removeRecursively();
+        const auto restore = qScopeGuard([&] {
+            pictures.removeRecursively();
+            qputenv("XDG_CACHE_HOME", savedCache);
+        });
         QTemporaryDir dir;
         const QString path = writePicture(dir, {400, 100});
         const auto shown = [&path](QSize size) {
@@ -488,9 +495,7 @@ private Q_SLOTS:
             return shot;
         };
         QCOMPARE(shown({200, 50}).pixelColor(100, 25), QColor(Qt::red));
-        const QFileInfoList files =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/pictures")
-                .entryInfoList(QDir::Files);
+        const QFileInfoList files = pictures.entryInfoList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QFile file(files.first().filePath());
         const qint64 pixelBytes = qint64(200) * 50 * 4;
