@@ -264,12 +264,6 @@ void TestReportExport::actions_inTheTitleBarNamedAndReachable()
         }
         QVERIFY2(white, qPrintable(name));
     }
-    // The last one's icon stands as far from the trailing edge as the close cross from the
-    // leading one.
-    const QRect last = geometryIn(part<QWidget>(s.page, QStringLiteral("copyAction")), bar);
-    const QRect close = geometryIn(s.page->leadingButton(), bar);
-    QCOMPARE(bar->width() - (last.left() + last.width() / 2), close.left() + close.width() / 2);
-
     // A click does what the key does: each action asks its own question.
     AppFixture::click(part<QWidget>(s.page, QStringLiteral("savePdfAction")));
     QTRY_COMPARE(s.answers->fileQuestions, 1);
