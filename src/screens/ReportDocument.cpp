@@ -211,7 +211,13 @@ int ReportDocument::paginate(QSizeF pageSize)
     };
     // The space above a heading: the bottom margin of the frame before it (Qt applies no top
     // margin to a block that follows a frame), or for the first one its own top margin.
-    auto setGapAbove = [this](int step, qreal gap) {
+    auto gapAbove = [this](int step) {
+        return step == 1 ? heading(step).blockFormat().topMargin()
+                         : notesFrame(step - 1)->frameFormat().bottomMargin();
+    };
+    auto setGapAbove = [&](int step, qreal gap) {
+        if (qFuzzyCompare(gapAbove(step), gap))
+            return;
         if (step == 1) {
             const QTextBlock title = heading(step);
             QTextBlockFormat format = title.blockFormat();
