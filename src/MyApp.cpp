@@ -1,6 +1,7 @@
 #include "MyApp.h"
 
 #include "Theme.h"
+#include "app/FirstPaint.h"
 #include "screens/MainScreen.h"
 #include "tools/DataManager.h"
 #include "ui/Motion.h"
@@ -52,7 +53,6 @@ void MyApp::applyTheme(QApplication &app)
     // The desktop matches the window to its menu entry by this name (the Wayland app id, and
     // where the task bar finds the icon), so it is the installed entry's file name.
     QGuiApplication::setDesktopFileName(QStringLiteral(VOQ_APP_ID));
-    QApplication::setWindowIcon(appIcon());
 }
 
 QIcon MyApp::appIcon()
@@ -76,6 +76,9 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
             [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::updateWindowTitle);
     updateWindowTitle();
+    // Reading the icon's eight sizes costs as much as laying out the whole home page, and the
+    // desktop takes a window's icon at any time: it comes after the first frame.
+    app::afterFirstPaint(this, [] { QApplication::setWindowIcon(appIcon()); });
 }
 
 MyApp::~MyApp() = default;

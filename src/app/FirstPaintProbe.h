@@ -1,11 +1,10 @@
 #pragma once
 
+#include "app/FirstPaint.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
-#include <QMetaObject>
-#include <QObject>
 #include <QWidget>
 
 #include <cstdio>
@@ -16,15 +15,19 @@ namespace app {
 // compares them: once `window` has been painted for the first time, say so on standard output,
 // with the process's peak resident memory so far ("painted <kB>"), and quit. Header-only, so
 // the bare window uses the very same probe without linking the application.
-class FirstPaintProbe final : public QObject {
-public:
+struct FirstPaintProbe {
     static constexpr auto kVariable = "VOQ_FIRST_PAINT_PROBE";
 
     // Watches `window` when the variable is set; does nothing otherwise.
     static void watchIfAsked(QWidget *window)
     {
-        if (qEnvironmentVariableIsSet(kVariable))
-            QCoreApplication::instance()->installEventFilter(new FirstPaintProbe(window));
+        if (!qEnvironmentVariableIsSet(kVariable))
+            return;
+        afterFirstPaint(window, [] {
+            std::printf("painted %ld\n", peakResidentKb());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
     }
 
     // VmHWM of /proc/self/status in kB; 0 where there is no such file.
@@ -39,31 +42,6 @@ public:
         }
         return 0;
     }
-
-private:
-    explicit FirstPaintProbe(QObject *parent)
-        : QObject(parent)
-    {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            // Queued: the paint this event starts is flushed to the screen before it runs.
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    std::printf("painted %ld\n", peakResidentKb());
-                    std::fflush(stdout);
-                    QCoreApplication::quit();
-                },
-                Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-    QWidget *m_window;
-    bool m_painted = false;
 };
 
 } // namespace app

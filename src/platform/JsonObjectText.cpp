@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -405,12 +409,14 @@ std::optional<JsonObjectText> Scanner::object(QString *error)
     return result;
 }
 
-void appendHexEscape(QByteArray &out, char16_t unit)
+char *writeHexEscape(char *p, char16_t unit)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\u";
+    *p++ = '\\';
+    *p++ = 'u';
     for (int shift = 12; shift >= 0; shift -= 4)
-        out += kHex[(unit >> shift) & 0xF];
+        *p++ = kHex[(unit >> shift) & 0xF];
+    return p;
 }
 
 } // namespace
@@ -469,64 +475,132 @@ void JsonObjectText::appendMember(Member member)
     m_members.append(std::move(member));
 }
 
+namespace {
+
+// Copies `units` from `i` to `out` as bytes for as long as whole blocks of sixteen units hold
+// nothing that a JSON string must escape and nothing beyond ASCII; returns where it stopped.
+qsizetype copyPlainBlocks(const char16_t *units, qsizetype i, qsizetype size, char *&out)
+{
+    constexpr qsizetype kBlock = 16;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(short(kFirstNonControl));
+    const __m128i lastPlain = _mm_set1_epi16(short(kFirstNonAscii - kFirstNonControl - 1));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i quote = _mm_set1_epi16(short(u'"'));
+    const __m128i backslash = _mm_set1_epi16(short(u'\\'));
+    const auto special = [&](__m128i v) {
+        // Below the first printable unit or past ASCII: negative or too large once shifted.
+        const __m128i shifted = _mm_sub_epi16(v, first);
+        const __m128i outside =
+            _mm_or_si128(_mm_cmplt_epi16(shifted, zero), _mm_cmpgt_epi16(shifted, lastPlain));
+        return _mm_or_si128(outside,
+                            _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)));
+    };
+    for (; i + kBlock <= size; i += kBlock) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+        if (_mm_movemask_epi8(_mm_or_si128(special(low), special(high))) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
+        out += kBlock;
+    }
+#else
+    Q_UNUSED(units);
+    Q_UNUSED(size);
+    Q_UNUSED(out);
+    Q_UNUSED(kBlock);
+#endif
+    return i;
+}
+
+} // namespace
+
 QByteArray jsonStringToken(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size() + 2);
-    out += '"';
+    // Written through a pointer into room made ahead: appending byte by byte was most of the
+    // time a large note's save took. Every unit takes at most three bytes (UTF-8, or a
+    // two-letter escape) but a six-byte \u escape, and the room is kept at three bytes for
+    // every unit still to come, plus the closing quote.
+    constexpr qsizetype kMostPerUnit = 3;
+    constexpr qsizetype kHexEscapeBytes = 6;
+    QByteArray out(text.size() * kMostPerUnit + 2, Qt::Uninitialized);
+    char *p = out.data();
+    const auto makeRoom = [&out, &p](qsizetype bytes) {
+        const qsizetype used = p - out.constData();
+        if (out.size() - used < bytes) {
+            out.resize(std::max(out.size() * 2, used + bytes));
+            p = out.data() + used;
+        }
+    };
+    const auto escape = [&p](char letter) {
+        *p++ = '\\';
+        *p++ = letter;
+    };
+    *p++ = '"';
     const qsizetype size = text.size();
+    const char16_t *units = text.utf16();
+    const auto plain = [](char16_t c) {
+        return c >= kFirstNonControl && c < kFirstNonAscii && c != u'"' && c != u'\\';
+    };
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
+        // Most of a note is plain ASCII: sixteen units at a time are checked and narrowed.
+        i = copyPlainBlocks(units, i, size, p);
+        while (i < size && plain(units[i]))
+            *p++ = char(units[i++]);
+        if (i == size)
+            break;
+        const char16_t c = units[i];
         switch (c) {
         case u'"':
-            out += "\\\"";
+            escape('"');
             continue;
         case u'\\':
-            out += "\\\\";
+            escape('\\');
             continue;
         case u'\b':
-            out += "\\b";
+            escape('b');
             continue;
         case u'\f':
-            out += "\\f";
+            escape('f');
             continue;
         case u'\n':
-            out += "\\n";
+            escape('n');
             continue;
         case u'\r':
-            out += "\\r";
+            escape('r');
             continue;
         case u'\t':
-            out += "\\t";
+            escape('t');
             continue;
         default:
             break;
         }
-        const bool pair = QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate();
+        const bool pair =
+            QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]);
         // A reader may take a leading raw U+FEFF for a byte-order mark and drop it, and UTF-8
         // has no form for a lone surrogate: escapes keep both.
         if (c < kFirstNonControl || c == kByteOrderMarkCharacter ||
             (QChar::isSurrogate(c) && !pair)) {
-            appendHexEscape(out, c);
-        } else if (c < kFirstNonAscii) {
-            out += char(c);
+            makeRoom(kHexEscapeBytes + (size - i - 1) * kMostPerUnit + 1);
+            p = writeHexEscape(p, c);
         } else if (c < kFirstOfThreeBytes) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
         } else if (pair) {
             const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             ++i;
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
+            *p++ = char(0xF0 | (code >> 18));
+            *p++ = char(0x80 | ((code >> 12) & 0x3F));
+            *p++ = char(0x80 | ((code >> 6) & 0x3F));
+            *p++ = char(0x80 | (code & 0x3F));
         } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    out += '"';
+    *p++ = '"';
+    out.truncate(p - out.constData());
     return out;
 }
 

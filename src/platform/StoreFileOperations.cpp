@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 
 #if defined(Q_OS_WIN)
@@ -184,15 +184,27 @@ StoreFileRead readStoreFile(const QString &path)
     return read;
 }
 
+namespace {
+
+// `fileName`, a dot and the random ASCII letters that QSaveFile adds.
+bool isTemporaryOf(QStringView name, QStringView fileName)
+{
+    if (name.size() != fileName.size() + 1 + kTemporarySuffixLength || !name.startsWith(fileName) ||
+        name[fileName.size()] != u'.')
+        return false;
+    return std::all_of(name.begin() + fileName.size() + 1, name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+}
+
+} // namespace
+
 void removeLeftoverTemporaries(const QString &directory, QStringView fileName)
 {
-    const QRegularExpression pattern(u"\\A" + QRegularExpression::escape(fileName) +
-                                     u"\\.[A-Za-z]{" + QString::number(kTemporarySuffixLength) +
-                                     u"}\\z");
     const QFileInfoList candidates =
         QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &info : candidates) {
-        if (info.isFile() && !info.isSymLink() && pattern.match(info.fileName()).hasMatch())
+        if (info.isFile() && !info.isSymLink() && isTemporaryOf(info.fileName(), fileName))
             QFile::remove(info.filePath());
     }
 }

@@ -1,6 +1,5 @@
 #include "ui/HtmlView.h"
 
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -42,15 +41,39 @@ void HtmlView::setTextMargins(const QMargins &margins)
     applyMargins();
 }
 
+namespace {
+
+// Drops every run of white space that holds a line break and lies between a tag's end and the
+// next tag or the end of the text. A scan rather than a regular expression: the home page's
+// text is set before the first frame, and compiling the expression cost more than the scan.
+QString withoutSourceLayout(const QString &html)
+{
+    QString cleaned;
+    cleaned.reserve(html.size());
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const QChar c = html[i++];
+        cleaned += c;
+        if (c != u'>')
+            continue;
+        qsizetype end = i;
+        bool lineBreak = false;
+        while (end < html.size() && html[end].isSpace())
+            lineBreak |= html[end++] == u'\n';
+        if (lineBreak && (end == html.size() || html[end] == u'<'))
+            i = end;
+    }
+    return cleaned;
+}
+
+} // namespace
+
 void HtmlView::setFragment(const QString &html)
 {
     // Fragments put each block on a line of its own. Those line breaks (and the indentation
     // after them) only lay out the source, but the rich-text parser would keep one space of
     // them at the end of a list item; drop them before parsing.
-    static const QRegularExpression sourceLayout(QStringLiteral(">\\s*\\n\\s*(<|$)"));
-    QString cleaned = html;
-    cleaned.replace(sourceLayout, QStringLiteral(">\\1"));
-    setHtml(cleaned);
+    setHtml(withoutSourceLayout(html));
     collapseLoneLineBreaks();
     // Loading a document resets the root frame, and with it the margins.
     applyMargins();

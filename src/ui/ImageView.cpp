@@ -1,15 +1,132 @@
 #include "ui/ImageView.h"
 
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResizeEvent>
+#include <QResource>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
 
 namespace ui {
 
 namespace {
 constexpr int kRedecodeDelayMs = 120;
+
+// Decoding a large PNG and scaling it down is most of what a start costs, and a window tends to
+// open at the size it had last time. So the last decoded size of every picture is kept on disk
+// as raw pixels, one file per picture and device pixel ratio, and the next start reads it back
+// instead of decoding. A file that does not match in every respect is a miss, never an error:
+// the picture is decoded as if there were none, and the file replaced.
+namespace disk {
+
+constexpr char kMagic[8] = {'V', 'O', 'Q', 'P', 'I', 'X', '1', '\n'};
+constexpr int kHeaderBytes = 8 + 8 + 4 * 4;
+
+QString directory()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return base.isEmpty() ? QString() : base + u"/pictures";
 }
+
+// 64-bit FNV-1a: the same in every process, unlike Qt's seeded hashes.
+quint64 fingerprint(QByteArrayView bytes)
+{
+    quint64 hash = 14695981039346656037ULL;
+    for (const char c : bytes) {
+        hash ^= quint8(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+QString fileFor(const QString &path, qreal dpr)
+{
+    const QString dir = directory();
+    if (dir.isEmpty())
+        return {};
+    const QString id = path + u'@' + QString::number(dpr);
+    return dir + u'/' + QString::number(fingerprint(id.toUtf8()), 16) + u".pixels";
+}
+
+// What the pixels were decoded from: a changed picture, in a newer build or on disk, misses.
+// Size and modification time only, so a hit reads none of the picture's own bytes.
+quint64 sourceKey(const QString &path)
+{
+    qint64 size = 0;
+    QDateTime modified;
+    if (path.startsWith(u':')) {
+        const QResource resource(path);
+        size = resource.uncompressedSize();
+        modified = resource.lastModified();
+    } else if (const QFileInfo info(path); info.exists()) {
+        size = info.size();
+        modified = info.lastModified();
+    }
+    return quint64(size) * 1099511628211ULL ^ quint64(modified.toMSecsSinceEpoch());
+}
+
+QImage load(const QString &path, qreal dpr, QSize pixels)
+{
+    const QString name = fileFor(path, dpr);
+    if (name.isEmpty())
+        return {};
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QDataStream in(&file);
+    char magic[sizeof kMagic] = {};
+    quint64 key = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 format = 0;
+    qint32 bytesPerLine = 0;
+    if (in.readRawData(magic, sizeof magic) != int(sizeof magic) ||
+        !std::equal(std::begin(magic), std::end(magic), std::begin(kMagic)))
+        return {};
+    in >> key >> width >> height >> format >> bytesPerLine;
+    if (in.status() != QDataStream::Ok || key != sourceKey(path) ||
+        QSize(width, height) != pixels || format <= QImage::Format_Invalid ||
+        format >= QImage::NImageFormats)
+        return {};
+    QImage image(pixels, QImage::Format(format));
+    if (image.isNull() || image.bytesPerLine() != bytesPerLine ||
+        file.size() != kHeaderBytes + image.sizeInBytes())
+        return {};
+    if (file.read(reinterpret_cast<char *>(image.bits()), image.sizeInBytes()) !=
+        image.sizeInBytes())
+        return {};
+    return image;
+}
+
+void store(const QString &path, qreal dpr, const QImage &image)
+{
+    const QString name = fileFor(path, dpr);
+    if (name.isEmpty() || image.isNull() || !QDir().mkpath(directory()))
+        return;
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QDataStream out(&file);
+    out.writeRawData(kMagic, sizeof kMagic);
+    out << quint64(sourceKey(path)) << qint32(image.width()) << qint32(image.height())
+        << qint32(image.format()) << qint32(image.bytesPerLine());
+    out.writeRawData(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
+    if (out.status() == QDataStream::Ok)
+        file.commit();
+}
+
+} // namespace disk
+} // namespace
 
 ImageView::ImageView(const QString &path, Mode mode, QWidget *parent)
     : QWidget(parent)
@@ -92,10 +209,17 @@ void ImageView::decode(QSize pixels)
     // or a window resized back finds its pictures ready.
     if (findDecoded(pixels))
         return;
-    QImageReader reader(m_path);
-    reader.setScaledSize(pixels);
-    m_pixmap = QPixmap::fromImage(reader.read());
-    m_pixmap.setDevicePixelRatio(devicePixelRatioF());
+    const qreal dpr = devicePixelRatioF();
+    QImage image = disk::load(m_path, dpr, pixels);
+    if (image.isNull()) {
+        QImageReader reader(m_path);
+        reader.setScaledSize(pixels);
+        image = reader.read();
+        // Written after this paint has reached the screen, so the first frame does not wait.
+        QTimer::singleShot(0, [path = m_path, dpr, image] { disk::store(path, dpr, image); });
+    }
+    m_pixmap = QPixmap::fromImage(std::move(image));
+    m_pixmap.setDevicePixelRatio(dpr);
     QPixmapCache::insert(cacheKey(pixels), m_pixmap);
 }
 

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void reader_decodes();
     void duplicates_lastIsReadAndWrittenEarlierOnesKept();
     void writer_escapesOnlyWhatMustBeEscaped();
+    void writer_escapesWhereverTheyFall_data();
+    void writer_escapesWhereverTheyFall();
     void writer_roundTripsEveryUnit_data();
     void writer_roundTripsEveryUnit();
 };
@@ -224,6 +226,37 @@ void TestJsonObjectText::writer_escapesOnlyWhatMustBeEscaped()
     QCOMPARE(jsonStringToken(text),
              QByteArray("\"a\\\"b\\\\c/d\\n\\t\\r\\b\\f\\u0000\\u001f\x7f\\ufeff\\ud800x\\udfff"
                         "\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80\""));
+}
+
+// Long runs of plain ASCII are written in blocks: a unit to escape or to encode must come out
+// right at every place in and around a block, not only in short texts.
+void TestJsonObjectText::writer_escapesWhereverTheyFall_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("quote") << QStringLiteral("\"") << QByteArray("\\\"");
+    QTest::newRow("backslash") << QStringLiteral("\\") << QByteArray("\\\\");
+    QTest::newRow("line feed") << QStringLiteral("\n") << QByteArray("\\n");
+    QTest::newRow("control") << units({0x01}) << QByteArray("\\u0001");
+    QTest::newRow("delete, raw") << units({0x7f}) << QByteArray("\x7f");
+    QTest::newRow("two bytes") << units({0xe9}) << QByteArray("\xc3\xa9");
+    QTest::newRow("byte-order mark") << units({0xFEFF}) << QByteArray("\\ufeff");
+    QTest::newRow("lone surrogate") << units({0xD800}) << QByteArray("\\ud800");
+    QTest::newRow("pair") << QString::fromUtf8("\U0001F600") << QByteArray("\xf0\x9f\x98\x80");
+}
+
+void TestJsonObjectText::writer_escapesWhereverTheyFall()
+{
+    QFETCH(QString, unit);
+    QFETCH(QByteArray, written);
+    constexpr int kLength = 40;
+    for (int at = 0; at + unit.size() <= kLength; ++at) {
+        const int after = kLength - at - int(unit.size());
+        const QString text = QString(at, u'a') + unit + QString(after, u'b');
+        const QByteArray expected =
+            '"' + QByteArray(at, 'a') + written + QByteArray(after, 'b') + '"';
+        QVERIFY2(jsonStringToken(text) == expected, qPrintable(QStringLiteral("at %1").arg(at)));
+    }
 }
 
 void TestJsonObjectText::writer_roundTripsEveryUnit_data()

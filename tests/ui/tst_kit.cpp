@@ -19,13 +19,18 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 Q_DECLARE_METATYPE(ui::Interaction)
 
@@ -474,6 +479,71 @@ private Q_SLOTS:
         QVERIFY(missing.naturalSize().isEmpty());
         missing.resize(50, 50);
         missing.grab(); // paints nothing, and does not fail
+    }
+
+    // A picture decoded once is read back from the disk by a later run (here: a view after the
+    // in-memory cache is emptied); any file that does not fit is decoded afresh, never shown.
+    void imageView_decodedPixelsKeptOnDisk_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("fromDisk");
+        QTest::newRow("intact") << QString() << true;
+        QTest::newRow("truncated") << QStringLiteral("truncate") << false;
+        QTest::newRow("another program's file") << QStringLiteral("magic") << false;
+        QTest::newRow("picture changed since") << QStringLiteral("picture") << false;
+        QTest::newRow("shown at another size") << QStringLiteral("size") << false;
+    }
+
+    void imageView_decodedPixelsKeptOnDisk()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, fromDisk);
+        QTemporaryDir cache;
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", savedCache); });
+        QTemporaryDir dir;
+        const QString path = writePicture(dir, {400, 100});
+        const auto shown = [&path](QSize size) {
+            QPixmapCache::clear();
+            ui::ImageView view(path, ui::ImageView::Mode::Fill);
+            view.resize(size);
+            const QImage shot = view.grab().toImage();
+            kittest::settle(); // the decoded pixels reach the disk after the paint
+            return shot;
+        };
+        QCOMPARE(shown({200, 50}).pixelColor(100, 25), QColor(Qt::red));
+        const QFileInfoList files =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/pictures")
+                .entryInfoList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile file(files.first().filePath());
+        const qint64 pixelBytes = 200 * 50 * 4;
+        QCOMPARE(file.size() - pixelBytes, 32); // a short header, then the pixels as they are
+        // Blue pixels in the file show that a view reads it rather than the picture.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        for (qint64 i = bytes.size() - pixelBytes; i < bytes.size(); i += 4)
+            qToUnaligned(qToLittleEndian(quint32(0xff0000ff)), bytes.data() + i);
+        if (damage == u"truncate")
+            bytes.chop(4);
+        else if (damage == u"magic")
+            bytes[0] = 'X';
+        QVERIFY(file.resize(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QSize size(200, 50);
+        if (damage == u"picture") {
+            QImage other(400, 100, QImage::Format_ARGB32);
+            other.fill(Qt::green);
+            other.setPixel(0, 0, qRgb(1, 2, 3)); // another file size, whatever the clock says
+            QVERIFY(other.save(path));
+        } else if (damage == u"size") {
+            size = {100, 25};
+        }
+        const QColor expected =
+            fromDisk ? QColor(Qt::blue) : QColor(damage == u"picture" ? Qt::green : Qt::red);
+        QCOMPARE(shown(size).pixelColor(size.width() / 2, size.height() / 2), expected);
     }
 
     void card_shadowSitsUnderIt()
