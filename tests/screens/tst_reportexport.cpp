@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 using screens::ReportDialogs;
 using screens::ReportDocument;
@@ -228,6 +230,7 @@ private Q_SLOTS:
     void existingFile_isReplacedWhole();
     void cancel_changesNothing();
     void failedLoad_saysSoAndProducesNothing();
+    void systemSaveDialog_offersTheNameAndConfirmsReplacing();
 };
 
 void TestReportExport::actions_inTheTitleBarNamedAndReachable()
@@ -555,6 +558,48 @@ void TestReportExport::failedLoad_saysSoAndProducesNothing()
     QCOMPARE(s.answers->printQuestions, 0);
     QVERIFY(s.outIsEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("what was there"));
+}
+
+void TestReportExport::systemSaveDialog_offersTheNameAndConfirmsReplacing()
+{
+    // The platform's own dialog, as a user meets it (Qt's widget dialog off any desktop), with
+    // the user's answers typed into it once it is up.
+    Session s;
+    QVERIFY(s.open({}));
+    const QString suggested = s.file(QStringLiteral("VOQ Report 2026-03-05.md"));
+    const std::unique_ptr<ReportDialogs> dialogs = ReportDialogs::system();
+    auto answer = [&](const QString &typed, bool accept) {
+        QString checked;
+        QTimer::singleShot(0, s.page, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            checked = dialog->windowTitle() + u'|' + QString::number(dialog->acceptMode()) + u'|' +
+                      dialog->defaultSuffix() + u'|' + dialog->nameFilters().join(u';') + u'|' +
+                      QString::number(dialog->testOption(QFileDialog::DontConfirmOverwrite)) +
+                      u'|' + QDir(dialog->directory()).absolutePath() + u'|' +
+                      dialog->selectedFiles().value(0);
+            if (!typed.isEmpty())
+                dialog->selectFile(typed);
+            if (accept)
+                static_cast<QDialog *>(dialog)->accept(); // what Save does
+            else
+                dialog->reject();
+        });
+        const QString chosen =
+            dialogs->saveFileName(s.page, QStringLiteral("Save as Markdown"), suggested,
+                                  QStringLiteral("Markdown (*.md)"), QStringLiteral("md"));
+        return std::pair(checked, chosen);
+    };
+
+    const auto [offered, chosen] = answer({}, true);
+    QCOMPARE(offered, QStringLiteral("Save as Markdown|%1|md|Markdown (*.md)|0|%2|%3")
+                          .arg(int(QFileDialog::AcceptSave))
+                          .arg(s.out.path(), suggested));
+    QCOMPARE(chosen, suggested);
+    // A name typed without its suffix gets it; a cancel gives nothing.
+    QCOMPARE(answer(QStringLiteral("mine"), true).second, s.file(QStringLiteral("mine.md")));
+    QCOMPARE(answer({}, false).second, QString());
 }
 
 VOQ_TEST_MAIN(TestReportExport)
