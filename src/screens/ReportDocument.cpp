@@ -30,6 +30,7 @@ constexpr int kHeadingPixels = 22;
 constexpr int kNotesPixels = 16;
 constexpr int kFooterPixels = 12;
 constexpr qreal kBorder = 3;
+constexpr qreal kRadius = 10;
 constexpr qreal kPadding = 10;
 constexpr qreal kSectionGap = 20;
 // How far a line's edge may stray over a page's edge through rounding and still count as on its
@@ -249,9 +250,48 @@ int ReportDocument::paginate(QSizeF pageSize)
         const qreal notesBottom = notesTop + firstNotes.layout()->lineAt(0).height();
         if (page == pageOf(notesTop) && page == pageOf(notesBottom - 2 * kEdgeTolerance))
             continue;
-        setGapAbove(step, kSectionGap + ((page + 1) * pageSize.height() - top));
+        // A hair past the page's edge, so that no rounding leaves it on the page before.
+        setGapAbove(step, kSectionGap + ((page + 1) * pageSize.height() - top) + kEdgeTolerance);
     }
     return m_doc.pageCount();
+}
+
+void ReportDocument::paintPage(QPainter &painter, const QRectF &visible) const
+{
+    // Qt's own drawing of a paginated document paints the line above its clip too, so a page
+    // would carry, out of sight, the last line of the page before: in the file's text, and
+    // found twice by a search. Each line is drawn on the one page it lies on instead.
+    const QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+    auto onPage = [&](qreal top) {
+        return top + kEdgeTolerance >= visible.top() && top + kEdgeTolerance < visible.bottom();
+    };
+    painter.setPen(Qt::black);
+    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *lines = block.layout();
+        // Lines are placed from the block's position; a line moved to the next page carries
+        // the move itself.
+        const QPointF origin = layout->blockBoundingRect(block).topLeft();
+        for (int i = 0; lines && i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (onPage(origin.y() + line.y()))
+                line.draw(&painter, origin);
+        }
+    }
+    // The frames as on screen: rounded, in the step colour; a frame that runs over pages is
+    // closed on each, in the room the layout keeps for its border and padding there.
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const QTextFrame *frame : m_frames) {
+        const QTextFrameFormat format = frame->frameFormat();
+        QRectF box = layout->frameBoundingRect(const_cast<QTextFrame *>(frame));
+        box.adjust(0, format.topMargin(), 0, -format.bottomMargin());
+        box &= visible;
+        if (box.height() <= 2 * kBorder)
+            continue;
+        painter.setPen(QPen(format.borderBrush(), kBorder));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = kBorder / 2;
+        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+    }
 }
 
 bool ReportDocument::paint(QPagedPaintDevice &device)
@@ -268,8 +308,6 @@ bool ReportDocument::paint(QPagedPaintDevice &device)
     const QSizeF page(device.width() / sx, device.height() / sy - footerHeight);
     const int pages = paginate(page);
 
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage())
             return false;
@@ -277,8 +315,7 @@ bool ReportDocument::paint(QPagedPaintDevice &device)
         const QRectF visible(0, i * page.height(), page.width(), page.height());
         painter.translate(0, -visible.top());
         painter.setClipRect(visible);
-        context.clip = visible;
-        m_doc.documentLayout()->draw(&painter, context);
+        paintPage(painter, visible);
         painter.restore();
         painter.setFont(footerFont);
         painter.setPen(Qt::black);

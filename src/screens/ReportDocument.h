@@ -8,6 +8,7 @@
 
 class QLocale;
 class QPagedPaintDevice;
+class QPainter;
 class QTextBlock;
 class QTextFrame;
 
@@ -58,6 +59,9 @@ public:
     static QPageSize::PageSizeId paperFor(const QLocale &locale);
 
 private:
+    // Paints the part of the paginated document that `visible` shows, in its coordinates.
+    void paintPage(QPainter &painter, const QRectF &visible) const;
+
     // Widgets.
     QTextDocument m_doc;
     // State.

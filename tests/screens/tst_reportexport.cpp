@@ -166,6 +166,9 @@ QStringList textLines(const QStringList &pages)
     return lines;
 }
 
+// Longer lines of notes than this may wrap on paper.
+constexpr int kWrapsBeyond = 60;
+
 // Checks the PDF at `file` holds the report of `notes`: the header, the six headings in step
 // order, every line of notes exactly once and in its own section, and numbered pages.
 void checkReportPdf(const QString &file, const QStringList &notes, int *pageCount = nullptr)
@@ -187,10 +190,20 @@ void checkReportPdf(const QString &file, const QStringList &notes, int *pageCoun
     for (int i = 1; i < 6; ++i)
         QVERIFY2(headingAt.at(i) > headingAt.at(i - 1), qPrintable(kTitles.at(i)));
     headingAt.append(lines.size());
+    // A line that wraps comes out as several; its words, each written once, are counted then.
+    QStringList words;
+    for (const QString &line : lines)
+        words += line.split(u' ', Qt::SkipEmptyParts);
     for (int step = 1; step <= 6; ++step) {
         for (const QString &line : notes.value(step - 1).split(u'\n')) {
             if (line.trimmed().isEmpty())
                 continue;
+            if (line.size() > kWrapsBeyond) {
+                for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+                    QVERIFY2(words.count(word) == 1,
+                             qPrintable(word + QStringLiteral(" found %1 times").arg(words.count(word))));
+                continue;
+            }
             QCOMPARE(lines.count(line.trimmed()), 1);
             const qsizetype at = lines.indexOf(line.trimmed());
             QVERIFY2(at > headingAt.at(step - 1) && at < headingAt.at(step), qPrintable(line));
@@ -329,6 +342,11 @@ void TestReportExport::pdf_holdsEveryNoteOnceInOrder_data()
     QTest::newRow("a very long note")
         << QStringList{{}, {}, lines.join(u'\n'), QStringLiteral("after the long one"), {}, {}}
         << true;
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words.append(QStringLiteral("w%1").arg(i));
+    QTest::newRow("a paragraph that wraps over pages")
+        << QStringList{QStringLiteral("before"), words.join(u' '), {}, {}, {}, {}} << true;
     QTest::newRow("markup and letters beyond ASCII")
         << QStringList{QStringLiteral("<b>not bold</b> & <i>x</i>"),
                        QStringLiteral("**stars** _under_ `ticks` # hash"),
