@@ -10,7 +10,7 @@ usage: ./voq.sh COMMAND
   test       install what is missing, build, run every test headless
   asan-test  the same under AddressSanitizer and UndefinedBehaviorSanitizer
   fuzz [S]   fuzz the preference file's reader with libFuzzer for S seconds (60)
-  gallery    render every page to PNG under docs/screenshots/
+  gallery    render every page to PNG under docs/screenshots/, and the desktop window at 200%
   assets     redraw the pictures under assets/images/ and the app icon under assets/icons/
   package    build, then the Debian package build/default/voq_<version>_<arch>.deb, checked by lintian
   format     apply .clang-format to every source file
@@ -85,6 +85,7 @@ bench)
 gallery)
     build default
     QT_QPA_PLATFORM=offscreen build/default/scripts/gallery/voq_gallery docs/screenshots
+    QT_QPA_PLATFORM=offscreen build/default/scripts/gallery/voq_gallery --scale 2 docs/screenshots
     ;;
 assets)
     build default

@@ -35,7 +35,7 @@ LAYERS = {
     "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h"],
                               ["platform", "test-support-idle"]),
     "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
-    "test-support-app": (["tests/support/AppFixture.*"],
+    "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h"],
                          ["app", "test-support-ui", "test-support-platform"]),
     # Each layer's tests, with that layer's fixture.
     "test-ui": (["tests/ui/"], ["ui", "test-support-ui"]),

@@ -7,6 +7,7 @@
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/PageFrame.h"
+#include "ui/SharedPaletteStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +28,9 @@ void MyApp::applyTheme(QApplication &app)
     // One look on every system: the same style everywhere, light, with the primary colour for
     // selections and focus.
     // The kit's transitions take their pace from the style; tests slow it to a stop there.
+    // Pages opened again and again share the style's cached pieces instead of adding copies.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(new ui::AnimationStyle(fusion));
+        app.setStyle(new ui::AnimationStyle(new ui::SharedPaletteStyle(fusion)));
     QPalette pal = app.style()->standardPalette();
     pal.setColor(QPalette::Highlight, QColor(kPrimaryColor));
     pal.setColor(QPalette::HighlightedText, Qt::white);

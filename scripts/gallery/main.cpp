@@ -18,6 +18,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,6 +28,7 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <vector>
 
 using screens::MainScreen;
 using screens::ReportDialogs;
@@ -101,25 +105,57 @@ bool renderPdfPage(ReportScreen *page, const QString &pdf, const QString &png)
     return true;
 }
 
+// Hands a key to whatever has the focus, as the keyboard would.
+void press(Qt::Key key)
+{
+    if (QWidget *focus = QApplication::focusWidget()) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &up);
+    }
+    settle();
+}
+
 } // namespace
 
+// voq_gallery [--scale 2] [folder]: with --scale, the desktop window's pages on a screen at that
+// scale ("desktop-200-…" for 200%), to show that text and pictures stay sharp.
 int main(int argc, char *argv[])
 {
     // Notes written here must never reach the user's own preference file.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int scale = 1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--scale"));
+        at >= 0 && at + 1 < args.size()) {
+        scale = args.at(at + 1).toInt();
+        args.remove(at, 2);
+        if (scale < 1) {
+            QTextStream(stderr) << "gallery: --scale wants a whole number from 1 up\n";
+            return 2;
+        }
+        // Before the application exists, as a desktop set to that scale starts it.
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    }
 
     QApplication app(argc, argv);
     MyApp::applyTheme(app);
     ui::AnimationStyle::ofApplication()->setDuration(0);
     // Keep the pointer off every page, so no hover highlight shows in the pictures.
     QCursor::setPos(-1000, -1000);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString out = args.isEmpty() ? QStringLiteral(".") : args.first();
     QDir().mkpath(out);
 
-    const Shape shapes[] = {{"desktop", {1280, 720}, false},
-                            {"portrait", {720, 1280}, false},
-                            {"phone-landscape", {844, 390}, true}};
+    const std::vector<Shape> shapes =
+        scale == 1 ? std::vector<Shape>{{"desktop", {1280, 720}, false},
+                                        {"portrait", {720, 1280}, false},
+                                        {"phone-landscape", {844, 390}, true}}
+                   : std::vector<Shape>{
+                         {scale == 2 ? "desktop-200" : "desktop-scaled", {1280, 720}, false}};
     int written = 0;
     for (const Shape &shape : shapes) {
         MyApp window(nullptr,
@@ -152,6 +188,25 @@ int main(int argc, char *argv[])
         };
 
         snap(QStringLiteral("home"));
+        if (shape.size == QSize(1280, 720) && !shape.phone && scale == 1) {
+            // The focus ring, where the keyboard has reached a region of the diagram.
+            window.activateWindow();
+            settle();
+            for (int i = 0; i < 5; ++i)
+                press(Qt::Key_Tab);
+            snap(QStringLiteral("home-focus"));
+            // A click on the title, which does nothing, puts the user back at the mouse, so the
+            // pages opened next show no ring.
+            QWidget *title = window.home()->titleLabel();
+            const QPointF at = title->rect().center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent click(type, at, title->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(title, &click);
+            }
+            settle();
+        }
         window.home()
             ->stateButton(2)
             ->findChild<QAbstractButton *>(QStringLiteral("menuIcon"))

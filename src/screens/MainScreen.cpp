@@ -11,6 +11,7 @@
 #include "ui/HtmlView.h"
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
+#include "ui/InteractionLook.h"
 #include "ui/LayeredBox.h"
 #include "ui/Navigator.h"
 #include "ui/PopupMenu.h"
@@ -19,6 +20,8 @@
 #include "ui/TextRow.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <array>
@@ -94,16 +97,55 @@ QWidget *coloredBar(QWidget *parent)
     return bar;
 }
 
+// Alt+Down and the Menu key open a step menu from its state button as from its icon, as they open
+// a drop-down list: they are the menu's, not the drawer's, while the focus is on either.
+class MenuKeys final : public QObject {
+public:
+    MenuKeys(QAbstractButton *menuIcon, QWidget *watched)
+        : QObject(watched)
+        , m_menuIcon(menuIcon)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            const bool opens = (key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                               (key->key() == Qt::Key_Down && mods == Qt::AltModifier);
+            if (opens) {
+                key->accept();
+                if (event->type() == QEvent::KeyPress)
+                    m_menuIcon->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton *m_menuIcon;
+};
+
 // A state button with the icon of its step menu over its right end. The icon is a child of the
 // button, so a click on it never reaches the button underneath.
 class StateButton : public ui::RaisedButton {
 public:
-    StateButton(const QString &text, QWidget *parent)
+    StateButton(const QString &text, const QString &stateWord, QWidget *parent)
         : ui::RaisedButton(text, parent)
     {
         m_menuIcon = new ui::IconButton(ui::Icons::dropDownCircle(Qt::white), kMenuIconSize,
                                         kMenuIconSize, Qt::white, this);
         m_menuIcon->setObjectName(QStringLiteral("menuIcon"));
+        const QString menuName = u"Steps of " + stateWord;
+        m_menuIcon->setAccessibleName(menuName);
+        m_menuIcon->setToolTip(menuName);
+        ui::setAccessibleRole(m_menuIcon, QAccessible::ButtonMenu);
+        new MenuKeys(m_menuIcon, this);
+        new MenuKeys(m_menuIcon, m_menuIcon);
     }
     ui::IconButton *menuIcon() const { return m_menuIcon; }
 
@@ -130,6 +172,12 @@ MainScreen::MainScreen(QWidget *parent)
     setTitleBarColor(ui::accentColor(this));
     setLeading(Leading::Menu);
     connect(this, &ui::PageFrame::menuRequested, this, &MainScreen::openDrawer);
+    // The keys that open a window's menu open the drawer, while the keyboard is on this page.
+    for (const auto key : {Qt::Key_F10, Qt::Key_Menu}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &MainScreen::openDrawer);
+    }
 
     m_column = new QVBoxLayout(body());
     m_column->setContentsMargins(kBodyInset, 0, kBodyInset, 0);
@@ -149,6 +197,14 @@ MainScreen::MainScreen(QWidget *parent)
     // Takes the slack when there is no description, so the column ends with the buttons.
     m_slack = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_column->addSpacerItem(m_slack);
+
+    // Reading order: the diagram left to right, the description, then each state button followed
+    // by its menu.
+    QList<QWidget *> order(m_regions.cbegin(), m_regions.cend());
+    order.append(m_descriptionText);
+    for (ui::RaisedButton *button : std::as_const(m_stateButtons))
+        order << button << static_cast<StateButton *>(button)->menuIcon();
+    setReadingOrder(order);
 }
 
 QWidget *MainScreen::buildDiagram()
@@ -168,8 +224,10 @@ QWidget *MainScreen::buildDiagram()
         auto *region = new ui::HotRegion(ui::accentColor(this), layer);
         const QString name = QString::fromUtf16(r.name);
         region->setObjectName(u"region_" + name);
-        region->setAccessibleName(name);
+        // A region shows no text: a screen reader hears what it opens.
+        region->setAccessibleName(r.step ? name + QStringLiteral(", step %1").arg(r.step) : name);
         region->setToolTip(name);
+        m_regions.append(region);
         row->addWidget(region, r.weight);
         const int state = r.state;
         const int step = r.step;
@@ -194,7 +252,9 @@ QWidget *MainScreen::buildDescription()
     row->setSpacing(0);
     auto *text = new ui::HtmlView(m_description);
     text->setObjectName(QStringLiteral("description"));
+    text->setAccessibleName(QStringLiteral("VOQ Description"));
     text->setFragment(ContentsManager::main_description());
+    m_descriptionText = text;
     row->addWidget(coloredBar(m_description));
     row->addSpacing(kBarGap);
     row->addWidget(text, 1);
@@ -216,8 +276,11 @@ QWidget *MainScreen::buildStateButtons()
     };
     const Spec specs[] = {{u"Understand\n(Current State)", 1}, {u"Act\n(Desired State)", 2}};
     for (const Spec &spec : specs) {
-        auto *button = new StateButton(QString::fromUtf16(spec.label), holder);
+        const QString label = QString::fromUtf16(spec.label);
+        auto *button = new StateButton(label, label.section(u'\n', 0, 0), holder);
         button->setObjectName(QStringLiteral("stateButton%1").arg(spec.state));
+        // One line for a screen reader: "Understand (Current State)".
+        button->setAccessibleName(QString(label).replace(u'\n', u' '));
         button->setBackground(QColor::fromRgba(kStateButtonColor));
         button->setFontPixelSize(kStateLabelPixelSize);
         button->setLabelInsets(
@@ -297,6 +360,8 @@ ui::SideDrawer *MainScreen::getDrawer(QWidget *context)
     auto addRow = [&](const QString &text, int px, QColor color,
                       const std::function<void()> &open) {
         auto *row = new ui::TextRow(text, kDrawerRowHeight, list);
+        // The indent of the step rows is for the eye.
+        row->setAccessibleName(text.trimmed());
         row->setFont(boldFont(font(), px));
         row->setTextColor(color);
         column->addWidget(row);

@@ -19,7 +19,8 @@ class SideDrawer;
 namespace screens {
 
 // The home page: the framework diagram with its eight hot regions, the description, and the
-// two state buttons with their step menus. The bottom of the page stack.
+// two state buttons with their step menus. The bottom of the page stack. F10 or the Menu key
+// opens the drawer; Alt+Down or the Menu key on a state button opens its step menu.
 class MainScreen : public ui::PageFrame {
     Q_OBJECT
 public:
@@ -44,6 +45,8 @@ private:
 
     // Widgets.
     ui::LayeredBox *m_diagram = nullptr;
+    QList<ui::HotRegion *> m_regions;
+    QWidget *m_descriptionText = nullptr;
     QHBoxLayout *m_diagramRow = nullptr;
     QWidget *m_description = nullptr;
     QList<ui::RaisedButton *> m_stateButtons;

@@ -8,6 +8,7 @@
 #include "ui/GrowingTextEdit.h"
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
+#include "ui/InteractionLook.h"
 #include "ui/Navigator.h"
 
 #include <QLabel>
@@ -78,8 +79,12 @@ ReportScreen::ReportScreen(QWidget *parent)
     column->setSpacing(0);
     for (int step = 1; step <= tools::kStepCount; ++step) {
         const QColor color = QColor::fromRgba(ContentsManager::colors().at(step - 1));
+        const QString title = steps_titles.at(step - 1).toString();
         auto *section = new QWidget(content);
         section->setObjectName(QStringLiteral("section%1").arg(step));
+        // A screen reader hears the notes as a group of their own, named by the step.
+        ui::setAccessibleRole(section, QAccessible::Grouping);
+        section->setAccessibleName(title);
         auto *sectionColumn = new QVBoxLayout(section);
         sectionColumn->setContentsMargins(kSectionMargin, kSectionMargin, kSectionMargin,
                                           kSectionMargin);
@@ -100,6 +105,7 @@ ReportScreen::ReportScreen(QWidget *parent)
         // Notes are shown as the plain text they are, never read as markup.
         auto *notes = new ui::GrowingTextEdit;
         notes->setObjectName(QStringLiteral("notes%1").arg(step));
+        notes->setAccessibleName(title + u" notes");
         notes->setReadOnly(true);
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         notes->document()->setDocumentMargin(0);
@@ -120,6 +126,8 @@ ReportScreen::ReportScreen(QWidget *parent)
     m_scroll = new QScrollArea(body());
     m_scroll->setObjectName(QStringLiteral("reportScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab stops at the boxes, and the page scrolls to show the one reached.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(content);

@@ -79,6 +79,7 @@ StateScreen::StateScreen(int state, QWidget *parent)
     content->setObjectName(QStringLiteral("contentLayer"));
     m_text = new ui::HtmlView;
     m_text->setObjectName(QStringLiteral("stateText"));
+    m_text->setAccessibleName(title() + u" description");
     m_text->setDefaultTextColor(Qt::white);
     m_card = new ui::Card;
     m_card->setObjectName(QStringLiteral("stateCard"));
@@ -126,6 +127,11 @@ StateScreen::StateScreen(int state, QWidget *parent)
     auto *column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(area, kAreaFlex);
+
+    QList<QWidget *> order{m_text};
+    for (int i = 0; i < m_sequence->count(); ++i)
+        order.append(m_sequence->itemAt(i)->widget());
+    setReadingOrder(order);
 }
 
 ui::RaisedButton *StateScreen::getButton(const QString &title, QRgb color, int step)

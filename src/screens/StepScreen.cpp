@@ -82,6 +82,7 @@ StepScreen::StepScreen(int step, QWidget *parent)
 
     m_text = new ui::HtmlView;
     m_text->setObjectName(QStringLiteral("stepText"));
+    m_text->setAccessibleName(m_title.toString() + u" description");
     m_text->setTextMargins(QMargins(kTextPadding, kTextPadding, kTextPadding, kTextPadding));
     m_text->setFragment(m_msg);
 
@@ -131,6 +132,9 @@ StepScreen::StepScreen(int step, QWidget *parent)
     column->addLayout(m_content, 1);
     column->addLayout(buttons);
     column->addSpacing(kBottomStrip);
+
+    // The text first, whichever side of the picture it lies on, then the buttons left to right.
+    setReadingOrder({m_text, m_moreInfo, m_addNotes});
 }
 
 void StepScreen::relayout()
@@ -185,6 +189,7 @@ void StepScreen::openNotesDialog(QWidget *context, const QString &notes)
         return;
     auto *input = new ui::GrowingTextEdit;
     input->setObjectName(QStringLiteral("notesInput"));
+    input->setAccessibleName(QStringLiteral("Notes"));
     input->setText(notes);
     auto *dialog = new ui::AlertDialog(m_title.toString(), input);
     dialog->setObjectName(QStringLiteral("notesDialog"));

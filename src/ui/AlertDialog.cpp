@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -30,7 +31,7 @@ constexpr int kTitlePixelSize = 17;
 constexpr int kActionPixelSize = 17;
 // A press darkens an action, and so does the keyboard focus, more lightly; hover shows nothing.
 const InteractionLook kActionLook{
-    .highlight = Qt::black, .focus = 16 / 255.0, .pressed = 30 / 255.0};
+    .highlight = Qt::black, .focus = 16 / 255.0, .pressed = 30 / 255.0, .focusRing = true};
 
 class AlertBox : public QWidget {
 public:
@@ -44,6 +45,9 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(kSurface);
         p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+        // The box itself holds the focus when the alert opens: reached by keys, it says so.
+        if (hasKeyboardFocus(this))
+            FocusRing::paint(p, rect(), kRadius);
     }
 };
 
@@ -75,14 +79,8 @@ protected:
         p.setPen(m_style == AlertDialog::ActionStyle::Destructive ? kActionRed : kActionBlue);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
+        if (kActionLook.showsRing(this))
+            FocusRing::paint(p, rect());
     }
 
 private:
@@ -117,8 +115,14 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     setObjectName(QStringLiteral("alert"));
     m_box->setObjectName(QStringLiteral("alertBox"));
     setSurface(m_box);
-    // The box takes the focus when the alert opens, so no input inside grabs the keyboard.
+    // Tab goes round the alert's own controls, as a click reaches nothing under the barrier.
+    setFocusKeptInside(true);
+    // The box is the first control, and takes the focus when the alert opens, so no input inside
+    // grabs the keyboard; a screen reader announces it as the dialog it is, by its title.
     m_box->setFocusPolicy(Qt::StrongFocus);
+    trackInteraction(m_box);
+    setAccessibleRole(m_box, QAccessible::Dialog);
+    m_box->setAccessibleName(title);
 
     m_title->setObjectName(QStringLiteral("alertTitle"));
     m_title->setTextFormat(Qt::PlainText);
@@ -135,6 +139,7 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     m_contentHolder->installEventFilter(this);
     m_scroll->setObjectName(QStringLiteral("alertContent"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab stops at what it holds
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_contentHolder);
@@ -166,6 +171,17 @@ QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style)
     auto *button = new ActionButton(text, style, m_actionRow);
     button->setObjectName(QStringLiteral("alertAction%1").arg(m_actions.size()));
     row->addWidget(button, 1);
+    if (style == ActionStyle::Default) {
+        // Enter may belong to an input of the content (a new line); Ctrl+Enter is the default
+        // action's from anywhere in the alert.
+        for (const QKeyCombination key :
+             {Qt::ControlModifier | Qt::Key_Return, Qt::ControlModifier | Qt::Key_Enter,
+              Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Enter}) {
+            auto *shortcut = new QShortcut(QKeySequence(key), this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        }
+    }
     m_actions.append(button);
     return button;
 }

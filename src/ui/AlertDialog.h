@@ -13,7 +13,7 @@ namespace ui {
 // A compact alert in the middle of the window over a dimmed barrier, in the style of iOS: the
 // title at the top, content below it that scrolls once the alert would be taller than the
 // window, and the actions side by side along the bottom edge. It is an overlay layer of the
-// Navigator; a click on the barrier pops it.
+// Navigator; a click on the barrier pops it. Ctrl+Enter triggers the default action.
 class AlertDialog : public OverlayLayer {
     Q_OBJECT
 public:

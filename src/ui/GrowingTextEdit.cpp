@@ -1,5 +1,7 @@
 #include "ui/GrowingTextEdit.h"
 
+#include "ui/InteractionLook.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -24,6 +26,7 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
+    trackInteraction(this);
     // QPlainTextEdit counts its last line as shown only with a pixel to spare below it, and
     // would scroll text that fits exactly by one line. The viewport reaches that pixel past the
     // bottom edge, where it is clipped away.
@@ -217,9 +220,11 @@ void GrowingTextEdit::resizeEvent(QResizeEvent *event)
 void GrowingTextEdit::paintEvent(QPaintEvent *event)
 {
     QPlainTextEdit::paintEvent(event);
+    QPainter p(viewport());
+    if (hasKeyboardFocus(this))
+        FocusRing::paint(p, QRectF(viewport()->rect()).adjusted(0, 0, 0, -kSparePixel));
     if (isReadOnly())
         return; // the underline only says "you can type here"
-    QPainter p(viewport());
     const bool focused = hasFocus();
     const int h = focused ? kFocusedUnderline : kUnderline;
     p.fillRect(QRect(0, viewport()->height() - kSparePixel - h, viewport()->width(), h),

@@ -15,7 +15,8 @@ HotRegion::HotRegion(const QColor &highlight, QWidget *parent)
     , m_look{.highlight = highlight,
              .hover = kHoverOpacity,
              .focus = kHoverOpacity,
-             .pressed = kPressedOpacity}
+             .pressed = kPressedOpacity,
+             .focusRing = true}
 {
     trackInteraction(this);
     setCursor(Qt::PointingHandCursor);
@@ -25,9 +26,13 @@ HotRegion::HotRegion(const QColor &highlight, QWidget *parent)
 
 void HotRegion::paintEvent(QPaintEvent *)
 {
+    QPainter p(this);
     const QColor overlay = m_look.overlay(interactionOf(this));
     if (overlay.alpha() > 0)
-        QPainter(this).fillRect(rect(), overlay);
+        p.fillRect(rect(), overlay);
+    // The picture shows through the ring's middle, so the region keeps its place on it.
+    if (m_look.showsRing(this))
+        FocusRing::paint(p, rect());
 }
 
 } // namespace ui

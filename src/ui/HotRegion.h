@@ -6,8 +6,9 @@
 
 namespace ui {
 
-// A flat button with no label that draws nothing but the hover and press highlight, laid over a
-// picture to make a part of it clickable.
+// A flat button with no label that draws nothing but the hover and press highlight (and the focus
+// ring), laid over a picture to make a part of it clickable. Its name for a screen reader is its
+// accessible name, since it shows no text.
 class HotRegion : public QAbstractButton {
     Q_OBJECT
 public:

@@ -1,5 +1,9 @@
 #include "ui/HtmlView.h"
 
+#include "ui/InteractionLook.h"
+
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,7 +21,11 @@ HtmlView::HtmlView(QWidget *parent)
     setOpenExternalLinks(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected with the mouse only: with the keyboard, the keys scroll instead of moving a caret
+    // nobody sees.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::StrongFocus);
+    trackInteraction(this);
     setContextMenuPolicy(Qt::NoContextMenu);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
@@ -93,6 +101,61 @@ void HtmlView::collapseLoneLineBreaks()
         cursor.removeSelectedText();
         cursor.setBlockCharFormat(format);
     }
+}
+
+void HtmlView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QTextBrowser::keyPressEvent(event);
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_Space:
+        bar->triggerAction(shift ? QAbstractSlider::SliderPageStepSub
+                                 : QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    default:
+        QTextBrowser::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void HtmlView::paintEvent(QPaintEvent *event)
+{
+    QTextBrowser::paintEvent(event);
+    if (hasKeyboardFocus(this)) {
+        QPainter p(viewport());
+        FocusRing::paint(p, viewport()->rect());
+    }
+}
+
+void HtmlView::scrollContentsBy(int dx, int dy)
+{
+    QTextBrowser::scrollContentsBy(dx, dy);
+    // Scrolling moves the pixels drawn so far, the ring with them; the ring stays put.
+    if (hasKeyboardFocus(this))
+        viewport()->update();
 }
 
 void HtmlView::applyMargins()

@@ -6,7 +6,9 @@
 namespace ui {
 
 // Read-only formatted text laid out to the width of its box, scrolling vertically when taller.
-// It has no background of its own, so it shows the surface it sits on.
+// It has no background of its own, so it shows the surface it sits on. Tab stops at it; with the
+// focus, the arrow keys, Page Up, Page Down, Home, End and Space scroll it. A screen reader reads
+// it as text.
 class HtmlView : public QTextBrowser {
     Q_OBJECT
 public:
@@ -18,6 +20,11 @@ public:
     void setTextMargins(const QMargins &margins);
     // Shows an HTML fragment (no document, head or body element needed).
     void setFragment(const QString &html);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void applyMargins();

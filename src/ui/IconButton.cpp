@@ -18,7 +18,8 @@ IconButton::IconButton(const QIcon &icon, int size, int iconSize, const QColor &
     , m_look{.highlight = highlight,
              .hover = kHoverOpacity,
              .focus = kFocusOpacity,
-             .pressed = kPressedOpacity}
+             .pressed = kPressedOpacity,
+             .focusRing = true}
 {
     setIcon(icon);
     setIconSize(QSize(iconSize, iconSize));
@@ -43,6 +44,8 @@ void IconButton::paintEvent(QPaintEvent *)
     const QRect target((width() - is.width()) / 2, (height() - is.height()) / 2, is.width(),
                        is.height());
     icon().paint(&p, target);
+    if (m_look.showsRing(this))
+        FocusRing::paint(p, rect(), std::min(width(), height()) / 2.0);
 }
 
 } // namespace ui

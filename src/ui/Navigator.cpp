@@ -1,5 +1,6 @@
 #include "ui/Navigator.h"
 
+#include "ui/FocusChain.h"
 #include "ui/Motion.h"
 #include "ui/Notice.h"
 
@@ -23,7 +24,7 @@ Navigator::Navigator(QWidget *home, QWidget *parent)
     home->setParent(this);
     home->setGeometry(rect());
     home->show();
-    m_layers.append({home, LayerKind::Page});
+    m_layers.append({home, LayerKind::Page, nullptr});
 
     // The platform's back action: Esc on a desktop, the Back key on phones.
     for (const auto &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Back)}) {
@@ -46,9 +47,10 @@ Navigator *Navigator::of(const QWidget *context)
 
 void Navigator::push(QWidget *layer, LayerKind kind)
 {
+    QWidget *focus = window()->focusWidget();
     layer->setParent(this);
     layer->setGeometry(rect());
-    m_layers.append({layer, kind});
+    m_layers.append({layer, kind, isAncestorOf(focus) ? focus : nullptr});
     updateInput();
     layer->show();
     layer->raise();
@@ -68,7 +70,7 @@ void Navigator::push(QWidget *layer, LayerKind kind)
         updateVisibility();
     }
     // Keyboard focus moves into the new layer, so Tab never reaches a covered page.
-    layer->setFocus(Qt::OtherFocusReason);
+    focusInto(layer);
     Q_EMIT topChanged(layer);
 }
 
@@ -82,9 +84,29 @@ void Navigator::pop()
     animateOut(gone.widget);
     // Whatever plays the departure lies over the layers; the notice stays on top of it.
     raiseNotice();
-    if (QWidget *below = top())
-        below->setFocus(Qt::OtherFocusReason);
+    // The keyboard goes back to the control that opened the layer, if it is still there to take it.
+    QWidget *below = top();
+    QWidget *opener = gone.opener;
+    if (opener && below && (opener == below || below->isAncestorOf(opener)) &&
+        opener->isVisibleTo(below) && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
+    else if (below)
+        focusInto(below);
     Q_EMIT topChanged(top());
+}
+
+void Navigator::focusInto(QWidget *layer)
+{
+    // A layer that has put the focus on a control of its own keeps that choice.
+    QWidget *chosen = layer->focusWidget();
+    if (chosen && layer->isAncestorOf(chosen) && chosen->isVisibleTo(layer)) {
+        chosen->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget *first = firstTabStop(layer))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        layer->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::animateOut(QWidget *layer)

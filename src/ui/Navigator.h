@@ -36,9 +36,11 @@ public:
     // The stack that `context` lives in, or nullptr once its layer has been popped.
     static Navigator *of(const QWidget *context);
 
-    // Takes ownership and shows `layer` on top.
+    // Takes ownership and shows `layer` on top; the keyboard goes to its first control, or to
+    // the one it has chosen itself.
     void push(QWidget *layer, LayerKind kind = LayerKind::Page);
-    // Removes the top layer, unless it is the home page, and shows the one below unchanged.
+    // Removes the top layer, unless it is the home page, and shows the one below unchanged; the
+    // keyboard goes back to the control that had it when the layer came.
     void pop();
 
     QWidget *top() const;
@@ -62,7 +64,11 @@ private:
     struct Layer {
         QWidget *widget;
         LayerKind kind;
+        // Where the keyboard was when the layer came; it goes back there when the layer goes.
+        QPointer<QWidget> opener;
     };
+    // The keyboard goes to the first control of the layer on top (or to whatever it chose itself).
+    void focusInto(QWidget *layer);
     // Pages hidden under an opaque page cost nothing to paint; they keep all their state.
     void updateVisibility();
     // Only the top layer takes the mouse: a page sliding in, or one on its way out, leaves the

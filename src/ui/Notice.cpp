@@ -2,6 +2,7 @@
 
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
+#include "ui/InteractionLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,8 @@ Notice::Notice(QWidget *parent)
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A screen reader hears the message when it shows, wherever the focus is.
+    setAccessibleRole(this, QAccessible::AlertMessage);
     m_label->setObjectName(QStringLiteral("noticeText"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
@@ -65,10 +68,13 @@ Notice::~Notice()
 void Notice::showText(const QString &text)
 {
     m_label->setText(text);
+    setAccessibleName(text);
     show();
     m_dismiss->show();
     raiseAll();
     m_timer.start(kVisibleMs);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 QString Notice::text() const

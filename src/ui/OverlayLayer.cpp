@@ -1,5 +1,6 @@
 #include "ui/OverlayLayer.h"
 
+#include "ui/FocusChain.h"
 #include "ui/Navigator.h"
 
 #include <QMouseEvent>
@@ -41,17 +42,7 @@ bool OverlayLayer::focusNextPrevChild(bool next)
 {
     if (!m_focusKeptInside)
         return QWidget::focusNextPrevChild(next);
-    QWidget *start = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : this;
-    QWidget *w = start;
-    do {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (w != start);
-    return false;
+    return moveFocusWithin(this, next);
 }
 
 } // namespace ui

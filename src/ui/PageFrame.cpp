@@ -1,9 +1,12 @@
 #include "ui/PageFrame.h"
 
+#include "ui/FocusChain.h"
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
+#include "ui/InteractionLook.h"
 #include "ui/Navigator.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
@@ -73,6 +76,8 @@ PageFrame::PageFrame(QWidget *parent)
     bar->addWidget(m_title, 1);
 
     m_body->setObjectName(QStringLiteral("body"));
+    // A screen reader entering the page names it, by its title.
+    setAccessibleRole(this, QAccessible::Pane);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -83,6 +88,7 @@ PageFrame::PageFrame(QWidget *parent)
 void PageFrame::setTitle(const QString &title)
 {
     m_title->setText(title);
+    setAccessibleName(title);
 }
 
 QString PageFrame::title() const
@@ -116,7 +122,7 @@ void PageFrame::setLeading(Leading leading)
     case Leading::Menu:
         m_leadingButton->setIcon(Icons::menu(Qt::white));
         m_leadingButton->setToolTip(tr("Open navigation menu"));
-        m_leadingButton->setAccessibleName(tr("Open navigation menu"));
+        m_leadingButton->setAccessibleName(tr("Open navigation"));
         m_leadingButton->show();
         break;
     }
@@ -154,6 +160,41 @@ void PageFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
+}
+
+void PageFrame::setReadingOrder(const QList<QWidget *> &controls)
+{
+    m_readingOrder.clear();
+    for (QWidget *w : controls)
+        m_readingOrder.append(w);
+    applyReadingOrder();
+}
+
+void PageFrame::applyReadingOrder()
+{
+    QList<QWidget *> body;
+    for (const QPointer<QWidget> &w : std::as_const(m_readingOrder))
+        body.append(w.data());
+    if (m_readingOrder.isEmpty())
+        body = tabStops(m_body, false);
+    chainTabOrder(tabStops(m_titleBar, false) + body);
+}
+
+void PageFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Again as the page comes into view: a control added to the title bar later joins the order
+    // where it stands.
+    applyReadingOrder();
+    // A page that comes into view, opened or uncovered, tells a screen reader its title; the
+    // focus that comes with it names the control.
+    QAccessibleEvent named(m_title, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+}
+
+bool PageFrame::focusNextPrevChild(bool next)
+{
+    return moveFocusWithin(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -46,12 +47,20 @@ public:
     IconButton *leadingButton() const { return m_leadingButton; }
     QWidget *body() const { return m_body; }
 
+    // Tab goes from the title bar's controls through `controls` in the order given; a page lists
+    // its body's controls in reading order, and whatever the title bar holds comes first, in its
+    // own order, whenever it was added. Without a list the body's controls go in the order made.
+    void setReadingOrder(const QList<QWidget *> &controls);
+
 Q_SIGNALS:
     void menuRequested();
 
 protected:
     virtual void relayout() {}
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The keyboard stays on the page: what lies under it, or slides out over it, is out of reach.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Widgets.
@@ -60,8 +69,11 @@ private:
     QLabel *m_title;
     QList<IconButton *> m_trailing;
     QWidget *m_body;
+    void applyReadingOrder();
+
     // State.
     Leading m_leading = Leading::None;
+    QList<QPointer<QWidget>> m_readingOrder;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/PopupMenu.h"
 
+#include "ui/InteractionLook.h"
 #include "ui/TextRow.h"
 
 #include <QKeyEvent>
@@ -21,6 +22,7 @@ PopupMenu::PopupMenu(QWidget *anchor)
     setObjectName(QStringLiteral("popupMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleRole(this, QAccessible::PopupMenu);
     m_column->setContentsMargins(1, kVerticalPadding, 1, kVerticalPadding);
     m_column->setSpacing(0);
 }
@@ -32,6 +34,8 @@ TextRow *PopupMenu::addEntry(const QString &text, int value, const QFont &font, 
     row->setFont(font);
     row->setTextColor(color);
     row->setProperty("value", value);
+    setAccessibleRole(row, QAccessible::MenuItem);
+    row->setAccessibleName(text.trimmed());
     connect(row, &TextRow::clicked, this, [this, value] {
         // Close first: whatever the choice opens should not sit under a menu.
         close();
@@ -62,8 +66,24 @@ void PopupMenu::popup()
     }
     setGeometry(QRect(pos, size));
     show();
-    // The menu itself takes the focus, so no entry looks selected until the keyboard asks.
-    setFocus(Qt::PopupFocusReason);
+    // Opened by a key, the menu puts the first entry under the keys; opened by a click, the menu
+    // itself takes the focus, so no entry looks selected until the keyboard asks.
+    if (keyboardInUse() && !m_entries.isEmpty())
+        m_entries.first()->setFocus(Qt::TabFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
+}
+
+bool PopupMenu::focusNextPrevChild(bool next)
+{
+    // Tab and the arrows go round the entries; the menu itself is no stop.
+    const auto at = m_entries.indexOf(qobject_cast<TextRow *>(focusWidget()));
+    if (m_entries.isEmpty())
+        return false;
+    const qsizetype n = m_entries.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    m_entries.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void PopupMenu::keyPressEvent(QKeyEvent *event)

@@ -13,7 +13,8 @@ class TextRow;
 
 // A menu that pops up at an anchor (an icon) and hands the integer of the chosen entry to
 // triggered(). A click outside or Esc dismisses it without a choice. It deletes itself when
-// closed.
+// closed. The arrow keys move between the entries and Enter or Space chooses one; opened by a key,
+// it starts with the first entry under the keys.
 class PopupMenu : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Widgets.

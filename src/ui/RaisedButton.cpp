@@ -16,9 +16,6 @@ constexpr qreal kHoverElevation = 4;
 constexpr qreal kPressedElevation = 8;
 // No overlay: the background stays the button's own colour; the keyboard focus shows as a ring.
 const InteractionLook kButtonLook{.focusRing = true};
-const QColor kRingColor(255, 255, 255, 170);
-constexpr int kRingWidth = 2;
-constexpr int kRingInset = 3;
 
 qreal elevationFor(Interaction state)
 {
@@ -101,13 +98,9 @@ void RaisedButton::paintEvent(QPaintEvent *)
     p.setBrush(m_background);
     p.drawRoundedRect(shape, kRadius, kRadius);
 
-    if (kButtonLook.showsRing(this)) {
-        // The ring sits inside the shape so the background stays the button's own colour.
-        p.setPen(QPen(kRingColor, kRingWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(shape.adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset),
-                          kRadius - 1, kRadius - 1);
-    }
+    // The ring lies along the inside of the shape, so the button keeps its size and its colour.
+    if (kButtonLook.showsRing(this))
+        FocusRing::paint(p, shape, kRadius);
 
     p.setPen(Qt::white);
     p.setFont(font());

@@ -36,6 +36,8 @@ SideDrawer::SideDrawer(QWidget *content, qreal elevation, QWidget *parent)
     m_panel->setAutoFillBackground(true);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab stops at the rows, not at the list around them; reaching a row scrolls it into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(content);

@@ -10,7 +10,7 @@ namespace ui {
 namespace {
 // The row darkens: a little under the mouse, more with the keyboard on it, most when pressed.
 const InteractionLook kRowLook{
-    .highlight = Qt::black, .hover = 0.04, .focus = 0.10, .pressed = 0.12};
+    .highlight = Qt::black, .hover = 0.04, .focus = 0.10, .pressed = 0.12, .focusRing = true};
 } // namespace
 
 TextRow::TextRow(const QString &text, int height, QWidget *parent)
@@ -45,15 +45,13 @@ void TextRow::paintEvent(QPaintEvent *)
     // Leading spaces are part of some rows' text, so the text is drawn as it stands.
     p.drawText(rect().adjusted(kPaddingX, 0, -kPaddingX, 0),
                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+    if (kRowLook.showsRing(this))
+        FocusRing::paint(p, rect());
 }
 
 void TextRow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        click();
-        return;
     case Qt::Key_Down:
         focusNextPrevChild(true);
         return;

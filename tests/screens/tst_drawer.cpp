@@ -340,10 +340,15 @@ void TestDrawer::keyboard_reachesAndActivatesRows()
     QWidget *viewport = drawer->scrollArea()->viewport();
 
     // Tab and Shift+Tab reach every row, in order, each shown when it has the focus, and
-    // never leave the drawer for the page under it.
+    // never leave the drawer for the page under it. The drawer opens on its first row, and three
+    // full rounds of Tab bring the focus back there before Shift+Tab goes the other way.
+    const int rows = kRows - 1;
+    QCOMPARE(QApplication::focusWidget(), drawerChildren(drawer).at(1));
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         QList<ui::TextRow *> reached;
-        for (int i = 0; i < 3 * kRows; ++i) {
+        for (int i = 0; i < 3 * rows; ++i) {
+            if (key == Qt::Key_Backtab)
+                QTest::keyClick(QApplication::focusWidget(), key);
             QWidget *focus = QApplication::focusWidget();
             QVERIFY(focus);
             QVERIFY2(focus == drawer || drawer->isAncestorOf(focus),
@@ -354,7 +359,8 @@ void TestDrawer::keyboard_reachesAndActivatesRows()
                 if (!reached.contains(row))
                     reached.append(row);
             }
-            QTest::keyClick(focus, key);
+            if (key == Qt::Key_Tab)
+                QTest::keyClick(focus, key);
         }
         QCOMPARE(reached.size(), kRows - 1);
         const QString first = QStringLiteral("VOQ Description");

@@ -15,22 +15,29 @@
 #include "ui/OverlayLayer.h"
 #include "ui/PageFrame.h"
 #include "ui/PopupMenu.h"
+#include "ui/SharedPaletteStyle.h"
 #include "ui/TextRow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QCommonStyle>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QtEndian>
+
+#include <cmath>
 
 Q_DECLARE_METATYPE(ui::Interaction)
 
@@ -258,30 +265,38 @@ private Q_SLOTS:
         QTest::addColumn<QList<Qt::FocusReason>>("focus");
         QTest::addColumn<ui::Interaction>("state");
         QTest::addColumn<ui::Interaction>("pointer");
+        // The last input before the focus moves: a key, or else a click beside the buttons.
+        QTest::addColumn<bool>("afterKey");
         using R = QList<Qt::FocusReason>;
         using I = ui::Interaction;
-        QTest::newRow("rest") << false << false << R{} << I::Rest << I::Rest;
-        QTest::newRow("hover") << false << true << R{} << I::Hover << I::Hover;
-        QTest::newRow("pressed") << true << false << R{} << I::Pressed << I::Pressed;
-        QTest::newRow("tab") << false << false << R{Qt::TabFocusReason} << I::Focus << I::Rest;
+        QTest::newRow("rest") << false << false << R{} << I::Rest << I::Rest << false;
+        QTest::newRow("hover") << false << true << R{} << I::Hover << I::Hover << false;
+        QTest::newRow("pressed") << true << false << R{} << I::Pressed << I::Pressed << false;
+        QTest::newRow("tab") << false << false << R{Qt::TabFocusReason} << I::Focus << I::Rest
+                             << false;
         QTest::newRow("backtab") << false << false << R{Qt::BacktabFocusReason} << I::Focus
-                                 << I::Rest;
+                                 << I::Rest << false;
         QTest::newRow("shortcut") << false << false << R{Qt::ShortcutFocusReason} << I::Focus
-                                  << I::Rest;
-        QTest::newRow("click") << false << false << R{Qt::MouseFocusReason} << I::Rest << I::Rest;
+                                  << I::Rest << false;
+        QTest::newRow("click") << false << false << R{Qt::MouseFocusReason} << I::Rest << I::Rest
+                               << false;
         QTest::newRow("given by the stack")
-            << false << false << R{Qt::OtherFocusReason} << I::Rest << I::Rest;
+            << false << false << R{Qt::OtherFocusReason} << I::Rest << I::Rest << false;
+        // The stack hands the focus on after a key: the user is at the keyboard and sees where.
+        QTest::newRow("given by the stack after a key")
+            << false << false << R{Qt::OtherFocusReason} << I::Focus << I::Rest << true;
         QTest::newRow("window activated first")
-            << false << false << R{Qt::ActiveWindowFocusReason} << I::Rest << I::Rest;
+            << false << false << R{Qt::ActiveWindowFocusReason} << I::Rest << I::Rest << false;
         QTest::newRow("tab, then the window again")
             << false << false << R{Qt::TabFocusReason, Qt::ActiveWindowFocusReason} << I::Focus
-            << I::Rest;
+            << I::Rest << false;
         QTest::newRow("tab, then a click")
-            << false << false << R{Qt::TabFocusReason, Qt::MouseFocusReason} << I::Rest << I::Rest;
+            << false << false << R{Qt::TabFocusReason, Qt::MouseFocusReason} << I::Rest << I::Rest
+            << false;
         QTest::newRow("focus over hover")
-            << false << true << R{Qt::TabFocusReason} << I::Focus << I::Hover;
+            << false << true << R{Qt::TabFocusReason} << I::Focus << I::Hover << false;
         QTest::newRow("press over all")
-            << true << true << R{Qt::TabFocusReason} << I::Pressed << I::Pressed;
+            << true << true << R{Qt::TabFocusReason} << I::Pressed << I::Pressed << false;
     }
     void interactionLook_stateOfAButton()
     {
@@ -290,12 +305,17 @@ private Q_SLOTS:
         QFETCH(QList<Qt::FocusReason>, focus);
         QFETCH(ui::Interaction, state);
         QFETCH(ui::Interaction, pointer);
+        QFETCH(bool, afterKey);
         QWidget window;
         auto *other = new QPushButton(&window);
         auto *row = new ui::TextRow(QStringLiteral("row"), 40, &window);
         row->move(0, 40);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (afterKey)
+            QTest::keyClick(&window, Qt::Key_Shift);
+        else
+            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(150, 150));
         for (Qt::FocusReason reason : focus) {
             other->setFocus(Qt::OtherFocusReason);
             row->setFocus(reason);
@@ -508,7 +528,7 @@ private Q_SLOTS:
             QPixmapCache::clear();
             ui::ImageView view(path, ui::ImageView::Mode::Fill);
             view.resize(size);
-            const QImage shot = view.grab().toImage();
+            QImage shot = view.grab().toImage();
             kittest::settle(); // the decoded pixels reach the disk after the paint
             return shot;
         };
@@ -518,7 +538,7 @@ private Q_SLOTS:
                 .entryInfoList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QFile file(files.first().filePath());
-        const qint64 pixelBytes = 200 * 50 * 4;
+        const qint64 pixelBytes = qint64(200) * 50 * 4;
         QCOMPARE(file.size() - pixelBytes, 32); // a short header, then the pixels as they are
         // Blue pixels in the file show that a view reads it rather than the picture.
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -544,6 +564,40 @@ private Q_SLOTS:
         const QColor expected =
             fromDisk ? QColor(Qt::blue) : QColor(damage == u"picture" ? Qt::green : Qt::red);
         QCOMPARE(shown(size).pixelColor(size.width() / 2, size.height() / 2), expected);
+    }
+
+    // Equal palettes of separate pages reach the style below as one palette, so what it caches
+    // under the palette's key is kept once, not once per page opened.
+    void sharedPaletteStyle_equalPalettesReachTheStyleAsOne()
+    {
+        class Recorder : public QCommonStyle {
+        public:
+            void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                    QPainter *painter, const QWidget *widget) const override
+            {
+                keys.append(option->palette.cacheKey());
+                QCommonStyle::drawComplexControl(control, option, painter, widget);
+            }
+            mutable QList<qint64> keys;
+        };
+        auto *recorder = new Recorder;
+        ui::SharedPaletteStyle style(recorder);
+        const auto draw = [&style](QColor window) {
+            QWidget page;
+            QPalette palette = page.palette();
+            palette.setColor(QPalette::Window, window); // a palette of the page's own
+            page.setPalette(palette);
+            auto *bar = new QScrollBar(Qt::Vertical, &page);
+            bar->setStyle(&style);
+            bar->resize(16, 200);
+            bar->grab();
+        };
+        draw(Qt::white);
+        draw(Qt::white);
+        draw(Qt::red);
+        QCOMPARE(recorder->keys.size(), 3);
+        QCOMPARE(recorder->keys.at(1), recorder->keys.at(0));
+        QVERIFY(recorder->keys.at(2) != recorder->keys.at(0));
     }
 
     void card_shadowSitsUnderIt()
@@ -586,6 +640,105 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), 9);
+    }
+
+    void pageFrame_tabGoesFromTheTitleBarThroughTheReadingOrder_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("order listed") << true;
+        QTest::newRow("order made") << false;
+    }
+    void pageFrame_tabGoesFromTheTitleBarThroughTheReadingOrder()
+    {
+        QFETCH(bool, listed);
+        auto *home = new ui::PageFrame;
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowActive(&nav));
+        auto *page = new ui::PageFrame;
+        page->setLeading(ui::PageFrame::Leading::Close);
+        auto *column = new QVBoxLayout(page->body());
+        QList<QWidget *> body;
+        for (const char *name : {"second", "first"}) {
+            auto *button = new QPushButton(QString::fromLatin1(name), page->body());
+            button->setObjectName(QString::fromLatin1(name));
+            column->addWidget(button);
+            body.prepend(button);
+        }
+        if (listed)
+            page->setReadingOrder(body);
+        // A control the title bar gains after the body was made, at its trailing end.
+        auto *trailing = new QPushButton(QStringLiteral("trailing"), page->titleBar());
+        trailing->setObjectName(QStringLiteral("trailing"));
+        page->titleBar()->layout()->addWidget(trailing);
+        nav.push(page);
+        kittest::settle();
+
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            reached << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList bodyOrder =
+            listed ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
+                   : QStringList{QStringLiteral("second"), QStringLiteral("first")};
+        QCOMPARE(reached,
+                 QStringList({QStringLiteral("leadingButton"), QStringLiteral("trailing")}) +
+                     bodyOrder);
+        // Round to the start, never to the page below.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("leadingButton"));
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void focusRing_standsOutOnEveryBackground_data()
+    {
+        QTest::addColumn<QColor>("background");
+        // The surfaces a control sits on: white pages, the primary blue of title bars, cards and
+        // buttons, buttons in each step's colour, the alert's grey, a dark one.
+        for (const QRgb rgb : {0xFFFFFFFF, 0xFF0D47A1, 0xFF4CAF50, 0xFFFBC02D, 0xFF43A047,
+                               0xFF2196F3, 0xFFF44336, 0xFFF4F4F6, 0xFF202020})
+            QTest::addRow("#%06x", rgb & 0xFFFFFF) << QColor::fromRgba(rgb);
+    }
+    void focusRing_standsOutOnEveryBackground()
+    {
+        QFETCH(QColor, background);
+        QImage surface(40, 30, QImage::Format_ARGB32);
+        surface.fill(background);
+        {
+            QPainter p(&surface);
+            ui::FocusRing::paint(p, QRectF(surface.rect()), 4);
+        }
+        // Relative luminance and contrast as WCAG measures them; 3 : 1 is its bar for a focus
+        // indicator.
+        auto luminance = [](const QColor &c) {
+            auto channel = [](qreal v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        auto contrast = [&](const QColor &a, const QColor &b) {
+            const qreal la = luminance(a);
+            const qreal lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        // Along each side: the dark line at the edge, the light one inside it.
+        for (const QPoint &outer : {QPoint(20, 1), QPoint(20, 28), QPoint(1, 15), QPoint(38, 15)}) {
+            QCOMPARE(surface.pixelColor(outer).rgb(), ui::FocusRing::kOuter.rgb());
+            const QPoint inward(outer.x() == 1    ? 2
+                                : outer.x() == 38 ? -2
+                                                  : 0,
+                                outer.y() == 1    ? 2
+                                : outer.y() == 28 ? -2
+                                                  : 0);
+            QCOMPARE(surface.pixelColor(outer + inward).rgb(), ui::FocusRing::kInner.rgb());
+        }
+        // The middle is left as it was.
+        QCOMPARE(surface.pixelColor(20, 15), background);
+        const qreal best = std::max(contrast(ui::FocusRing::kOuter, background),
+                                    contrast(ui::FocusRing::kInner, background));
+        QVERIFY2(best >= 3, qPrintable(QString::number(best)));
     }
 };
 
