@@ -12,6 +12,8 @@ packages=(
     # The install tests: the desktop's and AppStream's validators; the Debian package's
     # dependencies (dpkg-shlibdeps) and its check.
     desktop-file-utils appstream dpkg-dev lintian
+    # The report's PDFs: read back as text by the tests, the first page drawn for the gallery.
+    poppler-utils
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the

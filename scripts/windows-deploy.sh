@@ -15,8 +15,10 @@ objdump=${3:-x86_64-w64-mingw32-objdump}
 cxx=${4:-x86_64-w64-mingw32-g++-posix}
 
 # The plugins a Qt Widgets program with Qt Network loads; qoffscreen is the tests' platform.
+# Printing needs a printsupport plugin only where Qt builds it as one (Qt 6 keeps Windows
+# printing inside Qt6PrintSupport.dll, which the imports below bring along).
 plugins=(platforms/qwindows.dll platforms/qoffscreen.dll)
-for group in styles imageformats tls; do
+for group in styles imageformats tls printsupport; do
     for p in "$qt/plugins/$group"/*.dll; do
         [ -e "$p" ] && plugins+=("$group/${p##*/}")
     done

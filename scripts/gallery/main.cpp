@@ -2,6 +2,7 @@
 // sideways, to PNG files: the pictures the README shows and reviewers hold against the design.
 #include "MyApp.h"
 #include "screens/MainScreen.h"
+#include "screens/ReportExport.h"
 #include "screens/ReportScreen.h"
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -28,6 +31,8 @@
 #include <vector>
 
 using screens::MainScreen;
+using screens::ReportDialogs;
+using screens::ReportExport;
 using screens::ReportScreen;
 using screens::StateScreen;
 using screens::StepScreen;
@@ -50,6 +55,54 @@ void settle()
         QTextStream(stderr) << "gallery: the window did not come to rest\n";
         std::exit(1);
     }
+}
+
+// Answers the report's save dialog with one file and cancels anything else.
+class SaveTo final : public ReportDialogs {
+public:
+    explicit SaveTo(QString file)
+        : m_file(std::move(file))
+    {}
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &,
+                         const QString &) override
+    {
+        return m_file;
+    }
+    bool setUpPrinter(QWidget *, QPrinter &) override { return false; }
+
+private:
+    QString m_file;
+};
+
+// The first page of the PDF the report page saves, drawn by pdftoppm into `png`.
+bool renderPdfPage(ReportScreen *page, const QString &pdf, const QString &png)
+{
+    page->setDialogs(std::make_unique<SaveTo>(pdf));
+    bool done = false;
+    QObject::connect(page->exporter(), &ReportExport::finished, page, [&done] { done = true; });
+    page->exporter()->run(ReportExport::Action::SavePdf);
+    settle();
+    if (!done || !QFileInfo::exists(pdf)) {
+        QTextStream(stderr) << "gallery: the report was not saved as PDF\n";
+        return false;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+        QTextStream(stderr)
+            << "gallery: pdftoppm (poppler-utils) is missing: no picture of the PDF\n";
+        return false;
+    }
+    QString stem = png;
+    stem.chop(4); // pdftoppm adds ".png" itself
+    QProcess run;
+    run.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+               QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+               QStringLiteral("-singlefile"), pdf, stem});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0) {
+        QTextStream(stderr) << "gallery: pdftoppm failed: " << run.readAllStandardError() << '\n';
+        return false;
+    }
+    return true;
 }
 
 // Hands a key to whatever has the focus, as the keyboard would.
@@ -209,6 +262,13 @@ int main(int argc, char *argv[])
         settle();
         ReportScreen::start(window.home());
         snap(QStringLiteral("report-notes"));
+        // Once: the PDF the report saves is the same in every window.
+        if (!shape.phone && shape.size.width() > shape.size.height()) {
+            const QString png = out + QStringLiteral("/report-pdf-page-1.png");
+            if (renderPdfPage(static_cast<ReportScreen *>(nav->top()),
+                              data.filePath(QStringLiteral("report.pdf")), png))
+                ++written;
+        }
         closeAll();
     }
     QTextStream(stdout) << "gallery: " << written << " pictures in " << out << '\n';

@@ -1,10 +1,13 @@
 #include "screens/ReportScreen.h"
 
+#include "screens/ReportExport.h"
 #include "tools/ContentsManager.h"
 #include "tools/DataManager.h"
 #include "ui/Accent.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
+#include "ui/IconButton.h"
+#include "ui/Icons.h"
 #include "ui/InteractionLook.h"
 #include "ui/Navigator.h"
 
@@ -37,11 +40,37 @@ void ReportScreen::start(QWidget *context)
 
 ReportScreen::ReportScreen(QWidget *parent)
     : ui::PageFrame(parent)
+    , m_export(new ReportExport(this))
 {
     setObjectName(QStringLiteral("ReportScreen"));
     setTitle(QStringLiteral("VOQ Report"));
     setTitleBarColor(ui::accentColor(this));
     setLeading(Leading::Close);
+
+    // Ctrl+C stays with a selection inside a box of notes; copying the whole report takes Shift.
+    const struct {
+        QIcon icon;
+        QString name;
+        QKeySequence keys;
+        const char *objectName;
+        ReportExport::Action action;
+    } actions[] = {
+        {ui::Icons::print(Qt::white), tr("Print…"), QKeySequence(QKeySequence::Print),
+         "printAction", ReportExport::Action::Print},
+        {ui::Icons::pdfFile(Qt::white), tr("Save as PDF…"), QKeySequence(Qt::CTRL | Qt::Key_S),
+         "savePdfAction", ReportExport::Action::SavePdf},
+        {ui::Icons::markdownFile(Qt::white), tr("Save as Markdown…"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "saveMarkdownAction",
+         ReportExport::Action::SaveMarkdown},
+        {ui::Icons::copy(Qt::white), tr("Copy report"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), "copyAction", ReportExport::Action::Copy},
+    };
+    for (const auto &a : actions) {
+        ui::IconButton *button = addTrailingAction(a.icon, a.name, a.keys);
+        button->setObjectName(QString::fromLatin1(a.objectName));
+        connect(button, &ui::IconButton::clicked, m_export,
+                [this, action = a.action] { m_export->run(action); });
+    }
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("reportContent"));
@@ -105,6 +134,13 @@ ReportScreen::ReportScreen(QWidget *parent)
     auto *bodyColumn = new QVBoxLayout(body());
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(m_scroll);
+}
+
+ReportScreen::~ReportScreen() = default;
+
+void ReportScreen::setDialogs(std::unique_ptr<ReportDialogs> dialogs)
+{
+    m_export->setDialogs(std::move(dialogs));
 }
 
 void ReportScreen::relayout()

@@ -11,6 +11,10 @@ public:
     static QIcon close(const QColor &color);
     static QIcon menu(const QColor &color);
     static QIcon dropDownCircle(const QColor &color);
+    static QIcon print(const QColor &color);
+    static QIcon pdfFile(const QColor &color);
+    static QIcon markdownFile(const QColor &color);
+    static QIcon copy(const QColor &color);
 };
 
 } // namespace ui

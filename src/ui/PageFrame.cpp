@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -17,6 +18,11 @@ namespace {
 constexpr int kLeadingSize = 56;
 constexpr int kIconSize = 24;
 constexpr int kTitleSpacing = 16; // from the leading control, or the edge, to the title
+// Trailing controls are narrower, so that several fit beside the title on a phone; with the
+// edge inset their icons' centres stand as far from the trailing edge as the leading icon's
+// from the leading edge.
+constexpr int kTrailingSize = 48;
+constexpr int kTrailingEdgeInset = (kLeadingSize - kTrailingSize) / 2;
 
 void fill(QWidget *w, const QColor &color)
 {
@@ -120,6 +126,34 @@ void PageFrame::setLeading(Leading leading)
         m_leadingButton->show();
         break;
     }
+}
+
+IconButton *PageFrame::addTrailingAction(const QIcon &icon, const QString &name,
+                                         const QKeySequence &shortcut)
+{
+    auto *button = new IconButton(icon, kTrailingSize, kIconSize, Qt::white, m_titleBar);
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    auto *bar = static_cast<QHBoxLayout *>(m_titleBar->layout());
+    if (m_trailing.isEmpty()) {
+        QMargins margins = bar->contentsMargins();
+        margins.setRight(kTrailingEdgeInset);
+        bar->setContentsMargins(margins);
+    }
+    bar->addWidget(button);
+    m_trailing.append(button);
+    if (!shortcut.isEmpty()) {
+        auto *key = new QShortcut(shortcut, button);
+        key->setContext(Qt::WindowShortcut);
+        // A covered page keeps its widgets, and an overlay leaves them visible: only the page
+        // the user is looking at, with nothing over it, answers its keys.
+        connect(key, &QShortcut::activated, button, [this, button] {
+            const Navigator *nav = Navigator::of(this);
+            if ((!nav || nav->top() == this) && button->isEnabled())
+                button->click();
+        });
+    }
+    return button;
 }
 
 void PageFrame::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +35,12 @@ public:
     QColor titleBarColor() const;
     void setLeading(Leading leading);
     Leading leading() const { return m_leading; }
+    // A white icon control at the trailing edge of the title bar, after those added before it,
+    // named by `name` for its tooltip and for screen readers. `shortcut` clicks it while the
+    // page is the top layer of its stack; an empty one leaves it to the pointer and Tab.
+    IconButton *addTrailingAction(const QIcon &icon, const QString &name,
+                                  const QKeySequence &shortcut = {});
+    QList<IconButton *> trailingActions() const { return m_trailing; }
 
     QWidget *titleBar() const { return m_titleBar; }
     QLabel *titleLabel() const { return m_title; }
@@ -59,6 +67,7 @@ private:
     QWidget *m_titleBar;
     IconButton *m_leadingButton;
     QLabel *m_title;
+    QList<IconButton *> m_trailing;
     QWidget *m_body;
     void applyReadingOrder();
 

@@ -153,7 +153,8 @@ void TestAccessibility::tree_namesEveryControlWithItsRole_data()
                                        << QStringList{b + u"Close", f + title + u" description",
                                                       b + u"More info", b + u"Add Notes"};
     }
-    QStringList report{b + u"Close"};
+    QStringList report{b + u"Close", b + u"Print…", b + u"Save as PDF…", b + u"Save as Markdown…",
+                       b + u"Copy report"};
     for (const QString &title :
          {QStringLiteral("Discover"), QStringLiteral("Define"), QStringLiteral("Frame"),
           QStringLiteral("Ideate"), QStringLiteral("Translate"), QStringLiteral("Implement")})

@@ -179,14 +179,14 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder_data()
                              QStringLiteral("More info"), QStringLiteral("Add Notes")};
     QTest::newRow("step") << QStringLiteral("step 4") << desktop << ideate;
     QTest::newRow("step, portrait") << QStringLiteral("step 4") << QSize(720, 1280) << ideate;
-    QTest::newRow("report") << QStringLiteral("report") << desktop
-                            << QStringList{QStringLiteral("Close"),
-                                           QStringLiteral("Discover notes"),
-                                           QStringLiteral("Define notes"),
-                                           QStringLiteral("Frame notes"),
-                                           QStringLiteral("Ideate notes"),
-                                           QStringLiteral("Translate notes"),
-                                           QStringLiteral("Implement notes")};
+    QTest::newRow("report")
+        << QStringLiteral("report") << desktop
+        << QStringList{QStringLiteral("Close"),          QStringLiteral("Print…"),
+                       QStringLiteral("Save as PDF…"),   QStringLiteral("Save as Markdown…"),
+                       QStringLiteral("Copy report"),    QStringLiteral("Discover notes"),
+                       QStringLiteral("Define notes"),   QStringLiteral("Frame notes"),
+                       QStringLiteral("Ideate notes"),   QStringLiteral("Translate notes"),
+                       QStringLiteral("Implement notes")};
     // The dialog itself first, so the input waits to be chosen.
     QTest::newRow("notes dialog") << QStringLiteral("dialog") << desktop
                                   << QStringList{QStringLiteral("Ideate"), QStringLiteral("Notes"),

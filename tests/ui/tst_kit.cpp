@@ -7,6 +7,7 @@
 #include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
 #include "ui/IconButton.h"
+#include "ui/Icons.h"
 #include "ui/ImageView.h"
 #include "ui/InteractionLook.h"
 #include "ui/LayeredBox.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QCommonStyle>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -112,6 +114,49 @@ private Q_SLOTS:
         QTest::keyClick(&nav, Qt::Key_Escape);
         QCOMPARE(nav.top(), home);
         QCOMPARE(nav.depth(), 1);
+    }
+
+    void pageFrame_trailingActionsAnswerTheirKeysOnlyOnTop()
+    {
+        ui::Navigator nav(new ui::PageFrame);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        auto *page = new ui::PageFrame;
+        page->setTitle(QStringLiteral("Title"));
+        page->setLeading(ui::PageFrame::Leading::Close);
+        ui::IconButton *first =
+            page->addTrailingAction(ui::Icons::copy(Qt::white), QStringLiteral("First"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_K));
+        ui::IconButton *second =
+            page->addTrailingAction(ui::Icons::print(Qt::white), QStringLiteral("Second"));
+        nav.push(page);
+        kittest::settle();
+
+        QCOMPARE(page->trailingActions(), (QList<ui::IconButton *>{first, second}));
+        QCOMPARE(first->toolTip(), QStringLiteral("First"));
+        QCOMPARE(second->accessibleName(), QStringLiteral("Second"));
+        // After the title, in the order added, the last as far from the trailing edge as the
+        // close control from the leading one.
+        QWidget *bar = page->titleBar();
+        const QRect a = kittest::geometryIn(first, bar);
+        const QRect b = kittest::geometryIn(second, bar);
+        QVERIFY(a.left() > kittest::geometryIn(page->titleLabel(), bar).left());
+        QVERIFY(b.left() >= a.right());
+        QCOMPARE(bar->width() - QRectF(b).center().x(),
+                 QRectF(kittest::geometryIn(page->leadingButton(), bar)).center().x());
+
+        QSignalSpy clicked(first, &QAbstractButton::clicked);
+        QTest::keySequence(&nav, QKeySequence(Qt::CTRL | Qt::Key_K));
+        QCOMPARE(clicked.count(), 1);
+        // Under an overlay the page is still in sight, but its keys wait.
+        nav.push(new QWidget, ui::Navigator::LayerKind::Overlay);
+        QTest::keySequence(&nav, QKeySequence(Qt::CTRL | Qt::Key_K));
+        QCOMPARE(clicked.count(), 1);
+        nav.pop();
+        kittest::settle();
+        QTest::keySequence(&nav, QKeySequence(Qt::CTRL | Qt::Key_K));
+        QCOMPARE(clicked.count(), 2);
     }
 
     void navigator_resizesEveryLayer()

@@ -1,0 +1,216 @@
+#include "screens/ReportExport.h"
+
+#include "screens/ReportDocument.h"
+#include "tools/DataManager.h"
+#include "ui/AlertDialog.h"
+#include "ui/Navigator.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeData>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+using tools::DataManager;
+
+namespace screens {
+
+namespace {
+
+// The margin around the printed and PDF pages, on every side.
+constexpr qreal kPageMarginMm = 20;
+constexpr int kPdfDpi = 300;
+
+class SystemDialogs final : public ReportDialogs {
+public:
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested,
+                         const QString &filter, const QString &suffix) override
+    {
+        QFileDialog dialog(parent, caption);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(filter);
+        dialog.setDefaultSuffix(suffix);
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    }
+    bool setUpPrinter(QWidget *parent, QPrinter &printer) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+QPageLayout pageLayoutFor(const QLocale &locale)
+{
+    return QPageLayout(QPageSize(ReportDocument::paperFor(locale)), QPageLayout::Portrait,
+                       QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
+
+std::unique_ptr<ReportDialogs> ReportDialogs::system()
+{
+    return std::make_unique<SystemDialogs>();
+}
+
+ReportExport::ReportExport(QWidget *page)
+    : QObject(page)
+    , m_page(page)
+    , m_dialogs(ReportDialogs::system())
+{}
+
+ReportExport::~ReportExport() = default;
+
+void ReportExport::setDialogs(std::unique_ptr<ReportDialogs> dialogs)
+{
+    m_dialogs = std::move(dialogs);
+}
+
+void ReportExport::run(Action action)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    // What the store holds now, not what the page last showed.
+    DataManager::getSavedNotesList()
+        .then(this, [this, action](const QStringList &notes) { carryOut(action, notes); })
+        .onFailed(this, [this, action] {
+            // An empty report passed off as the real one would be worse than none.
+            showProblem(tr("The notes could not be read"),
+                        tr("Nothing was printed, saved or copied. Please try again."));
+            m_busy = false;
+            Q_EMIT finished(action);
+        });
+}
+
+void ReportExport::carryOut(Action action, const QStringList &notes)
+{
+    switch (action) {
+    case Action::Print:
+        print(notes);
+        break;
+    case Action::SavePdf:
+    case Action::SaveMarkdown:
+        save(action, notes);
+        break;
+    case Action::Copy:
+        copy(notes);
+        break;
+    }
+    m_busy = false;
+    Q_EMIT finished(action);
+}
+
+void ReportExport::print(const QStringList &notes)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromUtf8(ReportDocument::kTitle));
+    // The printer's own paper when there is one; else the paper of where the user is.
+    QPageLayout layout = pageLayoutFor(QLocale::system());
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        layout.setPageSize(printer.pageLayout().pageSize());
+    printer.setPageLayout(layout);
+    if (!m_dialogs->setUpPrinter(m_page, printer))
+        return;
+    ReportDocument report(notes, QDate::currentDate());
+    if (!report.paint(printer)) {
+        const QString name = printer.outputFileName().isEmpty()
+                                 ? printer.printerName()
+                                 : QDir::toNativeSeparators(printer.outputFileName());
+        QTextStream(stderr) << "report: printing to " << name << " failed\n";
+        showProblem(tr("The report could not be printed"),
+                    tr("%1 did not take the report. Please check it and try again.").arg(name));
+    }
+}
+
+void ReportExport::save(Action action, const QStringList &notes)
+{
+    const bool pdf = action == Action::SavePdf;
+    const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("md");
+    const QDate today = QDate::currentDate();
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(ReportDocument::fileName(today, suffix));
+    const QString path =
+        m_dialogs->saveFileName(m_page, pdf ? tr("Save as PDF") : tr("Save as Markdown"), suggested,
+                                pdf ? tr("PDF (*.pdf)") : tr("Markdown (*.md)"), suffix);
+    if (path.isEmpty())
+        return;
+
+    // Written beside the destination and renamed over it at the end: an existing file is
+    // replaced whole or not at all, and a failure leaves nothing behind.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written && pdf) {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfDpi);
+        writer.setPageLayout(pageLayoutFor(QLocale::system()));
+        writer.setTitle(QString::fromUtf8(ReportDocument::kTitle));
+        writer.setCreator(QStringLiteral("VOQ Guide"));
+        ReportDocument report(notes, today);
+        written = report.paint(writer);
+    } else if (written) {
+        const QByteArray bytes = ReportDocument::markdown(notes, today).toUtf8();
+        written = file.write(bytes) == bytes.size();
+    }
+    const QString error = file.errorString();
+    if (written)
+        written = file.commit();
+    else
+        file.cancelWriting();
+    if (written)
+        return;
+    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : error;
+    QTextStream(stderr) << "report: cannot write " << path << ": " << reason << '\n';
+    showProblem(tr("The report could not be saved"),
+                tr("%1 could not be written: %2. Please choose another place.")
+                    .arg(QDir::toNativeSeparators(path), reason));
+}
+
+void ReportExport::copy(const QStringList &notes)
+{
+    const QDate today = QDate::currentDate();
+    auto *mime = new QMimeData;
+    mime->setText(ReportDocument::plainText(notes, today));
+    const ReportDocument report(notes, today);
+    mime->setHtml(report.toHtml());
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void ReportExport::showProblem(const QString &title, const QString &text)
+{
+    ui::Navigator *nav = ui::Navigator::of(m_page);
+    if (!nav)
+        return;
+    auto *message = new QLabel(text);
+    message->setObjectName(QStringLiteral("problemText"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignHCenter);
+    auto *alert = new ui::AlertDialog(title, message);
+    alert->setObjectName(QStringLiteral("reportProblem"));
+    QAbstractButton *ok = alert->addAction(tr("OK"), ui::AlertDialog::ActionStyle::Default);
+    ok->setObjectName(QStringLiteral("ok"));
+    connect(ok, &QAbstractButton::clicked, alert, [alert] {
+        if (ui::Navigator *n = ui::Navigator::of(alert))
+            n->pop();
+    });
+    nav->push(alert, ui::Navigator::LayerKind::Overlay);
+    alert->box()->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace screens
