@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QResource>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -22,11 +23,12 @@ namespace ui {
 namespace {
 constexpr int kRedecodeDelayMs = 120;
 
-// Decoding a large PNG and scaling it down is most of what a start costs, and a window tends to
-// open at the size it had last time. So the last decoded size of every picture is kept on disk
-// as raw pixels, one file per picture and device pixel ratio, and the next start reads it back
-// instead of decoding. A file that does not match in every respect is a miss, never an error:
-// the picture is decoded as if there were none, and the file replaced.
+// Decoding a large PNG and scaling it down is most of what a start costs, and the window opens at
+// the same size at every start. So the size each picture is first shown at in a run is kept on
+// disk as raw pixels, one file per picture and device pixel ratio, and the next start reads it
+// back instead of decoding. Sizes of later resizes are not kept: they would make the next start,
+// at the opening size again, miss. A file that does not match in every respect is a miss, never an
+// error: the picture is decoded as if there were none, and the file replaced.
 namespace disk {
 
 constexpr char kMagic[8] = {'V', 'O', 'Q', 'P', 'I', 'X', '1', '\n'};
@@ -49,13 +51,18 @@ quint64 fingerprint(QByteArrayView bytes)
     return hash;
 }
 
+// One picture at one device pixel ratio.
+QString idOf(const QString &path, qreal dpr)
+{
+    return path + u'@' + QString::number(dpr);
+}
+
 QString fileFor(const QString &path, qreal dpr)
 {
     const QString dir = directory();
     if (dir.isEmpty())
         return {};
-    const QString id = path + u'@' + QString::number(dpr);
-    return dir + u'/' + QString::number(fingerprint(id.toUtf8()), 16) + u".pixels";
+    return dir + u'/' + QString::number(fingerprint(idOf(path, dpr).toUtf8()), 16) + u".pixels";
 }
 
 // What the pixels were decoded from: a changed picture, in a newer build or on disk, misses.
@@ -123,6 +130,17 @@ void store(const QString &path, qreal dpr, const QImage &image)
     out.writeRawData(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
     if (out.status() == QDataStream::Ok)
         file.commit();
+}
+
+// True the first time in this run that `path` is decoded at `dpr`.
+bool firstDecodeOfRun(const QString &path, qreal dpr)
+{
+    static QSet<QString> decoded;
+    const QString id = idOf(path, dpr);
+    if (decoded.contains(id))
+        return false;
+    decoded.insert(id);
+    return true;
 }
 
 } // namespace disk
@@ -210,13 +228,15 @@ void ImageView::decode(QSize pixels)
     if (findDecoded(pixels))
         return;
     const qreal dpr = devicePixelRatioF();
+    const bool first = disk::firstDecodeOfRun(m_path, dpr);
     QImage image = disk::load(m_path, dpr, pixels);
     if (image.isNull()) {
         QImageReader reader(m_path);
         reader.setScaledSize(pixels);
         image = reader.read();
         // Written after this paint has reached the screen, so the first frame does not wait.
-        QTimer::singleShot(0, [path = m_path, dpr, image] { disk::store(path, dpr, image); });
+        if (first)
+            QTimer::singleShot(0, [path = m_path, dpr, image] { disk::store(path, dpr, image); });
     }
     m_pixmap = QPixmap::fromImage(std::move(image));
     m_pixmap.setDevicePixelRatio(dpr);

@@ -569,6 +569,9 @@ private Q_SLOTS:
         const QColor expected =
             fromDisk ? QColor(Qt::blue) : QColor(damage == u"picture" ? Qt::green : Qt::red);
         QCOMPARE(shown(size).pixelColor(size.width() / 2, size.height() / 2), expected);
+        // Only the size first shown in a run is kept: a later one leaves it for the next start.
+        if (damage == u"size")
+            QCOMPARE(shown({200, 50}).pixelColor(100, 25), QColor(Qt::blue));
     }
 
     // Equal palettes of separate pages reach the style below as one palette, so what it caches
