@@ -1,5 +1,6 @@
 #include "screens/ReportDocument.h"
 
+#include "screens/ReportScreen.h"
 #include "tools/ContentsManager.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -26,13 +27,13 @@ namespace {
 constexpr qreal kLayoutDpi = 96;
 constexpr int kTitlePixels = 29;
 constexpr int kDatePixels = 16;
-constexpr int kHeadingPixels = 22;
-constexpr int kNotesPixels = 16;
+constexpr int kHeadingPixels = ReportScreen::kHeadingPixelSize;
+constexpr int kNotesPixels = ReportScreen::kNotesPixelSize;
 constexpr int kFooterPixels = 12;
-constexpr qreal kBorder = 3;
-constexpr qreal kRadius = 10;
-constexpr qreal kPadding = 10;
-constexpr qreal kSectionGap = 20;
+constexpr qreal kBorder = ReportScreen::kBorderWidth;
+constexpr qreal kRadius = ReportScreen::kBorderRadius;
+constexpr qreal kPadding = ReportScreen::kNotesPadding;
+constexpr qreal kSectionGap = 2 * ReportScreen::kSectionMargin;
 // How far a line's edge may stray over a page's edge through rounding and still count as on its
 // own side of it.
 constexpr qreal kEdgeTolerance = 0.5;

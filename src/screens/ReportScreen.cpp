@@ -21,17 +21,6 @@ using tools::steps_titles;
 
 namespace screens {
 
-namespace {
-
-constexpr int kSectionMargin = 10;
-constexpr int kHeadingPixelSize = 22;
-constexpr int kBorderWidth = 3;
-constexpr qreal kBorderRadius = 10;
-constexpr int kNotesPadding = 10;
-constexpr int kNotesPixelSize = 16;
-
-} // namespace
-
 void ReportScreen::start(QWidget *context)
 {
     if (ui::Navigator *nav = ui::Navigator::of(context))
