@@ -210,7 +210,6 @@ void ReportExport::showProblem(const QString &title, const QString &text)
             n->pop();
     });
     nav->push(alert, ui::Navigator::LayerKind::Overlay);
-    alert->box()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace screens

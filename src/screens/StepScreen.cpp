@@ -211,7 +211,6 @@ void StepScreen::openNotesDialog(QWidget *context, const QString &notes)
             n->pop();
     });
     nav->push(dialog, ui::Navigator::LayerKind::Overlay);
-    dialog->box()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace screens
