@@ -11,6 +11,7 @@
 #include "ui/HtmlView.h"
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
+#include "ui/ImageView.h"
 #include "ui/InteractionLook.h"
 #include "ui/LayeredBox.h"
 #include "ui/Navigator.h"
@@ -238,7 +239,9 @@ QWidget *MainScreen::buildDiagram()
                 goToStepScreen(step);
         });
     }
-    m_diagram = new ui::LayeredBox(ImageManager::getAssetImage(), layer);
+    ui::ImageView *picture = ImageManager::getAssetImage();
+    picture->setBackdrop(QColor::fromRgba(kBackground));
+    m_diagram = new ui::LayeredBox(picture, layer);
     m_diagram->setObjectName(QStringLiteral("diagramBox"));
     return m_diagram;
 }

@@ -65,6 +65,8 @@ StateScreen::StateScreen(int state, QWidget *parent)
     const QString kind = current ? QStringLiteral("current") : QStringLiteral("desired");
     m_startArrow = ImageManager::getAssetFillImage(u"icon_" + kind + u"_start_arrow");
     m_endArrow = ImageManager::getAssetFillImage(u"icon_" + kind + u"_end_arrow");
+    m_startArrow->setBackdrop(QColor::fromRgba(kBackground));
+    m_endArrow->setBackdrop(QColor::fromRgba(kBackground));
     m_startArrow->setObjectName(QStringLiteral("startArrow"));
     m_endArrow->setObjectName(QStringLiteral("endArrow"));
     auto *arrowRow = new QHBoxLayout(arrows);

@@ -97,6 +97,7 @@ StepScreen::StepScreen(int step, QWidget *parent)
 
     m_image = ImageManager::getAssetFillImage(u"icon_diagram_" + m_title.toString().toLower());
     m_image->setObjectName(QStringLiteral("stepImage"));
+    m_image->setBackdrop(QColor::fromRgba(kBackground));
 
     // Portrait stacks picture over card; landscape runs right to left, so the same two blocks
     // put the card on the left and the picture on the right.

@@ -3,9 +3,12 @@
 #include "ui/Shadow.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -29,18 +32,35 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const int e = Shadow::extent(m_card->elevation());
+        const bool opaque = m_card->background().alpha() == 255;
         Shadow::paint(p, QRectF(e, e, m_card->width(), m_card->height()), m_card->radius(),
-                      m_card->elevation(), m_card->shadowColor());
+                      m_card->elevation(), m_card->shadowColor(),
+                      opaque ? Shadow::Shape::Opaque : Shadow::Shape::Translucent);
     }
 
 private:
     QPointer<Card> m_card;
 };
 
+// The solid middle of an opaque card, as a widget of its own below the card's content. The
+// toolkit paints nothing beneath what an opaque widget covers, so the page's background is not
+// filled first under a card that may cover most of a large window.
+class CardCore final : public QWidget {
+public:
+    explicit CardCore(QWidget *card)
+        : QWidget(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAutoFillBackground(true);
+    }
+};
+
 Card::Card(QWidget *parent)
     : QWidget(parent)
+    , m_core(new CardCore(this))
 {
     syncShadow();
+    syncCore();
 }
 
 Card::~Card()
@@ -52,6 +72,7 @@ Card::~Card()
 void Card::setBackground(const QColor &color)
 {
     m_background = color;
+    syncCore();
     update();
 }
 
@@ -73,12 +94,14 @@ void Card::setRadius(qreal radius)
     m_radius = radius;
     update();
     syncShadow();
+    syncCore();
 }
 
 void Card::setBorder(const QColor &color, int width)
 {
     m_borderColor = color;
     m_borderWidth = width;
+    syncCore();
     update();
 }
 
@@ -99,21 +122,51 @@ void Card::setContent(QWidget *content, const QMargins &margins)
     box->addWidget(content);
 }
 
-void Card::paintEvent(QPaintEvent *)
+void Card::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    // The core paints itself; the toolkit has already taken it out of the region.
+    const QRegion dirty = event->region();
+    const QRect all = rect();
+    const int w = m_borderWidth;
+    // A card can fill most of a large window. Only its corners need the antialiased outline:
+    // the rest is solid, and painting it as plain rectangles gives the same pixels at a
+    // fraction of the cost. The corner squares and the rest never overlap, so a translucent
+    // colour is laid once on every pixel, as by one outline. A card too small for two whole
+    // corners side by side is outlined whole.
+    // A border's line turns its corners within its own width, whatever the radius.
+    const int c = std::max(static_cast<int>(std::ceil(m_radius)), w);
+    if (all.width() > 2 * c && all.height() > 2 * c) {
+        const QRegion corners = QRegion(all.x(), all.y(), c, c) +
+                                QRegion(all.right() - c + 1, all.y(), c, c) +
+                                QRegion(all.x(), all.bottom() - c + 1, c, c) +
+                                QRegion(all.right() - c + 1, all.bottom() - c + 1, c, c);
+        const QRegion straight = QRegion(all) - corners;
+        const QRegion inside(all.adjusted(w, w, -w, -w));
+        if (m_background.alpha() > 0) {
+            // An opaque border hides the background under it; a translucent one lies over it.
+            const QRegion under = w > 0 && m_borderColor.alpha() == 255 ? inside : QRegion(all);
+            for (const QRect &r : (straight & under) & dirty)
+                p.fillRect(r, m_background);
+        }
+        if (w > 0) {
+            for (const QRect &r : (straight - inside) & dirty)
+                p.fillRect(r, m_borderColor);
+        }
+        p.setClipRegion(corners);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     if (m_background.alpha() > 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(m_background);
-        p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        p.drawRoundedRect(QRectF(all), m_radius, m_radius);
     }
-    if (m_borderWidth > 0) {
+    if (w > 0) {
         // The pen is centred on the path: inset by half its width to keep the line inside.
-        const qreal half = m_borderWidth / 2.0;
-        p.setPen(QPen(m_borderColor, m_borderWidth));
+        const qreal half = w / 2.0;
+        p.setPen(QPen(m_borderColor, w));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), m_radius - half,
+        p.drawRoundedRect(QRectF(all).adjusted(half, half, -half, -half), m_radius - half,
                           m_radius - half);
     }
 }
@@ -121,8 +174,11 @@ void Card::paintEvent(QPaintEvent *)
 bool Card::event(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Move:
     case QEvent::Resize:
+        syncCore();
+        syncShadow();
+        break;
+    case QEvent::Move:
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
@@ -133,6 +189,24 @@ bool Card::event(QEvent *event)
         break;
     }
     return QWidget::event(event);
+}
+
+void Card::syncCore()
+{
+    // Between the rows of the corners and inside the border: there the card is its background
+    // colour and nothing else.
+    const int rows = std::max(static_cast<int>(std::ceil(m_radius)), m_borderWidth);
+    const QRect core = rect().adjusted(m_borderWidth, rows, -m_borderWidth, -rows);
+    if (m_background.alpha() < 255 || core.isEmpty()) {
+        m_core->hide();
+        return;
+    }
+    QPalette pal = m_core->palette();
+    pal.setColor(QPalette::Window, m_background);
+    m_core->setPalette(pal);
+    m_core->setGeometry(core);
+    m_core->lower();
+    m_core->show();
 }
 
 void Card::syncShadow()

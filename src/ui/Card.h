@@ -6,6 +6,7 @@
 
 namespace ui {
 
+class CardCore;
 class CardShadow;
 
 // A rounded surface with an elevation. Its shadow is painted by a sibling just below it, so the
@@ -41,9 +42,11 @@ protected:
 
 private:
     void syncShadow();
+    void syncCore();
 
     // Widgets.
     QPointer<CardShadow> m_shadow;
+    CardCore *m_core;
     // State.
     QColor m_background = Qt::white;
     QColor m_shadowColor = Qt::black;

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QResource>
 #include <QSaveFile>
@@ -144,6 +145,17 @@ bool firstDecodeOfRun(const QString &path, qreal dpr)
 }
 
 } // namespace disk
+
+// `picture` laid on `backdrop`, as the same picture drawn on a surface of that colour would be.
+QImage onBackdrop(const QImage &picture, const QColor &backdrop)
+{
+    QImage out(picture.size(), QImage::Format_RGB32);
+    out.fill(backdrop);
+    QPainter p(&out);
+    p.drawImage(0, 0, picture);
+    return out;
+}
+
 } // namespace
 
 ImageView::ImageView(const QString &path, Mode mode, QWidget *parent)
@@ -172,6 +184,17 @@ void ImageView::setMaximumFillWidth(int width)
 {
     m_maxFillWidth = width;
     updateGeometry();
+}
+
+void ImageView::setBackdrop(const QColor &color)
+{
+    const QColor backdrop = color.isValid() && color.alpha() == 255 ? color : QColor();
+    if (backdrop == m_backdrop)
+        return;
+    m_backdrop = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, m_backdrop.isValid());
+    m_pixmap = QPixmap();
+    update();
 }
 
 QSize ImageView::sizeHint() const
@@ -238,6 +261,8 @@ void ImageView::decode(QSize pixels)
         if (first)
             QTimer::singleShot(0, [path = m_path, dpr, image] { disk::store(path, dpr, image); });
     }
+    if (m_backdrop.isValid() && !image.isNull())
+        image = onBackdrop(image, m_backdrop);
     m_pixmap = QPixmap::fromImage(std::move(image));
     m_pixmap.setDevicePixelRatio(dpr);
     QPixmapCache::insert(cacheKey(pixels), m_pixmap);
@@ -245,14 +270,24 @@ void ImageView::decode(QSize pixels)
 
 QString ImageView::cacheKey(QSize pixels) const
 {
+    const QString on =
+        m_backdrop.isValid() ? u"/on#" + QString::number(m_backdrop.rgb(), 16) : QString();
     return u"ui::ImageView/" + QString::number(pixels.width()) + u'x' +
-           QString::number(pixels.height()) + u'@' + QString::number(devicePixelRatioF()) + u'/' +
-           m_path;
+           QString::number(pixels.height()) + u'@' + QString::number(devicePixelRatioF()) + on +
+           u'/' + m_path;
 }
 
 void ImageView::paintEvent(QPaintEvent *)
 {
     const QRect target = pictureRect();
+    QPainter p(this);
+    if (m_backdrop.isValid()) {
+        // The view is opaque: what the picture leaves of its box is the backdrop.
+        for (const QRect &r : QRegion(rect()) - QRegion(target))
+            p.fillRect(r, m_backdrop);
+        if (m_natural.isEmpty())
+            p.fillRect(target, m_backdrop);
+    }
     if (target.isEmpty() || m_natural.isEmpty())
         return;
     const QSize pixels = (QSizeF(target.size()) * devicePixelRatioF()).toSize();
@@ -262,7 +297,11 @@ void ImageView::paintEvent(QPaintEvent *)
         decode(pixels);
     else if (m_pixmap.size() != pixels && findDecoded(pixels))
         m_redecode.stop();
-    QPainter p(this);
+    if (m_pixmap.isNull()) {
+        if (m_backdrop.isValid())
+            p.fillRect(target, m_backdrop);
+        return;
+    }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(target, m_pixmap);
 }

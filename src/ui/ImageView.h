@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +31,11 @@ public:
     QRect pictureRect() const;
     // Caps the width asked for in fill mode.
     void setMaximumFillWidth(int width);
+    // The opaque colour the view always stands on. The picture is laid on it once, when it is
+    // decoded, and the view paints its whole box: drawing it is then a copy instead of a blend,
+    // and nothing beneath it need be painted. An invalid or translucent colour undoes it.
+    void setBackdrop(const QColor &color);
+    QColor backdrop() const { return m_backdrop; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
@@ -51,6 +57,7 @@ private:
     Mode m_mode;
     QSize m_natural;
     int m_maxFillWidth = QWIDGETSIZE_MAX;
+    QColor m_backdrop;
     QPixmap m_pixmap;  // decoded at the last size shown
     QTimer m_redecode; // while a resize goes on, the last pixmap is scaled; decode when it ends
 };

@@ -40,7 +40,7 @@ PageFrame::PageFrame(QWidget *parent)
     , m_title(new QLabel(m_titleBar))
     , m_body(new QWidget(this))
 {
-    fill(this, Qt::white);
+    fill(this, QColor::fromRgba(kBackground));
     m_titleBar->setObjectName(QStringLiteral("titleBar"));
     m_titleBar->setFixedHeight(kTitleBarHeight);
     // Until a page chooses its own, the bar wears the theme's accent.

@@ -26,6 +26,8 @@ public:
     };
     static constexpr int kTitleBarHeight = 56;
     static constexpr int kTitlePixelSize = 20;
+    // The page's background, on which whatever lies directly on the page stands.
+    static constexpr QRgb kBackground = 0xFFFFFFFF;
 
     explicit PageFrame(QWidget *parent = nullptr);
 

@@ -148,7 +148,7 @@ int Shadow::extent(qreal elevation)
 }
 
 void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal elevation,
-                   const QColor &color)
+                   const QColor &color, Shape kind)
 {
     if (elevation <= 0 || shape.isEmpty())
         return;
@@ -177,6 +177,9 @@ void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal e
     for (int row = 0; row < 3; ++row) {
         const Piece y = piece(rows, row);
         for (int column = 0; column < 3; ++column) {
+            // The middle piece lies more than a corner's size inside the shape on every side.
+            if (row == 1 && column == 1 && kind == Shape::Opaque)
+                continue;
             const Piece x = piece(columns, column);
             painter.drawPixmap(QRect(at.x() + x.at, at.y() + y.at, x.length, y.length), pieces,
                                QRect(x.source, y.source, x.sourceLength, y.sourceLength));

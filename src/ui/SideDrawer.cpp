@@ -150,7 +150,8 @@ void SideDrawer::paintEvent(QPaintEvent *event)
     OverlayLayer::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Shadow::paint(p, m_panel->geometry(), 0, m_elevation, Qt::black);
+    // The panel fills itself white over its shadow.
+    Shadow::paint(p, m_panel->geometry(), 0, m_elevation, Qt::black, Shadow::Shape::Opaque);
 }
 
 } // namespace ui

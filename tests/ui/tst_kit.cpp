@@ -15,6 +15,7 @@
 #include "ui/OverlayLayer.h"
 #include "ui/PageFrame.h"
 #include "ui/PopupMenu.h"
+#include "ui/Shadow.h"
 #include "ui/SharedPaletteStyle.h"
 #include "ui/TextRow.h"
 
@@ -51,6 +52,72 @@ QString writePicture(const QTemporaryDir &dir, QSize size)
     image.save(path);
     return path;
 }
+
+// A white surface with `card` on it, as one picture.
+QImage onWhite(QWidget *surface)
+{
+    QPalette pal = surface->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    surface->setPalette(pal);
+    surface->setAutoFillBackground(true);
+    return surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A card as one antialiased outline draws it: background, then the border along the inside.
+QImage outlinedCard(QSize surface, QRect card, qreal radius, QColor background, QColor border,
+                    int width)
+{
+    QImage image(surface, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(card.topLeft());
+    const QRectF all(0, 0, card.width(), card.height());
+    p.setPen(Qt::NoPen);
+    p.setBrush(background);
+    p.drawRoundedRect(all, radius, radius);
+    if (width > 0) {
+        const qreal half = width / 2.0;
+        p.setPen(QPen(border, width));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(all.adjusted(half, half, -half, -half), radius - half, radius - half);
+    }
+    return image;
+}
+
+// A picture with clear, half-clear and solid pixels.
+QString writeTranslucentPicture(const QTemporaryDir &dir, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgba(200, 40 + x % 100, 90, (x + 3 * y) % 256));
+    }
+    QString path = dir.filePath(QStringLiteral("translucent.png"));
+    image.save(path);
+    return path;
+}
+
+// The cache of decoded pictures in a folder of the test's own for as long as it lives; what a
+// view still has to write there is written before it goes.
+class ScratchPictureCache {
+public:
+    ScratchPictureCache()
+        : m_saved(qgetenv("XDG_CACHE_HOME"))
+    {
+        qputenv("XDG_CACHE_HOME", m_dir.path().toLocal8Bit());
+    }
+    ~ScratchPictureCache()
+    {
+        (void)support::runUntilIdle();
+        qputenv("XDG_CACHE_HOME", m_saved);
+    }
+    Q_DISABLE_COPY_MOVE(ScratchPictureCache)
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
 
 const QColor kScrim(0, 0, 0, 100);
 const QRect kSurface(100, 80, 200, 120);
@@ -499,6 +566,117 @@ private Q_SLOTS:
         QVERIFY(missing.naturalSize().isEmpty());
         missing.resize(50, 50);
         missing.grab(); // paints nothing, and does not fail
+    }
+
+    // However a card is painted, its pixels are those of one antialiased outline: solid parts
+    // as rectangles, the middle left to a widget of its own, corners as the outline.
+    void card_paintsAsOneOutline_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<int>("border");
+        const QColor blue(0xFF0D47A1);
+        QTest::newRow("opaque") << QSize(300, 200) << qreal(10) << blue << 0;
+        QTest::newRow("opaque, bordered") << QSize(300, 200) << qreal(10) << QColor(Qt::white) << 3;
+        QTest::newRow("translucent, bordered")
+            << QSize(300, 200) << qreal(10) << QColor(0, 128, 0, 90) << 3;
+        QTest::newRow("fractional radius") << QSize(120, 90) << qreal(6.5) << blue << 2;
+        QTest::newRow("square corners") << QSize(120, 90) << qreal(0) << blue << 1;
+        QTest::newRow("border wider than the corners") << QSize(120, 90) << qreal(2) << blue << 5;
+        QTest::newRow("narrower than two corners") << QSize(18, 90) << qreal(10) << blue << 3;
+        QTest::newRow("lower than two corners") << QSize(90, 15) << qreal(10) << blue << 0;
+    }
+
+    void card_paintsAsOneOutline()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, radius);
+        QFETCH(QColor, background);
+        QFETCH(int, border);
+        const QColor line(0xFFD81B60);
+        QWidget surface;
+        surface.resize(size + QSize(40, 40));
+        auto *card = new ui::Card(&surface);
+        card->setElevation(0); // no shadow: the outline alone is compared
+        card->setRadius(radius);
+        card->setBackground(background);
+        card->setBorder(line, border);
+        const QRect at(QPoint(20, 20), size);
+        card->setGeometry(at);
+        QCOMPARE(onWhite(&surface),
+                 outlinedCard(surface.size(), at, radius, background, line, border));
+    }
+
+    // Under an opaque shape the shadow leaves out what the shape hides, and nothing shows.
+    void shadow_underAnOpaqueShape_looksTheSame()
+    {
+        const QRectF shape(40, 30, 400, 250);
+        const auto painted = [&shape](ui::Shadow::Shape kind) {
+            QImage image(480, 340, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            ui::Shadow::paint(p, shape, 10, 5, QColor(0xFF43A047), kind);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(shape, 10, 10);
+            return image;
+        };
+        QCOMPARE(painted(ui::Shadow::Shape::Opaque), painted(ui::Shadow::Shape::Translucent));
+    }
+
+    // On its backdrop a picture looks as it does on a surface of that colour, and the view
+    // paints its whole box, so the toolkit paints nothing beneath it.
+    void imageView_onItsBackdrop_looksAsOnTheSurface_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("fill") << int(ui::ImageView::Mode::Fill) << QSize(150, 60);
+        QTest::newRow("natural, centred in a wider box")
+            << int(ui::ImageView::Mode::Natural) << QSize(320, 100);
+        QTest::newRow("natural, shrunk") << int(ui::ImageView::Mode::Natural) << QSize(100, 50);
+    }
+
+    void imageView_onItsBackdrop_looksAsOnTheSurface()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, box);
+        const ScratchPictureCache cache;
+        QTemporaryDir dir;
+        const QString path = writeTranslucentPicture(dir, {200, 80});
+        bool opaque = false;
+        const auto shown = [&](bool backdrop) {
+            QPixmapCache::clear();
+            QWidget surface;
+            surface.resize(box + QSize(20, 20));
+            auto *view = new ui::ImageView(path, ui::ImageView::Mode(mode), &surface);
+            if (backdrop)
+                view->setBackdrop(Qt::white);
+            view->setGeometry(QRect(QPoint(10, 10), box));
+            opaque = view->testAttribute(Qt::WA_OpaquePaintEvent);
+            return onWhite(&surface);
+        };
+        const QImage plain = shown(false);
+        QVERIFY(!opaque);
+        QCOMPARE(shown(true), plain);
+        QVERIFY(opaque);
+        // Not all white: the picture itself is there.
+        QVERIFY(plain.pixel(10 + box.width() / 2, 10 + box.height() / 4) != qRgb(255, 255, 255));
+    }
+
+    void imageView_withoutItsPicture_paintsTheBackdrop()
+    {
+        QTemporaryDir dir;
+        ui::ImageView missing(dir.filePath(QStringLiteral("none.png")), ui::ImageView::Mode::Fill);
+        missing.setBackdrop(Qt::green);
+        missing.resize(40, 30);
+        const QImage shot = missing.grab().toImage();
+        QCOMPARE(shot.pixelColor(0, 0), QColor(Qt::green));
+        QCOMPARE(shot.pixelColor(39, 29), QColor(Qt::green));
+        missing.setBackdrop(QColor(0, 255, 0, 100)); // a translucent one cannot be stood on
+        QVERIFY(!missing.backdrop().isValid());
+        QVERIFY(!missing.testAttribute(Qt::WA_OpaquePaintEvent));
     }
 
     // A picture decoded once is read back from the disk by a later run (here: a view after the
