@@ -4,7 +4,7 @@ qt_add_executable(tst_instancehelper app/instancehelper.cpp)
 target_link_libraries(tst_instancehelper PRIVATE voq_instance voq_warnings)
 
 voq_add_test(tst_singleinstance FIXTURE voq_test_platform SOURCES app/tst_singleinstance.cpp
-    LIBS voq_instance)
+    LIBS voq_instance Qt6::Network)
 target_compile_definitions(tst_singleinstance PRIVATE
     VOQ_EXECUTABLE="$<TARGET_FILE:voq>"
     VOQ_INSTANCE_HELPER="$<TARGET_FILE:tst_instancehelper>")

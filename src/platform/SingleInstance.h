@@ -8,8 +8,6 @@
 #include <memory>
 
 class QDeadlineTimer;
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
 
 namespace platform {
@@ -54,13 +52,9 @@ Q_SIGNALS:
 
 private:
     void listen(const QString &name);
-    void accept();
-    void readRequest(QLocalSocket *socket);
-    static bool askRunningCopy(const QString &name, const QDeadlineTimer &patience);
 
     // State.
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
 };
 
 } // namespace platform
