@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImageReader>
 #include <QLocale>
 #include <QPalette>
 #include <QStyle>
@@ -59,11 +60,15 @@ void MyApp::applyTheme(QApplication &app)
 
 QIcon MyApp::appIcon()
 {
-    // PNGs only: not every Qt the app is built with has the SVG module.
+    // PNGs only: not every Qt the app is built with has the SVG module. Read as PNGs outright:
+    // a reader left to detect the format would load every image format plugin to ask it.
     QIcon icon;
     const QDir sizes(QStringLiteral(":/assets/icons"), QStringLiteral("voq-*.png"));
-    for (const QString &file : sizes.entryList(QDir::Files))
-        icon.addFile(sizes.filePath(file));
+    for (const QString &file : sizes.entryList(QDir::Files)) {
+        QImageReader reader(sizes.filePath(file), QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -52,18 +52,21 @@ quint64 fingerprint(QByteArrayView bytes)
     return hash;
 }
 
-// One picture at one device pixel ratio.
-QString idOf(const QString &path, qreal dpr)
+// One picture at one device pixel ratio, on its backdrop if it has one.
+QString idOf(const QString &path, qreal dpr, const QColor &backdrop)
 {
-    return path + u'@' + QString::number(dpr);
+    const QString on =
+        backdrop.isValid() ? u"/on#" + QString::number(backdrop.rgb(), 16) : QString();
+    return path + u'@' + QString::number(dpr) + on;
 }
 
-QString fileFor(const QString &path, qreal dpr)
+QString fileFor(const QString &path, qreal dpr, const QColor &backdrop)
 {
     const QString dir = directory();
     if (dir.isEmpty())
         return {};
-    return dir + u'/' + QString::number(fingerprint(idOf(path, dpr).toUtf8()), 16) + u".pixels";
+    return dir + u'/' + QString::number(fingerprint(idOf(path, dpr, backdrop).toUtf8()), 16) +
+           u".pixels";
 }
 
 // What the pixels were decoded from: a changed picture, in a newer build or on disk, misses.
@@ -83,9 +86,9 @@ quint64 sourceKey(const QString &path)
     return quint64(size) * 1099511628211ULL ^ quint64(modified.toMSecsSinceEpoch());
 }
 
-QImage load(const QString &path, qreal dpr, QSize pixels)
+QImage load(const QString &path, qreal dpr, const QColor &backdrop, QSize pixels)
 {
-    const QString name = fileFor(path, dpr);
+    const QString name = fileFor(path, dpr, backdrop);
     if (name.isEmpty())
         return {};
     QFile file(name);
@@ -116,9 +119,9 @@ QImage load(const QString &path, qreal dpr, QSize pixels)
     return image;
 }
 
-void store(const QString &path, qreal dpr, const QImage &image)
+void store(const QString &path, qreal dpr, const QColor &backdrop, const QImage &image)
 {
-    const QString name = fileFor(path, dpr);
+    const QString name = fileFor(path, dpr, backdrop);
     if (name.isEmpty() || image.isNull() || !QDir().mkpath(directory()))
         return;
     QSaveFile file(name);
@@ -134,10 +137,10 @@ void store(const QString &path, qreal dpr, const QImage &image)
 }
 
 // True the first time in this run that `path` is decoded at `dpr`.
-bool firstDecodeOfRun(const QString &path, qreal dpr)
+bool firstDecodeOfRun(const QString &path, qreal dpr, const QColor &backdrop)
 {
     static QSet<QString> decoded;
-    const QString id = idOf(path, dpr);
+    const QString id = idOf(path, dpr, backdrop);
     if (decoded.contains(id))
         return false;
     decoded.insert(id);
@@ -145,6 +148,18 @@ bool firstDecodeOfRun(const QString &path, qreal dpr)
 }
 
 } // namespace disk
+
+// Makes `reader` trust its file's suffix. A reader that detects the format asks every image
+// format plugin whether it can read the file, and loading them all, with their libraries, costs
+// a start more than reading the picture's header.
+void trustSuffix(QImageReader &reader)
+{
+    const QByteArray format = QFileInfo(reader.fileName()).suffix().toLower().toLatin1();
+    if (format.isEmpty())
+        return;
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
 
 // `picture` laid on `backdrop`, as the same picture drawn on a surface of that colour would be.
 QImage onBackdrop(const QImage &picture, const QColor &backdrop)
@@ -165,6 +180,7 @@ ImageView::ImageView(const QString &path, Mode mode, QWidget *parent)
 {
     // Only the header is read here; the pixels are decoded when first painted.
     QImageReader reader(path);
+    trustSuffix(reader);
     m_natural = reader.size();
     if (mode == Mode::Natural) {
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -251,18 +267,24 @@ void ImageView::decode(QSize pixels)
     if (findDecoded(pixels))
         return;
     const qreal dpr = devicePixelRatioF();
-    const bool first = disk::firstDecodeOfRun(m_path, dpr);
-    QImage image = disk::load(m_path, dpr, pixels);
+    const bool first = disk::firstDecodeOfRun(m_path, dpr, m_backdrop);
+    // Kept on disk as shown, on its backdrop: a start that finds it holds one copy of the
+    // pixels, never the picture and its composition side by side.
+    QImage image = disk::load(m_path, dpr, m_backdrop, pixels);
     if (image.isNull()) {
         QImageReader reader(m_path);
+        trustSuffix(reader);
         reader.setScaledSize(pixels);
         image = reader.read();
+        if (m_backdrop.isValid() && !image.isNull())
+            image = onBackdrop(image, m_backdrop);
         // Written after this paint has reached the screen, so the first frame does not wait.
-        if (first)
-            QTimer::singleShot(0, [path = m_path, dpr, image] { disk::store(path, dpr, image); });
+        if (first) {
+            QTimer::singleShot(0, [path = m_path, dpr, backdrop = m_backdrop, image] {
+                disk::store(path, dpr, backdrop, image);
+            });
+        }
     }
-    if (m_backdrop.isValid() && !image.isNull())
-        image = onBackdrop(image, m_backdrop);
     m_pixmap = QPixmap::fromImage(std::move(image));
     m_pixmap.setDevicePixelRatio(dpr);
     QPixmapCache::insert(cacheKey(pixels), m_pixmap);
