@@ -125,49 +125,68 @@ void Card::setContent(QWidget *content, const QMargins &margins)
 void Card::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    // The core paints itself; the toolkit has already taken it out of the region.
-    const QRegion dirty = event->region();
     const QRect all = rect();
     const int w = m_borderWidth;
+    // The outline of a card as big as `box`: its background, then its border along the inside.
+    const auto outline = [&](const QRectF &box) {
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_background.alpha() > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_background);
+            p.drawRoundedRect(box, m_radius, m_radius);
+        }
+        if (w > 0) {
+            // The pen is centred on the path: inset by half its width to keep the line inside.
+            const qreal half = w / 2.0;
+            p.setPen(QPen(m_borderColor, w));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(half, half, -half, -half), m_radius - half,
+                              m_radius - half);
+        }
+    };
     // A card can fill most of a large window. Only its corners need the antialiased outline:
     // the rest is solid, and painting it as plain rectangles gives the same pixels at a
     // fraction of the cost. The corner squares and the rest never overlap, so a translucent
-    // colour is laid once on every pixel, as by one outline. A card too small for two whole
-    // corners side by side is outlined whole.
-    // A border's line turns its corners within its own width, whatever the radius.
+    // colour is laid once on every pixel, as by one outline. A border's line turns its corners
+    // within its own width, whatever the radius. A card too small for two whole corners side by
+    // side is outlined whole.
     const int c = std::max(static_cast<int>(std::ceil(m_radius)), w);
-    if (all.width() > 2 * c && all.height() > 2 * c) {
-        const QRegion corners = QRegion(all.x(), all.y(), c, c) +
-                                QRegion(all.right() - c + 1, all.y(), c, c) +
-                                QRegion(all.x(), all.bottom() - c + 1, c, c) +
-                                QRegion(all.right() - c + 1, all.bottom() - c + 1, c, c);
-        const QRegion straight = QRegion(all) - corners;
-        const QRegion inside(all.adjusted(w, w, -w, -w));
-        if (m_background.alpha() > 0) {
-            // An opaque border hides the background under it; a translucent one lies over it.
-            const QRegion under = w > 0 && m_borderColor.alpha() == 255 ? inside : QRegion(all);
-            for (const QRect &r : (straight & under) & dirty)
-                p.fillRect(r, m_background);
-        }
-        if (w > 0) {
-            for (const QRect &r : (straight - inside) & dirty)
-                p.fillRect(r, m_borderColor);
-        }
-        p.setClipRegion(corners);
+    if (all.width() <= 2 * c || all.height() <= 2 * c) {
+        outline(QRectF(all));
+        return;
     }
-    p.setRenderHint(QPainter::Antialiasing);
+    // The core paints itself; the toolkit has already taken it out of the region.
+    const QRegion dirty = event->region();
+    const QRect corner(0, 0, c, c);
+    const QList<QPoint> corners{all.topLeft(), QPoint(all.right() - c + 1, all.top()),
+                                QPoint(all.left(), all.bottom() - c + 1),
+                                QPoint(all.right() - c + 1, all.bottom() - c + 1)};
+    QRegion straight(all);
+    for (const QPoint &at : corners)
+        straight -= corner.translated(at);
+    const QRegion inside(all.adjusted(w, w, -w, -w));
     if (m_background.alpha() > 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_background);
-        p.drawRoundedRect(QRectF(all), m_radius, m_radius);
+        // An opaque border hides the background under it; a translucent one lies over it.
+        const QRegion under = w > 0 && m_borderColor.alpha() == 255 ? inside : QRegion(all);
+        for (const QRect &r : (straight & under) & dirty)
+            p.fillRect(r, m_background);
     }
     if (w > 0) {
-        // The pen is centred on the path: inset by half its width to keep the line inside.
-        const qreal half = w / 2.0;
-        p.setPen(QPen(m_borderColor, w));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(all).adjusted(half, half, -half, -half), m_radius - half,
-                          m_radius - half);
+        for (const QRect &r : (straight - inside) & dirty)
+            p.fillRect(r, m_borderColor);
+    }
+    // Each corner is that of the smallest card with a straight pixel between its corners, laid
+    // in the same place: within the corner, its outline is the same path on the same pixels, and
+    // it is quicker to draw than the whole card's.
+    const int small = 2 * c + 1;
+    for (const QPoint &at : corners) {
+        const QRect square = corner.translated(at);
+        if (!dirty.intersects(square))
+            continue;
+        p.setClipRect(square);
+        const QPoint from(at.x() == all.left() ? all.left() : all.right() + 1 - small,
+                          at.y() == all.top() ? all.top() : all.bottom() + 1 - small);
+        outline(QRectF(QRect(from, QSize(small, small))));
     }
 }
 

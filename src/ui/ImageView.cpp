@@ -17,12 +17,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 namespace ui {
 
 namespace {
 constexpr int kRedecodeDelayMs = 120;
+// How many pictures of the largest size shown so far the pixmap cache holds at least.
+constexpr qint64 kKeptLargest = 4;
 
 // Decoding a large PNG and scaling it down is most of what a start costs, and the window opens at
 // the same size at every start. So the size each picture is first shown at in a run is kept on
@@ -287,6 +290,12 @@ void ImageView::decode(QSize pixels)
     }
     m_pixmap = QPixmap::fromImage(std::move(image));
     m_pixmap.setDevicePixelRatio(dpr);
+    // The cache keeps nothing larger than its limit, and Qt's default limit is less than one
+    // picture filling a 4K screen: there, every page opened would decode its picture afresh.
+    // It grows to hold a few of the largest pictures shown so far.
+    const qint64 kb = m_pixmap.width() * qint64(m_pixmap.height()) * m_pixmap.depth() / 8 / 1024;
+    if (QPixmapCache::cacheLimit() < kKeptLargest * kb)
+        QPixmapCache::setCacheLimit(int(std::min<qint64>(kKeptLargest * kb, INT_MAX)));
     QPixmapCache::insert(cacheKey(pixels), m_pixmap);
 }
 

@@ -28,6 +28,7 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -604,8 +605,17 @@ private Q_SLOTS:
         card->setBorder(line, border);
         const QRect at(QPoint(20, 20), size);
         card->setGeometry(at);
-        QCOMPARE(onWhite(&surface),
-                 outlinedCard(surface.size(), at, radius, background, line, border));
+        const QImage expected = outlinedCard(surface.size(), at, radius, background, line, border);
+        QCOMPARE(onWhite(&surface), expected);
+        // On the screen too, where the toolkit leaves out what the card's opaque middle covers.
+        surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        kittest::settle();
+        const QImage shown = surface.screen()
+                                 ->grabWindow(surface.winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, expected);
     }
 
     // Under an opaque shape the shadow leaves out what the shape hides, and nothing shows.
@@ -663,6 +673,33 @@ private Q_SLOTS:
         QVERIFY(opaque);
         // Not all white: the picture itself is there.
         QVERIFY(plain.pixel(10 + box.width() / 2, 10 + box.height() / 4) != qRgb(255, 255, 255));
+    }
+
+    // A picture larger than the toolkit's whole default cache (a page's picture on a 4K screen)
+    // is still decoded once for every view that shows it at that size.
+    void imageView_largePicture_isDecodedOnce()
+    {
+        const ScratchPictureCache cache;
+        QPixmapCache::clear();
+        QTemporaryDir dir;
+        const QSize size(2100, 2100); // 17 MB of pixels; Qt keeps at most 10 MB by default
+        const QString path = dir.filePath(QStringLiteral("large.png"));
+        const auto write = [&](QColor color, int marks) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(color);
+            for (int i = 0; i < marks; ++i) // another file size, so that nothing on disk fits
+                image.setPixel(i % size.width(), i / size.width(), qRgb(i % 256, 7, 9));
+            QVERIFY(image.save(path));
+        };
+        const auto shown = [&] {
+            ui::ImageView view(path, ui::ImageView::Mode::Fill);
+            view.resize(size);
+            return view.grab().toImage().pixelColor(size.width() / 2, size.height() / 2);
+        };
+        write(Qt::red, 0);
+        QCOMPARE(shown(), QColor(Qt::red));
+        write(Qt::blue, 5000);
+        QCOMPARE(shown(), QColor(Qt::red)); // the pixels decoded before, not the file
     }
 
     void imageView_withoutItsPicture_paintsTheBackdrop()
