@@ -156,7 +156,7 @@ void Card::paintEvent(QPaintEvent *event)
         return;
     }
     // The core paints itself; the toolkit has already taken it out of the region.
-    const QRegion dirty = event->region();
+    const QRegion &dirty = event->region();
     const QRect corner(0, 0, c, c);
     const QList<QPoint> corners{all.topLeft(), QPoint(all.right() - c + 1, all.top()),
                                 QPoint(all.left(), all.bottom() - c + 1),
