@@ -91,7 +91,11 @@ public:
         connect(&m_notifier, &QSocketNotifier::activated, this, &Connection::readMore);
         QTimer::singleShot(kRequestTimeout, this, &Connection::drop);
     }
-    ~Connection() override { ::close(m_fd); }
+    ~Connection() override
+    {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+    }
     Q_DISABLE_COPY_MOVE(Connection)
 
     void readMore()
