@@ -4,6 +4,7 @@
 #include "app/FirstPaint.h"
 #include "screens/MainScreen.h"
 #include "tools/DataManager.h"
+#include "ui/ImageView.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/PageFrame.h"
@@ -60,13 +61,12 @@ void MyApp::applyTheme(QApplication &app)
 
 QIcon MyApp::appIcon()
 {
-    // PNGs only: not every Qt the app is built with has the SVG module. Read as PNGs outright:
-    // a reader left to detect the format would load every image format plugin to ask it.
+    // PNGs only: not every Qt the app is built with has the SVG module.
     QIcon icon;
     const QDir sizes(QStringLiteral(":/assets/icons"), QStringLiteral("voq-*.png"));
     for (const QString &file : sizes.entryList(QDir::Files)) {
-        QImageReader reader(sizes.filePath(file), QByteArrayLiteral("png"));
-        reader.setAutoDetectImageFormat(false);
+        QImageReader reader(sizes.filePath(file));
+        ui::trustSuffix(reader);
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;

@@ -81,11 +81,11 @@ int remainingMs(const QDeadlineTimer &deadline)
 // nothing in time.
 class Connection final : public QObject {
 public:
-    Connection(int fd, LocalRequestServer *server, QByteArrayView request)
+    Connection(int fd, LocalRequestServer *server, const QByteArray &request)
         : QObject(server)
         , m_fd(fd)
         , m_server(server)
-        , m_request(request.toByteArray())
+        , m_request(request)
         , m_notifier(fd, QSocketNotifier::Read, this)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, &Connection::readMore);

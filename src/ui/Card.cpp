@@ -111,6 +111,12 @@ int Card::contentInset() const
     return static_cast<int>(std::ceil(m_radius * (1.0 - 1.0 / std::sqrt(2.0))));
 }
 
+int Card::cornerSize() const
+{
+    // A border's line turns its corners within its own width, whatever the radius.
+    return std::max(static_cast<int>(std::ceil(m_radius)), m_borderWidth);
+}
+
 void Card::setContent(QWidget *content, const QMargins &margins)
 {
     const int inset = contentInset();
@@ -147,10 +153,9 @@ void Card::paintEvent(QPaintEvent *event)
     // A card can fill most of a large window. Only its corners need the antialiased outline:
     // the rest is solid, and painting it as plain rectangles gives the same pixels at a
     // fraction of the cost. The corner squares and the rest never overlap, so a translucent
-    // colour is laid once on every pixel, as by one outline. A border's line turns its corners
-    // within its own width, whatever the radius. A card too small for two whole corners side by
-    // side is outlined whole.
-    const int c = std::max(static_cast<int>(std::ceil(m_radius)), w);
+    // colour is laid once on every pixel, as by one outline. A card too small for two whole
+    // corners side by side is outlined whole.
+    const int c = cornerSize();
     if (all.width() <= 2 * c || all.height() <= 2 * c) {
         outline(QRectF(all));
         return;
@@ -214,7 +219,7 @@ void Card::syncCore()
 {
     // Between the rows of the corners and inside the border: there the card is its background
     // colour and nothing else.
-    const int rows = std::max(static_cast<int>(std::ceil(m_radius)), m_borderWidth);
+    const int rows = cornerSize();
     const QRect core = rect().adjusted(m_borderWidth, rows, -m_borderWidth, -rows);
     if (m_background.alpha() < 255 || core.isEmpty()) {
         m_core->hide();

@@ -43,6 +43,8 @@ protected:
 private:
     void syncShadow();
     void syncCore();
+    // The side of the square at each corner where the outline is not straight.
+    int cornerSize() const;
 
     // Widgets.
     QPointer<CardShadow> m_shadow;

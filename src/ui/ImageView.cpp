@@ -33,6 +33,12 @@ constexpr qint64 kKeptLargest = 4;
 // back instead of decoding. Sizes of later resizes are not kept: they would make the next start,
 // at the opening size again, miss. A file that does not match in every respect is a miss, never an
 // error: the picture is decoded as if there were none, and the file replaced.
+// What tells pixels laid on `backdrop` from those of the bare picture, in a cache key.
+QString backdropTag(const QColor &backdrop)
+{
+    return backdrop.isValid() ? u"/on#" + QString::number(backdrop.rgb(), 16) : QString();
+}
+
 namespace disk {
 
 constexpr char kMagic[8] = {'V', 'O', 'Q', 'P', 'I', 'X', '1', '\n'};
@@ -58,9 +64,7 @@ quint64 fingerprint(QByteArrayView bytes)
 // One picture at one device pixel ratio, on its backdrop if it has one.
 QString idOf(const QString &path, qreal dpr, const QColor &backdrop)
 {
-    const QString on =
-        backdrop.isValid() ? u"/on#" + QString::number(backdrop.rgb(), 16) : QString();
-    return path + u'@' + QString::number(dpr) + on;
+    return path + u'@' + QString::number(dpr) + backdropTag(backdrop);
 }
 
 QString fileFor(const QString &path, qreal dpr, const QColor &backdrop)
@@ -152,18 +156,6 @@ bool firstDecodeOfRun(const QString &path, qreal dpr, const QColor &backdrop)
 
 } // namespace disk
 
-// Makes `reader` trust its file's suffix. A reader that detects the format asks every image
-// format plugin whether it can read the file, and loading them all, with their libraries, costs
-// a start more than reading the picture's header.
-void trustSuffix(QImageReader &reader)
-{
-    const QByteArray format = QFileInfo(reader.fileName()).suffix().toLower().toLatin1();
-    if (format.isEmpty())
-        return;
-    reader.setFormat(format);
-    reader.setAutoDetectImageFormat(false);
-}
-
 // `picture` laid on `backdrop`, as the same picture drawn on a surface of that colour would be.
 QImage onBackdrop(const QImage &picture, const QColor &backdrop)
 {
@@ -175,6 +167,15 @@ QImage onBackdrop(const QImage &picture, const QColor &backdrop)
 }
 
 } // namespace
+
+void trustSuffix(QImageReader &reader)
+{
+    const QByteArray format = QFileInfo(reader.fileName()).suffix().toLower().toLatin1();
+    if (format.isEmpty())
+        return;
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
 
 ImageView::ImageView(const QString &path, Mode mode, QWidget *parent)
     : QWidget(parent)
@@ -301,38 +302,33 @@ void ImageView::decode(QSize pixels)
 
 QString ImageView::cacheKey(QSize pixels) const
 {
-    const QString on =
-        m_backdrop.isValid() ? u"/on#" + QString::number(m_backdrop.rgb(), 16) : QString();
     return u"ui::ImageView/" + QString::number(pixels.width()) + u'x' +
-           QString::number(pixels.height()) + u'@' + QString::number(devicePixelRatioF()) + on +
-           u'/' + m_path;
+           QString::number(pixels.height()) + u'@' + QString::number(devicePixelRatioF()) +
+           backdropTag(m_backdrop) + u'/' + m_path;
 }
 
 void ImageView::paintEvent(QPaintEvent *)
 {
     const QRect target = pictureRect();
+    const bool shown = !target.isEmpty() && !m_natural.isEmpty();
+    if (shown) {
+        const QSize pixels = (QSizeF(target.size()) * devicePixelRatioF()).toSize();
+        // While a resize goes on, a size decoded before is taken as it is; any other size scales
+        // the last picture until the resize ends.
+        if (m_pixmap.isNull())
+            decode(pixels);
+        else if (m_pixmap.size() != pixels && findDecoded(pixels))
+            m_redecode.stop();
+    }
+    const bool drawn = shown && !m_pixmap.isNull();
     QPainter p(this);
     if (m_backdrop.isValid()) {
         // The view is opaque: what the picture leaves of its box is the backdrop.
-        for (const QRect &r : QRegion(rect()) - QRegion(target))
+        for (const QRect &r : QRegion(rect()) - (drawn ? QRegion(target) : QRegion()))
             p.fillRect(r, m_backdrop);
-        if (m_natural.isEmpty())
-            p.fillRect(target, m_backdrop);
     }
-    if (target.isEmpty() || m_natural.isEmpty())
+    if (!drawn)
         return;
-    const QSize pixels = (QSizeF(target.size()) * devicePixelRatioF()).toSize();
-    // While a resize goes on, a size decoded before is taken as it is; any other size scales the
-    // last picture until the resize ends.
-    if (m_pixmap.isNull())
-        decode(pixels);
-    else if (m_pixmap.size() != pixels && findDecoded(pixels))
-        m_redecode.stop();
-    if (m_pixmap.isNull()) {
-        if (m_backdrop.isValid())
-            p.fillRect(target, m_backdrop);
-        return;
-    }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(target, m_pixmap);
 }

@@ -5,7 +5,14 @@
 #include <QTimer>
 #include <QWidget>
 
+class QImageReader;
+
 namespace ui {
+
+// Makes `reader` read its file as the format the file's suffix names. A reader left to detect
+// the format asks every image format plugin whether it can read the file, and loading them all,
+// with their libraries, costs a start more than reading a picture's header.
+void trustSuffix(QImageReader &reader);
 
 // A picture from a file or resource, decoded at the size it is shown rather than at its full
 // size, so a large picture shown small costs little memory.
