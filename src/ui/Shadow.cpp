@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -140,6 +141,38 @@ Piece piece(const Span &span, int part)
     }
 }
 
+// A long straight edge is laid as copies of a strip of its one repeated pixel, side by side: the
+// toolkit blends an unscaled picture several times faster than it stretches one pixel, and at
+// large window sizes the edges of a card are thousands of pixels long.
+constexpr int kStripLength = 64;
+// Below this, stretching costs less than the strip's copies.
+constexpr int kStripFrom = 4 * kStripLength;
+
+// `slice` of `pieces`, one pixel long along `axis`, repeated to a strip's length.
+QPixmap strip(const QPixmap &pieces, const QRect &slice, Qt::Orientation axis)
+{
+    const QString key = u"ui::Shadow/strip/" + QString::number(pieces.cacheKey()) + u'/' +
+                        QString::number(slice.x()) + u',' + QString::number(slice.y()) + u'/' +
+                        QString::number(slice.width()) + u'x' + QString::number(slice.height());
+    QPixmap out;
+    if (QPixmapCache::find(key, &out))
+        return out;
+    const QSize size = axis == Qt::Horizontal ? QSize(kStripLength, slice.height())
+                                              : QSize(slice.width(), kStripLength);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QImage source = pieces.toImage().copy(slice);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const auto *from =
+            reinterpret_cast<const QRgb *>(source.constScanLine(axis == Qt::Horizontal ? y : 0));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = from[axis == Qt::Horizontal ? 0 : x];
+    }
+    out = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, out);
+    return out;
+}
+
 } // namespace
 
 int Shadow::extent(qreal elevation)
@@ -181,8 +214,28 @@ void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal e
             if (row == 1 && column == 1 && kind == Shape::Opaque)
                 continue;
             const Piece x = piece(columns, column);
-            painter.drawPixmap(QRect(at.x() + x.at, at.y() + y.at, x.length, y.length), pieces,
-                               QRect(x.source, y.source, x.sourceLength, y.sourceLength));
+            const QRect target(at.x() + x.at, at.y() + y.at, x.length, y.length);
+            const QRect source(x.source, y.source, x.sourceLength, y.sourceLength);
+            // Along one axis only: the middle of both is a single pixel spread over the whole
+            // inside, which no strip makes quicker.
+            const bool alongX = column == 1 && row != 1 && x.length >= kStripFrom;
+            const bool alongY = row == 1 && column != 1 && y.length >= kStripFrom;
+            if (!alongX && !alongY) {
+                painter.drawPixmap(target, pieces, source);
+                continue;
+            }
+            const Qt::Orientation axis = alongX ? Qt::Horizontal : Qt::Vertical;
+            const QPixmap copies = strip(pieces, source, axis);
+            const int length = alongX ? target.width() : target.height();
+            for (int done = 0; done < length; done += kStripLength) {
+                const int n = std::min(kStripLength, length - done);
+                if (alongX)
+                    painter.drawPixmap(QPoint(target.x() + done, target.y()), copies,
+                                       QRect(0, 0, n, target.height()));
+                else
+                    painter.drawPixmap(QPoint(target.x(), target.y() + done), copies,
+                                       QRect(0, 0, target.width(), n));
+            }
         }
     }
 }

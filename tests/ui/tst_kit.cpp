@@ -636,6 +636,70 @@ private Q_SLOTS:
         QCOMPARE(painted(ui::Shadow::Shape::Opaque), painted(ui::Shadow::Shape::Translucent));
     }
 
+    // A long shadow is a short one with its straight middle drawn out: the part before the
+    // middle, the middle's one line repeated, and the part after it, each the same pixels as in
+    // the short shadow. Long enough edges are laid in strips; short ones are stretched.
+    void shadow_longerShape_drawsOutItsStraightMiddle_data()
+    {
+        QTest::addColumn<Qt::Orientation>("axis");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("elevation");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("kind");
+        const int opaque = int(ui::Shadow::Shape::Opaque);
+        const int translucent = int(ui::Shadow::Shape::Translucent);
+        QTest::newRow("card, wide") << Qt::Horizontal << 10.0 << 5.0 << QColor(Qt::black) << opaque;
+        QTest::newRow("card, tall") << Qt::Vertical << 10.0 << 5.0 << QColor(Qt::black) << opaque;
+        QTest::newRow("drawer, tall") << Qt::Vertical << 0.0 << 16.0 << QColor(Qt::black) << opaque;
+        QTest::newRow("tinted, translucent, wide")
+            << Qt::Horizontal << 12.5 << 8.0 << QColor(0xFF43A047) << translucent;
+        QTest::newRow("faint, translucent, tall")
+            << Qt::Vertical << 4.0 << 2.0 << QColor(0, 0, 0, 100) << translucent;
+    }
+
+    void shadow_longerShape_drawsOutItsStraightMiddle()
+    {
+        QFETCH(Qt::Orientation, axis);
+        QFETCH(qreal, radius);
+        QFETCH(qreal, elevation);
+        QFETCH(QColor, color);
+        QFETCH(int, kind);
+        const bool wide = axis == Qt::Horizontal;
+        // Across the axis the shape is the same; along it, short enough to be stretched, and
+        // long enough for strips with a part strip left at the end.
+        const int across = 180;
+        const int shortLength = 150;
+        const int longLength = 1000 + 37;
+        const QPointF at(30.25, 20);
+        const auto painted = [&](int length) {
+            const QSizeF size = wide ? QSizeF(length, across) : QSizeF(across, length);
+            QImage image((size + QSizeF(60, 60)).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            ui::Shadow::paint(p, QRectF(at, size), radius, elevation, color,
+                              ui::Shadow::Shape(kind));
+            p.end();
+            // Columns become rows, so that lines along the axis are compared as rows.
+            return wide ? image.transformed(QTransform(0, 1, 1, 0, 0, 0)) : image;
+        };
+        const QImage shorter = painted(shortLength);
+        const QImage longer = painted(longLength);
+        const int middle = int(wide ? at.x() : at.y()) + shortLength / 2;
+        const int added = longLength - shortLength;
+        const auto line = [](const QImage &image, int y) {
+            return QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)),
+                              image.bytesPerLine());
+        };
+        for (int y = 0; y < longer.height(); ++y) {
+            const int from = y < middle ? y : y < middle + added ? middle : y - added;
+            if (line(longer, y) != line(shorter, from))
+                QFAIL(qPrintable(QStringLiteral("line %1 is not line %2 of the shorter shadow")
+                                     .arg(y)
+                                     .arg(from)));
+        }
+    }
+
     // On its backdrop a picture looks as it does on a surface of that colour, and the view
     // paints its whole box, so the toolkit paints nothing beneath it.
     void imageView_onItsBackdrop_looksAsOnTheSurface_data()
