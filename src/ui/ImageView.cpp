@@ -15,10 +15,12 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <memory>
 
 namespace ui {
 
@@ -93,15 +95,20 @@ quint64 sourceKey(const QString &path)
     return quint64(size) * 1099511628211ULL ^ quint64(modified.toMSecsSinceEpoch());
 }
 
+// The file's pixels are mapped into memory rather than read: the first frame then draws them
+// straight from the system's file cache, where reading them first wrote every page of fresh
+// memory, which cost several times the drawing. The files are only ever replaced whole (written
+// beside and renamed over, see `store`), never rewritten in place, so a mapped file keeps its
+// pixels for as long as they are shown.
 QImage load(const QString &path, qreal dpr, const QColor &backdrop, QSize pixels)
 {
     const QString name = fileFor(path, dpr, backdrop);
     if (name.isEmpty())
         return {};
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(name);
+    if (!file->open(QIODevice::ReadOnly))
         return {};
-    QDataStream in(&file);
+    QDataStream in(file.get());
     char magic[sizeof kMagic] = {};
     quint64 key = 0;
     qint32 width = 0;
@@ -116,14 +123,22 @@ QImage load(const QString &path, qreal dpr, const QColor &backdrop, QSize pixels
         QSize(width, height) != pixels || format <= QImage::Format_Invalid ||
         format >= QImage::NImageFormats)
         return {};
-    QImage image(pixels, QImage::Format(format));
-    if (image.isNull() || image.bytesPerLine() != bytesPerLine ||
-        file.size() != kHeaderBytes + image.sizeInBytes())
+    // The lines as an image of this size and format lays them out, and nothing more or less.
+    const QImage layout(1, 1, QImage::Format(format));
+    const qint64 line = (qint64(width) * layout.depth() + 31) / 32 * 4;
+    const qint64 bytes = line * height;
+    if (layout.isNull() || bytesPerLine != line || file->size() != kHeaderBytes + bytes)
         return {};
-    if (file.read(reinterpret_cast<char *>(image.bits()), image.sizeInBytes()) !=
-        image.sizeInBytes())
+    uchar *mapped = file->map(kHeaderBytes, bytes, QFileDevice::MapPrivateOption);
+    if (!mapped)
         return {};
-    return image;
+    // A private mapping is copied on write, page by page, so the image may be written to like
+    // one of its own (a device pixel ratio set on a read-only image would copy it whole). It owns
+    // the file, and with it the mapping: both go with the last copy of the pixels.
+    QFile *owner = file.release();
+    return QImage(
+        mapped, width, height, bytesPerLine, QImage::Format(format),
+        [](void *info) { delete static_cast<QFile *>(info); }, owner);
 }
 
 void store(const QString &path, qreal dpr, const QColor &backdrop, const QImage &image)
@@ -156,6 +171,30 @@ bool firstDecodeOfRun(const QString &path, qreal dpr, const QColor &backdrop)
 
 } // namespace disk
 
+// The size a picture's file states. A PNG's is read off its header: every page asks before its
+// first frame, and a reader would set up a whole decoder to answer, which a start that finds its
+// pictures on disk needs for nothing else.
+QSize naturalSizeOf(const QString &path)
+{
+    if (QFileInfo(path).suffix().compare(u"png", Qt::CaseInsensitive) == 0) {
+        QFile file(path);
+        // The signature, then the header chunk, always first: its length, its type, the width
+        // and the height.
+        constexpr int kHead = 24;
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(kHead) : QByteArray();
+        if (head.size() == kHead && head.startsWith("\x89PNG\r\n\x1a\n") &&
+            head.sliced(12, 4) == "IHDR") {
+            const quint32 width = qFromBigEndian<quint32>(head.constData() + 16);
+            const quint32 height = qFromBigEndian<quint32>(head.constData() + 20);
+            if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX)
+                return {int(width), int(height)};
+        }
+    }
+    QImageReader reader(path);
+    trustSuffix(reader);
+    return reader.size();
+}
+
 // `picture` laid on `backdrop`, as the same picture drawn on a surface of that colour would be.
 QImage onBackdrop(const QImage &picture, const QColor &backdrop)
 {
@@ -183,9 +222,7 @@ ImageView::ImageView(const QString &path, Mode mode, QWidget *parent)
     , m_mode(mode)
 {
     // Only the header is read here; the pixels are decoded when first painted.
-    QImageReader reader(path);
-    trustSuffix(reader);
-    m_natural = reader.size();
+    m_natural = naturalSizeOf(path);
     if (mode == Mode::Natural) {
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -851,6 +852,100 @@ private Q_SLOTS:
         // Only the size first shown in a run is kept: a later one leaves it for the next start.
         if (damage == u"size")
             QCOMPARE(shown({200, 50}).pixelColor(100, 25), QColor(Qt::blue));
+    }
+
+    // Pixels taken from the disk stay as they were shown while the file is replaced under them,
+    // the only way the cache's files change.
+    void imageView_pixelsFromDisk_outliveTheFileReplaced()
+    {
+        const ScratchPictureCache cache;
+        QTemporaryDir dir;
+        const QString path = writePicture(dir, {400, 100});
+        const QSize size(200, 50);
+        const auto shown = [&path, size] {
+            auto *view = new ui::ImageView(path, ui::ImageView::Mode::Fill);
+            view->resize(size);
+            (void)view->grab();
+            kittest::settle(); // the decoded pixels reach the disk after the paint
+            return view;
+        };
+        const auto colour = [](ui::ImageView *view) {
+            return view->grab().toImage().pixelColor(50, 25);
+        };
+        QPixmapCache::clear();
+        delete shown();
+        const QDir pictures(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                            u"/pictures");
+        const QFileInfoList files = pictures.entryInfoList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString kept = files.first().filePath();
+        // Blue pixels in the file show that a view reads it rather than the picture.
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qint64 pixelBytes = qint64(size.width()) * size.height() * 4;
+        for (qint64 i = bytes.size() - pixelBytes; i < bytes.size(); i += 4)
+            qToUnaligned(qToLittleEndian(quint32(0xff0000ff)), bytes.data() + i);
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        QPixmapCache::clear();
+        const std::unique_ptr<ui::ImageView> view(shown());
+        QCOMPARE(colour(view.get()), QColor(Qt::blue));
+        // Replaced whole, as the cache replaces its files: the view keeps what it showed, and a
+        // view made afresh no longer finds pixels that fit.
+        QSaveFile replacement(kept);
+        QVERIFY(replacement.open(QIODevice::WriteOnly));
+        QCOMPARE(replacement.write(QByteArray(bytes.size(), '\0')), bytes.size());
+        QVERIFY(replacement.commit());
+        view->update();
+        QCOMPARE(colour(view.get()), QColor(Qt::blue));
+        QPixmapCache::clear();
+        const std::unique_ptr<ui::ImageView> fresh(shown());
+        QCOMPARE(colour(fresh.get()), QColor(Qt::red));
+    }
+
+    // A picture's size is the one its file states, read without decoding it; a file that is not
+    // the picture its name says has none.
+    void imageView_naturalSize_isTheFilesOwn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("written");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("png") << QStringLiteral("a.png") << QByteArray("PNG") << QSize(400, 100)
+                             << QSize(400, 100);
+        QTest::newRow("png, tall and narrow")
+            << QStringLiteral("b.PNG") << QByteArray("PNG") << QSize(1, 3000) << QSize(1, 3000);
+        QTest::newRow("another format")
+            << QStringLiteral("c.bmp") << QByteArray("BMP") << QSize(30, 20) << QSize(30, 20);
+        QTest::newRow("not a png, named one")
+            << QStringLiteral("d.png") << QByteArray("BMP") << QSize(30, 20) << QSize();
+        QTest::newRow("only the signature")
+            << QStringLiteral("e.png") << QByteArray("signature") << QSize() << QSize();
+        QTest::newRow("missing") << QStringLiteral("f.png") << QByteArray() << QSize() << QSize();
+    }
+
+    void imageView_naturalSize_isTheFilesOwn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, written);
+        QFETCH(QSize, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (format == "signature") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        } else if (!format.isEmpty()) {
+            QImage image(written, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QVERIFY(image.save(path, format.constData()));
+        }
+        const ui::ImageView view(path, ui::ImageView::Mode::Natural);
+        QCOMPARE(view.naturalSize(), expected);
     }
 
     // Equal palettes of separate pages reach the style below as one palette, so what it caches
