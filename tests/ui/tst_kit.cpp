@@ -28,7 +28,6 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -101,24 +100,36 @@ QString writeTranslucentPicture(const QTemporaryDir &dir, QSize size)
 }
 
 // The cache of decoded pictures in a folder of the test's own for as long as it lives; what a
-// view still has to write there is written before it goes.
+// view still has to write there is written before it goes. Windows has no such variable: there
+// the test's own cache folder is emptied around it.
 class ScratchPictureCache {
 public:
     ScratchPictureCache()
         : m_saved(qgetenv("XDG_CACHE_HOME"))
     {
         qputenv("XDG_CACHE_HOME", m_dir.path().toLocal8Bit());
+        m_pictures.setPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                           u"/pictures");
+        QPixmapCache::clear();
+        m_pictures.removeRecursively();
     }
     ~ScratchPictureCache()
     {
         (void)support::runUntilIdle();
+        // Pixels mapped from a file hold it open, and Windows deletes no file held open.
+        QPixmapCache::clear();
+        m_pictures.removeRecursively();
         qputenv("XDG_CACHE_HOME", m_saved);
     }
     Q_DISABLE_COPY_MOVE(ScratchPictureCache)
 
+    // Where the pictures are kept.
+    const QDir &pictures() const { return m_pictures; }
+
 private:
     QTemporaryDir m_dir;
     QByteArray m_saved;
+    QDir m_pictures;
 };
 
 const QColor kScrim(0, 0, 0, 100);
@@ -798,17 +809,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, damage);
         QFETCH(bool, fromDisk);
-        QTemporaryDir cache;
-        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
-        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-        // Windows has no such variable: there the test's own cache folder is emptied around it.
-        QDir pictures(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                      u"/pictures");
-        pictures.removeRecursively();
-        const auto restore = qScopeGuard([&] {
-            pictures.removeRecursively();
-            qputenv("XDG_CACHE_HOME", savedCache);
-        });
+        const ScratchPictureCache cache;
         QTemporaryDir dir;
         const QString path = writePicture(dir, {400, 100});
         const auto shown = [&path](QSize size) {
@@ -820,7 +821,7 @@ private Q_SLOTS:
             return shot;
         };
         QCOMPARE(shown({200, 50}).pixelColor(100, 25), QColor(Qt::red));
-        const QFileInfoList files = pictures.entryInfoList(QDir::Files);
+        const QFileInfoList files = cache.pictures().entryInfoList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QFile file(files.first().filePath());
         const qint64 pixelBytes = qint64(200) * 50 * 4;
@@ -874,9 +875,7 @@ private Q_SLOTS:
         };
         QPixmapCache::clear();
         delete shown();
-        const QDir pictures(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                            u"/pictures");
-        const QFileInfoList files = pictures.entryInfoList(QDir::Files);
+        const QFileInfoList files = cache.pictures().entryInfoList(QDir::Files);
         QCOMPARE(files.size(), 1);
         const QString kept = files.first().filePath();
         // Blue pixels in the file show that a view reads it rather than the picture.
@@ -898,12 +897,16 @@ private Q_SLOTS:
         QSaveFile replacement(kept);
         QVERIFY(replacement.open(QIODevice::WriteOnly));
         QCOMPARE(replacement.write(QByteArray(bytes.size(), '\0')), bytes.size());
-        QVERIFY(replacement.commit());
+        // Windows refuses to replace a file that is mapped, which keeps the pixels as well.
+        const bool replaced = replacement.commit();
+#if !defined(Q_OS_WIN)
+        QVERIFY(replaced);
+#endif
         view->update();
         QCOMPARE(colour(view.get()), QColor(Qt::blue));
         QPixmapCache::clear();
         const std::unique_ptr<ui::ImageView> fresh(shown());
-        QCOMPARE(colour(fresh.get()), QColor(Qt::red));
+        QCOMPARE(colour(fresh.get()), replaced ? QColor(Qt::red) : QColor(Qt::blue));
     }
 
     // A picture's size is the one its file states, read without decoding it; a file that is not
