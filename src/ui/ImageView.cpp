@@ -124,10 +124,10 @@ QImage load(const QString &path, qreal dpr, const QColor &backdrop, QSize pixels
         format >= QImage::NImageFormats)
         return {};
     // The lines as an image of this size and format lays them out, and nothing more or less.
-    const QImage layout(1, 1, QImage::Format(format));
-    const qint64 line = (qint64(width) * layout.depth() + 31) / 32 * 4;
-    const qint64 bytes = line * height;
-    if (layout.isNull() || bytesPerLine != line || file->size() != kHeaderBytes + bytes)
+    const QImage line(width, 1, QImage::Format(format));
+    const qint64 bytes = qint64(bytesPerLine) * height;
+    if (line.isNull() || line.bytesPerLine() != bytesPerLine ||
+        file->size() != kHeaderBytes + bytes)
         return {};
     uchar *mapped = file->map(kHeaderBytes, bytes, QFileDevice::MapPrivateOption);
     if (!mapped)
