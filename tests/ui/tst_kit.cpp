@@ -99,6 +99,15 @@ QString writeTranslucentPicture(const QTemporaryDir &dir, QSize size)
     return path;
 }
 
+// A kept picture's file with its last `pixelBytes` (the pixels, after the header) made blue: a
+// view that shows blue read the file rather than the picture.
+QByteArray withBluePixels(QByteArray kept, qint64 pixelBytes)
+{
+    for (qint64 i = kept.size() - pixelBytes; i < kept.size(); i += 4)
+        qToUnaligned(qToLittleEndian(quint32(0xff0000ff)), kept.data() + i);
+    return kept;
+}
+
 // The cache of decoded pictures in a folder of the test's own for as long as it lives; what a
 // view still has to write there is written before it goes. Windows has no such variable: there
 // the test's own cache folder is emptied around it.
@@ -826,11 +835,8 @@ private Q_SLOTS:
         QFile file(files.first().filePath());
         const qint64 pixelBytes = qint64(200) * 50 * 4;
         QCOMPARE(file.size() - pixelBytes, 32); // a short header, then the pixels as they are
-        // Blue pixels in the file show that a view reads it rather than the picture.
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        for (qint64 i = bytes.size() - pixelBytes; i < bytes.size(); i += 4)
-            qToUnaligned(qToLittleEndian(quint32(0xff0000ff)), bytes.data() + i);
+        QByteArray bytes = withBluePixels(file.readAll(), pixelBytes);
         if (damage == u"truncate")
             bytes.chop(4);
         else if (damage == u"magic")
@@ -873,18 +879,14 @@ private Q_SLOTS:
         const auto colour = [](ui::ImageView *view) {
             return view->grab().toImage().pixelColor(50, 25);
         };
-        QPixmapCache::clear();
         delete shown();
         const QFileInfoList files = cache.pictures().entryInfoList(QDir::Files);
         QCOMPARE(files.size(), 1);
         const QString kept = files.first().filePath();
-        // Blue pixels in the file show that a view reads it rather than the picture.
         QFile file(kept);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        const qint64 pixelBytes = qint64(size.width()) * size.height() * 4;
-        for (qint64 i = bytes.size() - pixelBytes; i < bytes.size(); i += 4)
-            qToUnaligned(qToLittleEndian(quint32(0xff0000ff)), bytes.data() + i);
+        const QByteArray bytes =
+            withBluePixels(file.readAll(), qint64(size.width()) * size.height() * 4);
         QVERIFY(file.seek(0));
         QCOMPARE(file.write(bytes), bytes.size());
         file.close();
