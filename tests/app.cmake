@@ -9,3 +9,7 @@ target_compile_definitions(tst_singleinstance PRIVATE
     VOQ_EXECUTABLE="$<TARGET_FILE:voq>"
     VOQ_INSTANCE_HELPER="$<TARGET_FILE:tst_instancehelper>")
 add_dependencies(tst_singleinstance voq tst_instancehelper)
+
+# The guard's lock on its own, inside one process.
+voq_add_test(tst_instancelock FIXTURE voq_test_platform SOURCES app/tst_instancelock.cpp
+    LIBS voq_instance)

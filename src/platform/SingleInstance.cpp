@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/InstanceLock.h"
 #include "platform/LocalRequest.h"
 #include "platform/StoreLocation.h"
 
@@ -7,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLockFile>
 #include <QThread>
 
 #include <cstdio>
@@ -58,19 +58,17 @@ SingleInstance::Role SingleInstance::claim(const QString &directory)
         warn(u"running without the single-instance guard: cannot create " + directory);
         return Role::Unguarded;
     }
-    auto lock = std::make_unique<QLockFile>(QDir(directory).filePath(kLockFileName.toString()));
-    // Only an owner that no longer runs makes the lock stale, never its age: a copy may run
-    // for days.
-    lock->setStaleLockTime(0);
+    auto lock = std::make_unique<InstanceLock>(QDir(directory).filePath(kLockFileName.toString()));
     const QString name = serverName(directory);
     const QDeadlineTimer patience(kStartupPatience);
     for (;;) {
-        if (lock->tryLock(0)) {
+        const InstanceLock::Result result = lock->tryLock();
+        if (result == InstanceLock::Result::Taken) {
             m_lock = std::move(lock);
             listen(name);
             return Role::First;
         }
-        if (lock->error() != QLockFile::LockFailedError) {
+        if (result == InstanceLock::Result::Failed) {
             // Where no lock can be written, no preference file can be either, so two copies
             // have nothing to lose to each other.
             warn(u"running without the single-instance guard: cannot write " + lock->fileName());

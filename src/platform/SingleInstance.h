@@ -8,16 +8,17 @@
 #include <memory>
 
 class QDeadlineTimer;
-class QLockFile;
 
 namespace platform {
+
+class InstanceLock;
 
 // One running copy of the program per user and per-user directory. Every copy keeps its own
 // in-memory copy of the preference file and rewrites the whole file on each save, so a second
 // copy would erase what the first saved; instead it asks the running one to show its window.
 //
-// A lock file in the directory decides which copy is first (a lock left by a copy that died is
-// taken over); the first copy then listens on a local server whose name is private to the user
+// A lock file in the directory decides which copy is first (the system lets go of the lock of a
+// copy that died); the first copy then listens on a local server whose name is private to the user
 // and to the directory.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -54,7 +55,7 @@ private:
     void listen(const QString &name);
 
     // State.
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<InstanceLock> m_lock;
 };
 
 } // namespace platform

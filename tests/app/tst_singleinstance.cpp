@@ -177,9 +177,10 @@ QString TestSingleInstance::lockFile(const QString &program) const
 
 qint64 TestSingleInstance::lockOwner(const QString &program) const
 {
-    qint64 pid = 0;
-    QLockFile lock(lockFile(program));
-    return lock.getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
+    QFile lock(lockFile(program));
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readLine().trimmed().toLongLong();
 }
 
 bool TestSingleInstance::waitUntilUp(QProcess *process, const QString &program) const
@@ -294,7 +295,8 @@ void TestSingleInstance::otherMessages_areIgnored()
 
 void TestSingleInstance::firstCopyNotListening_laterStartStillExits()
 {
-    // A first copy that holds the lock but is not listening yet (here: never).
+    // A first copy that holds the lock but is not listening yet (here: never), and holds it as
+    // Qt's own lock file does, as earlier builds took it.
     QVERIFY(QDir().mkpath(storeDirectory(helper())));
     QLockFile held(lockFile(helper()));
     QVERIFY(held.tryLock());
