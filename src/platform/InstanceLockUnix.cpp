@@ -14,11 +14,17 @@ namespace platform {
 
 namespace {
 
+bool isPlainFile(int fd)
+{
+    struct stat held {};
+    return ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode);
+}
+
 bool sameFile(int fd, const QByteArray &path)
 {
     struct stat held {};
     struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -52,9 +58,16 @@ InstanceLock::Result InstanceLock::tryLock()
         return Result::Taken;
     const QByteArray path = QFile::encodeName(m_fileName);
     for (;;) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // The lock writes its line into the file it opens: a link or a pipe put in its place is
+        // not followed or written to, so no other file is ever cut short.
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd < 0)
             return Result::Failed;
+        if (!isPlainFile(fd)) {
+            ::close(fd);
+            return Result::Failed;
+        }
         int locked = 0;
         do {
             locked = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -5,11 +5,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 using platform::InstanceLock;
 
@@ -24,6 +29,8 @@ private Q_SLOTS:
     void leftoverFile_isTakenOver();
     void qtsLockFile_andThisLock_excludeEachOther();
     void noDirectory_fails();
+    void notAPlainFile_fails_andIsLeftAlone_data();
+    void notAPlainFile_fails_andIsLeftAlone();
 
 private:
     QString lockPath() const { return m_dir->filePath(QStringLiteral("instance.lock")); }
@@ -123,6 +130,54 @@ void TestInstanceLock::noDirectory_fails()
     InstanceLock lock(m_dir->filePath(QStringLiteral("missing/instance.lock")));
     QCOMPARE(lock.tryLock(), InstanceLock::Result::Failed);
     QCOMPARE(lock.tryLock(), InstanceLock::Result::Failed);
+}
+
+enum class InTheWay { Directory, LinkToAFile, NamedPipe };
+Q_DECLARE_METATYPE(InTheWay)
+
+void TestInstanceLock::notAPlainFile_fails_andIsLeftAlone_data()
+{
+    QTest::addColumn<InTheWay>("inTheWay");
+    QTest::newRow("a directory") << InTheWay::Directory;
+#if defined(Q_OS_UNIX)
+    QTest::newRow("a symbolic link to another file") << InTheWay::LinkToAFile;
+    QTest::newRow("a named pipe") << InTheWay::NamedPipe;
+#endif
+}
+
+void TestInstanceLock::notAPlainFile_fails_andIsLeftAlone()
+{
+    QFETCH(InTheWay, inTheWay);
+    const QString other = m_dir->filePath(QStringLiteral("notes.txt"));
+    const QByteArray kept = "what the user wrote\n";
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kept), kept.size());
+    }
+    switch (inTheWay) {
+    case InTheWay::Directory:
+        QVERIFY(QDir().mkdir(lockPath()));
+        break;
+    case InTheWay::LinkToAFile:
+        QVERIFY(QFile::link(other, lockPath()));
+        break;
+    case InTheWay::NamedPipe:
+#if defined(Q_OS_UNIX)
+        QCOMPARE(::mkfifo(QFile::encodeName(lockPath()).constData(), 0600), 0);
+#endif
+        break;
+    }
+
+    {
+        InstanceLock lock(lockPath());
+        QCOMPARE(lock.tryLock(), InstanceLock::Result::Failed);
+    }
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), kept);
+    // What stood in the way is still there: nothing was locked, so nothing is removed.
+    QVERIFY(QFileInfo(lockPath()).exists() || QFileInfo(lockPath()).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestInstanceLock)

@@ -52,14 +52,21 @@ InstanceLock::Result InstanceLock::tryLock()
     if (m_handle != -1)
         return Result::Taken;
     // The lock is the open file itself: shared for reading only, so no other copy can open it to
-    // write until this process closes it, or ends.
-    const HANDLE file =
-        CreateFileW(nativeName(m_fileName).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // write until this process closes it, or ends. A link put in its place is opened as itself,
+    // not followed, and refused: the lock writes its line into the file it opens.
+    const HANDLE file = CreateFileW(nativeName(m_fileName).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Result::Held
                                                                                  : Result::Failed;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        CloseHandle(file);
+        return Result::Failed;
     }
     m_handle = reinterpret_cast<qintptr>(file);
     writeOwner(file);
