@@ -6,7 +6,7 @@
 // Options: --cycles N (open/close cycles of every page for the memory measure, 1000),
 //          --reps N (repetitions of each timed measure, 31),
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
-#include "MyApp.h"
+#include "app/MyApp.h"
 #include "app/FirstPaintProbe.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"

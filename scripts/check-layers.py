@@ -26,8 +26,8 @@ LAYERS = {
     "ui": (["src/ui/"], []),
     "tools": (["src/tools/"], ["platform", "ui"]),
     "screens": (["src/screens/"], ["tools", "ui", "platform"]),
-    # The theme belongs to the app, not to a page, wherever it lives today.
-    "app": (["src/MyApp.*", "src/main.cpp", "src/app/", "src/Theme.h", "src/screens/Theme.h"],
+    # The app: main(), MyApp and the theme.
+    "app": (["src/app/"],
             ["screens"]),
     # Test support, one fixture per layer: the store's, the kit's, the whole window's, over a
     # wait for an idle event loop that needs Qt Core only (the gallery renders with it too).

@@ -1,6 +1,6 @@
 // Renders every page of the app, in a desktop window, a portrait window and a phone held
 // sideways, to PNG files: the pictures the README shows and reviewers hold against the design.
-#include "MyApp.h"
+#include "app/MyApp.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportExport.h"
 #include "screens/ReportScreen.h"

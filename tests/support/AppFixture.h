@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MyApp.h"
+#include "app/MyApp.h"
 #include "support/KitTest.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"

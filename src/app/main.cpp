@@ -1,4 +1,4 @@
-#include "MyApp.h"
+#include "app/MyApp.h"
 #include "app/FirstPaintProbe.h"
 #include "platform/SingleInstance.h"
 #include "tools/DeviceManager.h"

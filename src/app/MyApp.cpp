@@ -1,6 +1,6 @@
-#include "MyApp.h"
+#include "app/MyApp.h"
 
-#include "Theme.h"
+#include "app/Theme.h"
 #include "app/FirstPaint.h"
 #include "screens/MainScreen.h"
 #include "tools/DataManager.h"

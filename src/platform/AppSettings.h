@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+// The app's own state between runs that is not notes: the window's size and place, the open and
+// the recent projects. An INI file in the user's configuration folder, apart from the notes, so
+// a damaged or unwritable settings file only ever costs that state and never stops the app.
+class AppSettings {
+public:
+    AppSettings() = delete;
+
+    // `voq/settings.ini` in the system's configuration folder (~/.config on Linux, the local
+    // application data folder on Windows; the test folder under QStandardPaths' test mode).
+    static QString filePath();
+    // A settings object on that file; QSettings reports failures through status() only.
+    static std::unique_ptr<QSettings> open();
+};
+
+} // namespace platform
