@@ -6,8 +6,8 @@ namespace platform {
 
 QString AppSettings::filePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + u"/voq/settings.ini";
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           u"/voq/settings.ini";
 }
 
 std::unique_ptr<QSettings> AppSettings::open()
