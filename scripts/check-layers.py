@@ -32,6 +32,8 @@ LAYERS = {
     # Test support, one fixture per layer: the store's, the kit's, the whole window's, over a
     # wait for an idle event loop that needs Qt Core only (the gallery renders with it too).
     "test-support-idle": (["tests/support/Idle.h"], []),
+    # Linked into every test program: a temporary home of its own; Qt only.
+    "test-support-home": (["tests/support/IsolatedHome.cpp"], []),
     "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h"],
                               ["platform", "test-support-idle"]),
     "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
@@ -63,8 +65,9 @@ TARGETS = {
     "voq_test_ui": "test-support-ui",
     "voq_test_app": "test-support-app",
 }
-# Targets that carry only build settings and may be linked from any layer.
-NEUTRAL_TARGETS = {"voq_warnings"}
+# Targets that carry only build settings, or that every test program gets without using anything
+# of them, and may be linked from any layer.
+NEUTRAL_TARGETS = {"voq_warnings", "voq_test_home"}
 # Only targets with this prefix are ours; Qt6::Widgets, shell32 and the like are not checked.
 OUR_TARGET_PREFIX = "voq"
 

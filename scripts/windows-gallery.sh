@@ -18,6 +18,11 @@ wineserver=/usr/lib/wine/wineserver64
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# Wine's home, where it puts menu entries and the targets of the prefix's Documents and Desktop:
+# one of its own, never the user's.
+mkdir "$work/home"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+    XDG_CACHE_HOME=$work/home/.cache
 # Wine hands WINEQT_* to Windows programs as QT_*.
 export WINEQT_QPA_PLATFORM=windows
 cleanup() {

@@ -12,7 +12,7 @@ target_compile_definitions(tst_window PRIVATE VOQ_APP_ID="${VOQ_APP_ID}")
 # program still runs, and reports itself skipped.
 if(NOT WIN32)
     qt_add_executable(tst_realwheel screens/tst_realwheel.cpp)
-    target_link_libraries(tst_realwheel PRIVATE voq_test_app voq_warnings)
+    target_link_libraries(tst_realwheel PRIVATE voq_test_app voq_test_home voq_warnings)
     find_program(VOQ_XVFB_RUN xvfb-run)
     if(VOQ_XVFB_RUN)
         add_test(NAME tst_realwheel COMMAND ${VOQ_XVFB_RUN} -a -s "-screen 0 1600x1200x24"

@@ -102,8 +102,11 @@ add_custom_target(voq_wine_tests ALL DEPENDS ${win_exes} ${win_deep}/tst.win.nop
 # One prefix for all of them, made fresh by a fixture: wine's first start in a prefix is the
 # slow part. Headless: no display, and no offer to install Mono or Gecko.
 set(wine_prefix ${win_out}/wineprefix)
+include(${win_tests}/winehome.cmake)
+voq_wine_home_environment(wine_home_env ${wine_prefix})
 set(wine_env
-    WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=)
+    WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
+    ${wine_home_env})
 add_test(NAME tst_win_prefix_setup
     COMMAND ${CMAKE_COMMAND} -DWINE=${VOQ_WINE64} -DWINESERVER=${VOQ_WINESERVER}
         -DPREFIX=${wine_prefix} -DACTION=setup -P ${win_tests}/wineprefix.cmake)

@@ -19,6 +19,9 @@ set(wine_env
     WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
     WINEQT_QPA_PLATFORM=offscreen WINEQT_ASSUME_STDERR_HAS_CONSOLE=1
     WINEQT_QPA_FONTDIR=Z:${wine_fonts})
+include(${CMAKE_CURRENT_SOURCE_DIR}/windows/winehome.cmake)
+voq_wine_home_environment(wine_home_env ${wine_prefix})
+list(APPEND wine_env ${wine_home_env})
 get_property(voq_tests DIRECTORY PROPERTY TESTS)
 
 add_test(NAME wine_prefix_setup

@@ -52,7 +52,9 @@ function(run_app mode)
     message(STATUS "voq.exe ${mode}: ok")
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/winehome.cmake)
 file(REMOVE_RECURSE ${PREFIX})
+voq_enter_wine_home(${PREFIX})
 execute_process(COMMAND ${WINE} wineboot --init
     RESULT_VARIABLE result
     INPUT_FILE /dev/null OUTPUT_FILE ${log} ERROR_FILE ${log}
@@ -125,5 +127,5 @@ if(INSTALLER)
 endif()
 
 stop_wine()
-file(REMOVE_RECURSE ${PREFIX})
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-home)
 file(REMOVE ${log} ${PREFIX}-save.txt ${PREFIX}-check.txt)

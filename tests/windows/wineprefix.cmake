@@ -7,8 +7,11 @@
 # wine's services for all the tests, started here and up until the cleanup stops it (or a
 # minute after its last client, should the cleanup never run).
 
+include(${CMAKE_CURRENT_LIST_DIR}/winehome.cmake)
+
 if(ACTION STREQUAL "setup")
     file(REMOVE_RECURSE ${PREFIX})
+    voq_enter_wine_home(${PREFIX})
     set(log ${PREFIX}-wineboot.log)
     # wineboot fills the prefix and waits until it is ready; no window opens without a display.
     execute_process(COMMAND ${WINE} wineboot --init
@@ -40,7 +43,7 @@ if(ACTION STREQUAL "setup")
     endif()
 elseif(ACTION STREQUAL "cleanup")
     execute_process(COMMAND ${WINESERVER} -k TIMEOUT 30)
-    file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-wineboot.log)
+    file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-home ${PREFIX}-wineboot.log)
 else()
     message(FATAL_ERROR "ACTION must be setup or cleanup")
 endif()
