@@ -7,7 +7,6 @@
 //          --reps N (repetitions of each timed measure, 31),
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "app/MyApp.h"
-#include "app/FirstPaintProbe.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
@@ -388,7 +387,9 @@ void benchStartup(Table &table, int reps)
     QTemporaryDir data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    environment.insert(QString::fromLatin1(app::FirstPaintProbe::kVariable), QStringLiteral("1"));
+    // Both programs load the probe (probe/), which says when their window was first painted.
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VOQ_PROBE_PLUGIN_PATH));
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("voqfirstpaint"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                        x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
     const QString app = QStringLiteral(VOQ_APP_PATH);

@@ -13,7 +13,7 @@ namespace app {
 
 // Runs `then` once, on the turn of the event loop after `window` or a widget in it is first
 // painted: the first frame is on the screen by then. For work that the first frame need not wait
-// for. Header-only, so the bare window of the start-up benchmark shares it without the app.
+// for.
 inline void afterFirstPaint(QWidget *window, std::function<void()> then)
 {
     class Watcher final : public QObject {

@@ -1,5 +1,4 @@
 #include "app/MyApp.h"
-#include "app/FirstPaintProbe.h"
 #include "platform/SingleInstance.h"
 #include "tools/DeviceManager.h"
 
@@ -43,7 +42,6 @@ int main(int argc, char *argv[])
     MyApp window;
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &window,
                      [&window] { bringToFront(window); });
-    app::FirstPaintProbe::watchIfAsked(&window);
     if (DeviceManager::isDesktop()) {
         // A comfortable landscape window that fits the screen it opens on.
         const QSize wanted(1280, 800);
