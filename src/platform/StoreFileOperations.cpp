@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #if defined(Q_OS_WIN)
-#include <windows.h>
+#include "platform/windows/StoreFileAccess.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +23,6 @@ namespace {
 
 // QTemporaryFile, which QSaveFile uses, fills its six placeholders with ASCII letters only.
 constexpr int kTemporarySuffixLength = 6;
-constexpr qsizetype kReadChunk = 1 << 16;
 
 // Qt's write and flush set errno from the call that failed but may lose it in their own error
 // text ("Unknown error" for a full disk); errno itself is the system's answer.
@@ -33,19 +32,21 @@ QString lastErrorOr(const QFileDevice &file)
     return error != 0 ? qt_error_string(error) : file.errorString();
 }
 
+#if !defined(Q_OS_WIN)
+constexpr qsizetype kReadChunk = 1 << 16;
+
 StoreFileRead readFailure(const QString &reason)
 {
     return StoreFileRead{StoreFileRead::Status::Failed, {}, reason};
 }
+#endif
 
 } // namespace
 
 QString StoreFileOperations::makeDirectories(const QString &path)
 {
 #if defined(Q_OS_WIN)
-    if (QDir().mkpath(path))
-        return {};
-    return path + u": " + qt_error_string(int(GetLastError()));
+    return windows::makeDirectories(path);
 #else
     // Level by level from the top, so that the reason is the one of the level that failed.
     const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
@@ -122,33 +123,10 @@ QString StoreFileOperations::commit(QSaveFile &file)
 
 StoreFileRead readStoreFile(const QString &path)
 {
-    StoreFileRead read;
 #if defined(Q_OS_WIN)
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-    // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it fails as it should.
-    const HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return StoreFileRead{StoreFileRead::Status::Absent, {}, {}};
-        return readFailure(qt_error_string(int(error)));
-    }
-    const auto closeHandle = qScopeGuard([handle] { CloseHandle(handle); });
-    if (GetFileType(handle) != FILE_TYPE_DISK)
-        return readFailure(QStringLiteral("not a regular file"));
-    for (;;) {
-        const qsizetype used = read.bytes.size();
-        read.bytes.resize(used + kReadChunk);
-        DWORD got = 0;
-        if (!ReadFile(handle, read.bytes.data() + used, DWORD(kReadChunk), &got, nullptr))
-            return readFailure(qt_error_string(int(GetLastError())));
-        read.bytes.resize(used + qsizetype(got));
-        if (got == 0)
-            break;
-    }
+    return windows::readStoreFile(path);
 #else
+    StoreFileRead read;
     const QByteArray native = QFile::encodeName(path);
     // Non-blocking, so that a FIFO in the file's place cannot hang the opening.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -179,9 +157,9 @@ StoreFileRead readStoreFile(const QString &path)
         if (got == 0)
             break;
     }
-#endif
     read.status = StoreFileRead::Status::Read;
     return read;
+#endif
 }
 
 namespace {
