@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
-"""Fails when an #include or a target_link_libraries points up or sideways between layers.
+"""Fails when an #include or a link between targets points up or sideways between layers.
 
 Every C++ file of the project belongs to one layer, found by its path in LAYERS; a layer may use
 the layers it names there, and whatever those may use in turn. A CMake target belongs to the
 layer named in TARGETS, or else to the layer of its sources; it may link only targets of the
-layers its own layer may use, and all its sources must belong to its layer.
+layers its own layer may use, and all its sources must belong to its layer. The targets, their
+sources and their links are CMake's own account of the build (its file API), so a link made by
+any command or helper function is seen. Every path and target the tables name must exist.
 
-Usage: scripts/check-layers.py   (from anywhere; exit status 1 when anything is wrong)
+Usage: scripts/check-layers.py [--build DIR]   (from anywhere; DIR is a configured build tree,
+       build/default unless given; exit status 1 when anything is wrong)
 """
 
+import argparse
 import fnmatch
+import json
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -62,20 +68,14 @@ TARGETS = {
     "voq": "app",
     "voq_instance": "platform",
     "voq_test_platform": "test-support-platform",
-    "voq_test_ui": "test-support-ui",
     "voq_test_app": "test-support-app",
 }
-# Targets that carry only build settings, or that every test program gets without using anything
-# of them, and may be linked from any layer.
-NEUTRAL_TARGETS = {"voq_warnings", "voq_test_home"}
-# Only targets with this prefix are ours; Qt6::Widgets, shell32 and the like are not checked.
-OUR_TARGET_PREFIX = "voq"
-
-# Functions of ours that make a target: name -> (the argument keywords naming its sources, the
-# keyword naming extra libraries, the libraries the function always links).
-TARGET_HELPERS = {
-    "voq_add_test": ("SOURCES", "LIBS", ["voq_warnings"]),
-}
+# Targets that every test program gets without using anything of them, and may be linked from any
+# layer. Interface libraries (voq_warnings, voq_test_ui) are no targets of CMake's account: what
+# they link is among the links of the targets that use them, and is checked there.
+NEUTRAL_TARGETS = {"voq_test_home"}
+# Qt compiles a target's resources as a target of their own, in the target's layer.
+RESOURCES_TARGET = re.compile(r"^(.*)_resources_\d+$")
 
 # Where quoted includes are looked up after the including file's own directory (the
 # target_include_directories of our targets).
@@ -83,9 +83,13 @@ INCLUDE_ROOTS = ["src", "tests"]
 # Generated files that exist only in the build tree.
 GENERATED_INCLUDES = re.compile(r"(\.moc|^moc_.*\.cpp|^ui_.*\.h|^qrc_.*\.cpp|^voq_version\.h)$")
 
-# Where the sources and build files are; build trees are never scanned.
+# Where the sources are; build trees are never scanned.
 SOURCE_DIRS = ["src", "tests", "bench", "scripts"]
+DEFAULT_BUILD = "build/default"
 CXX_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx"}
+# What a target compiles; the headers it lists hold no code of its own (an interface library's
+# headers are listed by every target that links it), and their includes are checked anyway.
+COMPILED_SUFFIXES = {".cpp", ".cc", ".cxx"}
 
 # ---------------------------------------------------------------------------------------------
 
@@ -148,13 +152,6 @@ def source_files():
                 yield path
 
 
-def build_files():
-    for top in SOURCE_DIRS:
-        for path in sorted((ROOT / top).rglob("*")):
-            if path.is_file() and (path.name == "CMakeLists.txt" or path.suffix == ".cmake"):
-                yield path
-
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -191,98 +188,120 @@ def check_includes():
                        f"{layer} may use: {', '.join(sorted(USABLE[layer])) or 'Qt only'}")
 
 
-# CMake: just enough to read our own build files, which keep to plain calls.
-COMMAND = re.compile(r"\b([A-Za-z_][A-Za-z0-9_]*)\s*\(")
-KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "MODULE", "OBJECT", "WIN32",
-            "MACOSX_BUNDLE", "EXCLUDE_FROM_ALL", "MANUAL_FINALIZATION", "IMPORTED", "GLOBAL"}
-
-
-def strip_comments(text):
-    return "\n".join(re.sub(r"#.*", "", line) for line in text.splitlines())
-
-
-def commands(path):
-    """(name, args, line) of every call in a CMake file."""
-    text = strip_comments(path.read_text(encoding="utf-8"))
-    pos = 0
-    while True:
-        match = COMMAND.search(text, pos)
-        if not match:
-            return
-        depth, end = 1, match.end()
-        while end < len(text) and depth:
-            depth += {"(": 1, ")": -1}.get(text[end], 0)
-            end += 1
-        body = text[match.end():end - 1]
-        line = text.count("\n", 0, match.start()) + 1
-        yield match.group(1).lower(), body.split(), line
-        pos = end
+# CMake's own account of the targets: its file API, in the build tree. The query is ours alone
+# (a client of its own), and CMake answers it at every configure, including the one a build starts
+# when a build file has changed.
+CLIENT = "client-check-layers"
 
 
 class Target:
     def __init__(self, name, where):
         self.name, self.where = name, where
         self.sources = []   # (relative path, where)
-        self.links = []     # (library, where)
+        self.links = []     # (target name, where)
 
 
-def expand(arg, directory):
-    arg = arg.strip('"')
-    for var in ("CMAKE_SOURCE_DIR", "PROJECT_SOURCE_DIR"):
-        arg = arg.replace("${" + var + "}", str(ROOT))
-    arg = arg.replace("${CMAKE_CURRENT_SOURCE_DIR}", str(directory))
-    return arg
+def configure(build):
+    query = build / ".cmake/api/v1/query" / CLIENT / "codemodel-v2"
+    query.parent.mkdir(parents=True, exist_ok=True)
+    query.touch()
+    # Configuring again is quick, and answers the query from the build files as they are now.
+    done = subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build)], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit(f"check-layers: configuring {build} failed:\n{done.stderr}")
 
 
-def add_sources(target, args, path, line):
-    # Included .cmake files run in the directory of the CMakeLists.txt that includes them.
-    directory = path.parent
-    for arg in args:
-        arg = expand(arg, directory)
-        if "$" in arg or arg in KEYWORDS:
-            continue
-        source = (directory / arg).resolve()
-        if source.suffix in CXX_SUFFIXES:
-            target.sources.append((relative(source), f"{relative(path)}:{line}"))
+def read_reply(build):
+    reply = build / ".cmake/api/v1/reply"
+    indexes = sorted(reply.glob("index-*.json"))
+    if not indexes:
+        sys.exit(f"check-layers: CMake left no reply in {reply}")
+    index = json.loads(indexes[-1].read_text(encoding="utf-8"))
+    try:
+        codemodel = index["reply"][CLIENT]["codemodel-v2"]["jsonFile"]
+    except KeyError:
+        sys.exit(f"check-layers: CMake did not answer the codemodel query in {reply}")
+    model = json.loads((reply / codemodel).read_text(encoding="utf-8"))
+    configuration = model["configurations"][0]
+    return reply, configuration["targets"]
 
 
-def read_targets():
+def where_of(backtrace, graph):
+    """The innermost call of the backtrace that is in one of our files, as path:line."""
+    while backtrace is not None:
+        node = graph["nodes"][backtrace]
+        path = Path(graph["files"][node["file"]])
+        path = path if path.is_absolute() else ROOT / path
+        if path.resolve().is_relative_to(ROOT) and "line" in node:
+            return f"{relative(path)}:{node['line']}"
+        backtrace = node.get("parent")
+    return "CMake"
+
+
+def command_of(backtrace, graph):
+    node = graph["nodes"][backtrace]
+    return graph["commands"][node["command"]] if "command" in node else None
+
+
+def read_targets(build):
+    configure(build)
+    reply, entries = read_reply(build)
+    datas = [json.loads((reply / entry["jsonFile"]).read_text(encoding="utf-8")) for entry in entries]
+    # moc, rcc and the like: nothing of ours is compiled or linked there.
+    datas = [data for data in datas if data["type"] != "UTILITY"]
+    names = {data["id"]: data["name"] for data in datas}
+    artifacts = {}
+    for data in datas:
+        for artifact in data.get("artifacts", []):
+            artifacts[(build / artifact["path"]).resolve()] = data["name"]
     targets = {}
-
-    def target(name, where):
-        return targets.setdefault(name, Target(name, where))
-
-    for path in build_files():
-        for name, args, line in commands(path):
-            where = f"{relative(path)}:{line}"
-            if not args or "$" in args[0]:
-                continue  # the helpers' own bodies, e.g. target_link_libraries(${name} ...)
-            if name in ("add_library", "qt_add_library", "add_executable", "qt_add_executable"):
-                add_sources(target(args[0], where), args[1:], path, line)
-            elif name == "target_sources":
-                add_sources(target(args[0], where), args[1:], path, line)
-            elif name == "target_link_libraries":
-                t = target(args[0], where)
-                t.links += [(lib, where) for lib in args[1:] if lib not in KEYWORDS]
-            elif name in TARGET_HELPERS:
-                source_kw, libs_kw, always = TARGET_HELPERS[name]
-                t = target(args[0], where)
-                groups, current = {}, None
-                for arg in args[1:]:
-                    if arg in (source_kw, libs_kw, "FIXTURE"):
-                        current = arg
-                    elif current:
-                        groups.setdefault(current, []).append(arg)
-                add_sources(t, groups.get(source_kw, []), path, line)
-                libs = always + groups.get("FIXTURE", []) + groups.get(libs_kw, [])
-                t.links += [(lib, where) for lib in libs]
+    for data in datas:
+        graph = data.get("backtraceGraph", {"nodes": [], "files": [], "commands": []})
+        t = Target(data["name"], where_of(data.get("backtrace"), graph))
+        for source in data.get("sources", []):
+            path = Path(source["path"])
+            path = path if path.is_absolute() else ROOT / path
+            if source.get("isGenerated") or path.suffix not in COMPILED_SUFFIXES:
+                continue
+            t.sources.append((relative(path), t.where))
+        links = {}
+        # What the target links, directly or through the libraries it links, by whatever
+        # command. An ordering (add_dependencies: a program a test starts) uses no code of the
+        # other. CMake leaves out the backtrace of a link it had to break a cycle of static
+        # libraries at; the target itself is named then.
+        for dependency in data.get("dependencies", []):
+            name = names.get(dependency["id"])
+            backtrace = dependency.get("backtrace")
+            if name is None or (backtrace is not None and
+                                command_of(backtrace, graph) == "add_dependencies"):
+                continue
+            links.setdefault(name, t.where if backtrace is None else where_of(backtrace, graph))
+        # And what the linker is handed, which holds every library the static ones bring along.
+        for fragment in data.get("link", {}).get("commandFragments", []):
+            if fragment["role"] != "libraries":
+                continue
+            path = Path(fragment["fragment"].strip('"'))
+            name = artifacts.get((path if path.is_absolute() else build / path).resolve())
+            if name is not None and name != t.name:
+                links.setdefault(name, t.where)
+        t.links = sorted(links.items())
+        targets[t.name] = t
     return targets
+
+
+def resources_owner(name, targets):
+    """The target whose resources `name` holds: Qt compiles them as <target>_resources_<n>."""
+    match = RESOURCES_TARGET.match(name)
+    return match.group(1) if match and match.group(1) in targets else None
 
 
 def target_layers(targets):
     """The layer of each of our targets, reporting targets whose sources span layers."""
     layers = {}
     for t in targets.values():
+        if not t.sources and resources_owner(t.name, targets):
+            continue  # takes its owner's layer, below
         source_layers = {}
         for rel, where in t.sources:
             source_layers.setdefault(layer_of(rel), []).append((rel, where))
@@ -301,36 +320,56 @@ def target_layers(targets):
                 elif other != layer and t.name in TARGETS:
                     # A target of lower files only is fine; its users' links say what they get.
                     report(where, f"{t.name} ({layer}) holds {rel}, a file of {other}")
+    for t in targets.values():
+        owner = resources_owner(t.name, targets)
+        if t.name not in layers and owner:
+            layers[t.name] = layers.get(owner)
     return layers
 
 
-def check_links():
-    targets = read_targets()
+def check_table(targets):
+    """Every path of LAYERS matches a file, every name of TARGETS is a target of the build."""
+    files = [relative(path) for path in source_files()]
+    for layer, (paths, _) in LAYERS.items():
+        for pattern in paths:
+            if not any(matches(pattern, rel) for rel in files):
+                report("scripts/check-layers.py", f'layer {layer}: "{pattern}" matches no file')
+    for name in sorted(set(TARGETS) | NEUTRAL_TARGETS):
+        if name not in targets:
+            report("scripts/check-layers.py", f"{name} is not a target of the build")
+
+
+def check_links(targets):
     layers = target_layers(targets)
     for t in targets.values():
-        if not t.name.startswith(OUR_TARGET_PREFIX) and t.name not in layers:
-            continue
         user = layers.get(t.name)
         for lib, where in t.links:
-            if not lib.startswith(OUR_TARGET_PREFIX) or lib in NEUTRAL_TARGETS:
+            if lib in NEUTRAL_TARGETS:
                 continue
             used = layers.get(lib)
-            if lib not in targets:
-                report(where, f"{t.name} links {lib}, which no build file defines")
-            elif user is None or used is None:
+            if user is None or used is None:
                 continue  # already reported as a target without one layer
-            elif not may_use(user, used):
+            if not may_use(user, used):
                 report(where, f"{t.name} ({user}) must not link {lib} ({used}); "
                        f"{user} may use: {', '.join(sorted(USABLE[user])) or 'Qt only'}")
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=str(ROOT / DEFAULT_BUILD),
+                        help=f"a configured build tree (default: {DEFAULT_BUILD})")
+    build = Path(parser.parse_args().build).resolve()
+    if not (build / "CMakeCache.txt").is_file():
+        sys.exit(f"check-layers: {build} is not a configured build; run cmake --preset default first")
+    targets = read_targets(build)
+    check_table(targets)
     check_includes()
-    check_links()
+    check_links(targets)
     for problem in problems:
         print(problem)
+    sys.stdout.flush()
     if problems:
-        print(f"check-layers: {len(problems)} arrow(s) point the wrong way", file=sys.stderr)
+        print(f"check-layers: {len(problems)} problem(s)", file=sys.stderr)
         return 1
     print("check-layers: every include and link points down a layer")
     return 0
