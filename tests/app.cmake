@@ -3,6 +3,11 @@
 qt_add_executable(tst_instancehelper app/instancehelper.cpp)
 target_link_libraries(tst_instancehelper PRIVATE voq_instance voq_warnings)
 
+# The guard inside one process, on every system: the request's format, a later claim from
+# another thread.
+voq_add_test(tst_instancerequest FIXTURE voq_test_platform SOURCES app/tst_instancerequest.cpp
+    LIBS voq_instance)
+
 # An X client that destroys the window of a given process, as any X client may.
 set(window_destroyer "")
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
