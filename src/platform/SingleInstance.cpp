@@ -118,7 +118,7 @@ QString runtimeDirectory(QString *reason)
     QString xdgReason;
     if (!xdg.isEmpty() && isPrivateDirectory(xdg, &xdgReason))
         return QFile::decodeName(xdg);
-    const QString own = QDir::tempPath() + u"/voq-" + QString::number(::geteuid());
+    QString own = QDir::tempPath() + u"/voq-" + QString::number(::geteuid());
     const QByteArray path = QFile::encodeName(own);
     QString ownReason;
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)

@@ -38,7 +38,7 @@ public:
     // All a later start waits for the first copy, connecting included.
     static constexpr std::chrono::milliseconds kPatience{3000};
     // The longest argument a request carries, in bytes of UTF-8: room for any path.
-    static constexpr qsizetype kMaxArgumentBytes = 64 * 1024;
+    static constexpr qsizetype kMaxArgumentBytes = qsizetype(64) * 1024;
 
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;

@@ -413,6 +413,7 @@ void TestSingleInstance::firstCopyNotAnswering_laterStartsGiveUpInTime()
 
     // Many at once: none waits without end for a connection or an answer.
     std::vector<QProcess *> crowd;
+    crowd.reserve(kCrowd);
     for (int i = 0; i < kCrowd; ++i)
         crowd.push_back(start(helper()));
     for (QProcess *later : crowd) {

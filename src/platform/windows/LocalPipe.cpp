@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #ifndef NOMINMAX
@@ -59,7 +60,7 @@ QString currentUserSid(QString *reason)
 
 qintptr connectToPipe(const QString &name, const QDeadlineTimer &deadline)
 {
-    const std::wstring path = (u"\\\\.\\pipe\\" + name).toStdWString();
+    const std::wstring path = QString(u"\\\\.\\pipe\\" + name).toStdWString();
     for (;;) {
         // Identification only: a server in the pipe's place may learn who connects, never act
         // as this user. Overlapped, as QLocalSocket reads and writes.
