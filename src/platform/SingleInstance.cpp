@@ -12,6 +12,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
@@ -170,30 +171,28 @@ bool removeLeftoverLock(const QString &path)
 #endif
 }
 
-enum class Answer { Taken, NoServer, Silent };
-
-Answer sendRequest(const QString &name, const QByteArray &request, const QDeadlineTimer &deadline)
+// True when the first copy took the request: it answered before the deadline.
+bool sendRequest(const QString &name, const QByteArray &request, const QDeadlineTimer &deadline)
 {
     QLocalSocket socket;
 #if defined(Q_OS_WIN)
     // Qt's own connection waits up to five seconds for a busy pipe, whatever the deadline.
     const qintptr pipe = windows::connectToPipe(name, deadline);
     if (pipe == -1)
-        return Answer::NoServer;
+        return false;
     if (!socket.setSocketDescriptor(pipe)) {
         windows::closePipe(pipe);
-        return Answer::NoServer;
+        return false;
     }
 #else
     socket.connectToServer(name);
     if (!socket.waitForConnected(remainingMs(deadline)))
-        return socket.error() == QLocalSocket::SocketTimeoutError ? Answer::Silent
-                                                                  : Answer::NoServer;
+        return false;
 #endif
     socket.write(request);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(remainingMs(deadline)))
-            return Answer::Silent;
+            return false;
     }
     QByteArray answer;
     while (answer.size() < kAnswer.size()) {
@@ -203,7 +202,7 @@ Answer sendRequest(const QString &name, const QByteArray &request, const QDeadli
         if (!socket.waitForReadyRead(remainingMs(deadline)) && socket.bytesAvailable() == 0)
             break;
     }
-    return answer == kAnswer ? Answer::Taken : Answer::Silent;
+    return answer == kAnswer;
 }
 
 } // namespace
@@ -259,11 +258,20 @@ SingleInstance::Role SingleInstance::claim(const QString &directory, const QStri
             warn(u"running without the single-instance guard: cannot write " + lockPath);
             return Role::Unguarded;
         }
-        const Answer answer = sendRequest(name, request, deadline);
-        if (answer == Answer::Taken)
-            return Role::Other;
-        if (answer == Answer::NoServer && removeLeftoverLock(lockPath))
+        if (removeLeftoverLock(lockPath))
             continue;
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock->getLockInfo(&pid, &host, &application) && !host.isEmpty() &&
+            host != QSysInfo::machineHostName()) {
+            // A copy on another machine that shares this home directory: its server cannot be
+            // reached from here, and the store keeps the two copies' notes apart.
+            warn(u"running beside the copy on " + host + u", which holds " + lockPath);
+            return Role::Unguarded;
+        }
+        if (sendRequest(name, request, deadline))
+            return Role::Other;
         // A first copy that does not answer is still the first copy: never run beside it.
         if (deadline.hasExpired())
             return Role::Unresponsive;

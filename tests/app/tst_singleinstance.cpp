@@ -23,6 +23,8 @@
 #if defined(Q_OS_UNIX)
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -124,6 +126,7 @@ private Q_SLOTS:
     void notAPlainFileAtTheLock_isNeverWrittenThrough();
     void leftoverLockFile_nobodyHolds_isTakenOver_data();
     void leftoverLockFile_nobodyHolds_isTakenOver();
+    void lockHeldOnAnotherMachine_runsBesideIt();
     void sharedOrForeignRuntimeDirectory_isNeverUsed_data();
     void sharedOrForeignRuntimeDirectory_isNeverUsed();
     void windowDestroyedFromOutside_appQuits();
@@ -522,6 +525,34 @@ void TestSingleInstance::leftoverLockFile_nobodyHolds_isTakenOver()
     QProcess *later = start(helper());
     QVERIFY(exitedCleanly(later));
     QCOMPARE(later->readAllStandardOutput(), kOther);
+}
+
+// A home directory shared over the network: the lock is held, by a copy on another machine whose
+// server cannot be reached from here.
+void TestSingleInstance::lockHeldOnAnotherMachine_runsBesideIt()
+{
+#if defined(Q_OS_UNIX)
+    const QString lock = lockFile(helper());
+    QVERIFY(QDir().mkpath(storeDirectory(helper())));
+    const QByteArray held = "4242\ntst_instancehelper\nanother-machine.example\n";
+    QVERIFY(writeFile(lock, held));
+    {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    }
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto unlock = qScopeGuard([fd] { ::close(fd); });
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    QProcess *one = start(helper());
+    QTRY_COMPARE_WITH_TIMEOUT(output(one), kUnguarded, kGiveUpTimeoutMs);
+    QCOMPARE(readFile(lock), held);
+#else
+    QSKIP("held with the system's lock as Qt's lock file holds it on Unix");
+#endif
 }
 
 enum class Runtime { OpenXdgDirectory, XdgLink, OpenOwnDirectory, OwnDirectoryALink };

@@ -28,12 +28,10 @@ QString errorText(const char *step, DWORD error)
     return QString::fromLatin1(step) + u" failed with error " + QString::number(error);
 }
 
-} // namespace
-
-QString currentUserSid(QString *reason)
+QString userSidOf(HANDLE process, QString *reason)
 {
     HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) {
         *reason = errorText("OpenProcessToken", GetLastError());
         return {};
     }
@@ -58,6 +56,29 @@ QString currentUserSid(QString *reason)
     return sid;
 }
 
+// Pipe names are one namespace for every user: the name holds the user's SID, but anyone could
+// make a pipe of that name first. So the server at the other end must run as this user too.
+bool servedByThisUser(HANDLE pipe)
+{
+    ULONG serverId = 0;
+    if (!GetNamedPipeServerProcessId(pipe, &serverId))
+        return false;
+    const HANDLE server = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, serverId);
+    if (!server)
+        return false;
+    QString ignored;
+    const QString serverSid = userSidOf(server, &ignored);
+    CloseHandle(server);
+    return !serverSid.isEmpty() && serverSid == userSidOf(GetCurrentProcess(), &ignored);
+}
+
+} // namespace
+
+QString currentUserSid(QString *reason)
+{
+    return userSidOf(GetCurrentProcess(), reason);
+}
+
 qintptr connectToPipe(const QString &name, const QDeadlineTimer &deadline)
 {
     const std::wstring path = QString(u"\\\\.\\pipe\\" + name).toStdWString();
@@ -67,8 +88,12 @@ qintptr connectToPipe(const QString &name, const QDeadlineTimer &deadline)
         const HANDLE pipe = CreateFileW(
             path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
             FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
-        if (pipe != INVALID_HANDLE_VALUE)
-            return reinterpret_cast<qintptr>(pipe);
+        if (pipe != INVALID_HANDLE_VALUE) {
+            if (servedByThisUser(pipe))
+                return reinterpret_cast<qintptr>(pipe);
+            CloseHandle(pipe);
+            return -1;
+        }
         if (GetLastError() != ERROR_PIPE_BUSY || deadline.hasExpired())
             return -1;
         const qint64 left = deadline.remainingTime();

@@ -13,7 +13,8 @@ QString currentUserSid(QString *reason);
 
 // Opens the client end of the named pipe `name` (without the \\.\pipe\ prefix), waiting for a
 // busy pipe no longer than `deadline` allows. The handle, ready for QLocalSocket, or -1 when no
-// server listens under that name or the deadline has passed.
+// server listens under that name, when the one that does runs as another user, or when the
+// deadline has passed.
 qintptr connectToPipe(const QString &name, const QDeadlineTimer &deadline);
 
 // Closes a handle connectToPipe gave that nothing else took.
