@@ -346,8 +346,15 @@ bool PreferenceStore::mergeAndSave()
         return false;
     }
     if (current) {
-        for (const QString &name : std::as_const(m_unsaved))
-            current->setText(name, m_entries.find(name)->text.value_or(QString()));
+        // In the copy's own order, so that new members are appended as they were first saved.
+        QSet<QString> merged;
+        for (const JsonObjectText::Member &member : m_entries.members()) {
+            if (m_unsaved.contains(member.name) && !merged.contains(member.name)) {
+                current->setText(member.name,
+                                 m_entries.find(member.name)->text.value_or(QString()));
+                merged.insert(member.name);
+            }
+        }
         m_entries = std::move(*current);
     }
     if (!m_backend->save(m_entries))

@@ -171,6 +171,16 @@ bool removeLeftoverLock(const QString &path)
 #endif
 }
 
+// Whether a lock file's host is this machine: an empty host is, as for QLockFile; names are
+// compared by their first label, without case, since the lock may hold the short name in capitals
+// (as on Windows) and the system the full one.
+bool isThisMachine(const QString &host)
+{
+    const auto label = [](const QString &name) { return name.section(u'.', 0, 0); };
+    return host.isEmpty() ||
+           label(host).compare(label(QSysInfo::machineHostName()), Qt::CaseInsensitive) == 0;
+}
+
 // True when the first copy took the request: it answered before the deadline.
 bool sendRequest(const QString &name, const QByteArray &request, const QDeadlineTimer &deadline)
 {
@@ -263,10 +273,9 @@ SingleInstance::Role SingleInstance::claim(const QString &directory, const QStri
         qint64 pid = 0;
         QString host;
         QString application;
-        if (lock->getLockInfo(&pid, &host, &application) && !host.isEmpty() &&
-            host != QSysInfo::machineHostName()) {
+        if (lock->getLockInfo(&pid, &host, &application) && !isThisMachine(host)) {
             // A copy on another machine that shares this home directory: its server cannot be
-            // reached from here, and the store keeps the two copies' notes apart.
+            // reached from here, and the store merges what the two copies save.
             warn(u"running beside the copy on " + host + u", which holds " + lockPath);
             return Role::Unguarded;
         }
