@@ -51,8 +51,24 @@ public:
         const QString failure = m_operations->makeDirectories(m_location.directory);
         if (!failure.isEmpty())
             throw StoreOpenError(toStd(u"cannot create the directory " + failure));
-        JsonObjectText entries = readFile(filePath());
+        QByteArray bytes = readBytes(filePath());
+        JsonObjectText entries = parseBytes(filePath(), bytes);
+        m_lastBytes = std::move(bytes);
         removeLeftoverTemporaries(m_location.directory, PreferenceStore::kFileName);
+        return entries;
+    }
+
+    // Comparing the bytes first spares the parse of a file nobody else has touched. The
+    // temporaries are left alone here: one may be another writer's, about to be renamed.
+    std::optional<JsonObjectText> reread() override
+    {
+        if (!m_unwritableReason.isEmpty())
+            return std::nullopt;
+        QByteArray bytes = readBytes(filePath());
+        if (bytes.isEmpty() || bytes == m_lastBytes)
+            return std::nullopt;
+        JsonObjectText entries = parseBytes(filePath(), bytes);
+        m_lastBytes = std::move(bytes);
         return entries;
     }
 
@@ -60,10 +76,13 @@ public:
     {
         const QString path = filePath();
         QString error = m_unwritableReason;
+        const QByteArray bytes = entries.toJson();
         if (error.isEmpty())
-            error = writeFile(path, entries.toJson());
-        if (error.isEmpty())
+            error = writeFile(path, bytes);
+        if (error.isEmpty()) {
+            m_lastBytes = bytes;
             return true;
+        }
         reportFailure(u"voq: preferences not saved to " + path + u": " + error);
         return false;
     }
@@ -74,26 +93,29 @@ private:
         return QDir(m_location.directory).filePath(PreferenceStore::kFileName.toString());
     }
 
-    static JsonObjectText readFile(const QString &path)
+    // What the file holds; nothing when it is absent.
+    static QByteArray readBytes(const QString &path)
     {
-        auto fail = [&path](const QString &why) {
-            return StoreOpenError(toStd(u"cannot read " + path + u": " + why));
-        };
         const StoreFileRead read = readStoreFile(path);
         switch (read.status) {
         case StoreFileRead::Status::Absent:
             return {};
         case StoreFileRead::Status::Failed:
-            throw fail(read.reason);
+            throw StoreOpenError(toStd(u"cannot read " + path + u": " + read.reason));
         case StoreFileRead::Status::Read:
             break;
         }
-        if (read.bytes.isEmpty())
+        return read.bytes;
+    }
+
+    static JsonObjectText parseBytes(const QString &path, const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
             return {};
         QString error;
-        std::optional<JsonObjectText> entries = JsonObjectText::parse(read.bytes, &error);
+        std::optional<JsonObjectText> entries = JsonObjectText::parse(bytes, &error);
         if (!entries)
-            throw fail(u"not a JSON object: " + error);
+            throw StoreOpenError(toStd(u"cannot read " + path + u": not a JSON object: " + error));
         return std::move(*entries);
     }
 
@@ -125,6 +147,7 @@ private:
     StoreLocation m_location;
     std::unique_ptr<StoreFileOperations> m_operations;
     QString m_unwritableReason; // set at opening when no rewrite may happen
+    QByteArray m_lastBytes;     // the file as this backend last read or wrote it
 };
 
 class SettingsBackend final : public PreferenceBackend {
@@ -154,6 +177,9 @@ public:
         m_savedTexts = textsOf(entries);
         return entries;
     }
+
+    // The settings as they are now, and what this backend takes them to hold from then on.
+    std::optional<JsonObjectText> reread() override { return load(); }
 
     // Only the texts that changed are written: an entry of another type would not survive the
     // trip through JSON unchanged (a date would come back as a text).
@@ -285,7 +311,9 @@ std::optional<QString> PreferenceStore::readText(const QString &key) const
 
 QFuture<bool> PreferenceStore::writeText(const QString &key, const QString &value)
 {
-    m_entries.setText(kPrefix + key, value);
+    const QString name = kPrefix + key;
+    m_entries.setText(name, value);
+    m_unsaved.insert(name);
     if (!m_pendingRewrite) {
         m_pendingRewrite = std::make_shared<QPromise<bool>>();
         m_pendingRewrite->start();
@@ -302,8 +330,37 @@ void PreferenceStore::rewrite()
     const std::shared_ptr<QPromise<bool>> promise = std::exchange(m_pendingRewrite, nullptr);
     if (!promise)
         return;
-    promise->addResult(m_backend->save(m_entries));
+    promise->addResult(mergeAndSave());
     promise->finish();
+}
+
+bool PreferenceStore::mergeAndSave()
+{
+    std::optional<JsonObjectText> current;
+    try {
+        current = m_backend->reread();
+    } catch (const StoreOpenError &error) {
+        // What it holds may be another writer's notes in a form this build cannot read: never
+        // written over. The texts stay in memory, still unsaved, for the next rewrite.
+        reportFailure(u"voq: preferences not saved: " + QString::fromStdString(error.what()));
+        return false;
+    }
+    if (current) {
+        // In the copy's own order, so that new members are appended as they were first saved.
+        QSet<QString> merged;
+        for (const JsonObjectText::Member &member : m_entries.members()) {
+            if (m_unsaved.contains(member.name) && !merged.contains(member.name)) {
+                current->setText(member.name,
+                                 m_entries.find(member.name)->text.value_or(QString()));
+                merged.insert(member.name);
+            }
+        }
+        m_entries = std::move(*current);
+    }
+    if (!m_backend->save(m_entries))
+        return false;
+    m_unsaved.clear();
+    return true;
 }
 
 void PreferenceStore::resetForTesting()

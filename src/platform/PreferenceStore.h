@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -43,6 +44,11 @@ public:
 
     // Every entry, whatever its name or type; throws StoreOpenError when they cannot be read.
     virtual JsonObjectText load() = 0;
+    // What the entries are now, read again just before a rewrite, for it to merge with: nothing
+    // when they are as this backend last loaded or saved them, or hold nothing at all (a file
+    // gone or empty, whose loss must not take the in-memory entries with it). Throws
+    // StoreOpenError when they cannot be read, and then nothing may be written over them.
+    virtual std::optional<JsonObjectText> reread() = 0;
     // Persists all of the entries. False, after one line on standard error, when it could not.
     virtual bool save(const JsonObjectText &entries) = 0;
 };
@@ -61,6 +67,12 @@ makeSettingsBackend(std::function<std::unique_ptr<QSettings>()> makeSettings);
 // a write updates the copy at once and rewrites the whole file on a later turn of the event
 // loop. On Windows and Linux the file is `preferences.json`, a compact UTF-8 JSON object whose
 // member names are `voq.` + key; elsewhere the system's own preference facility holds them.
+//
+// Another writer may share the file: a second copy that slipped past the single-instance guard,
+// or a second machine on the same network home. So each rewrite first reads the file again and
+// starts from what it holds now; only the entries written here since the last rewrite replace
+// theirs, and the merged whole becomes the in-memory copy. A file that cannot be read then is
+// never written over: the rewrite fails and the next one tries again.
 class PreferenceStore : public QObject {
     Q_OBJECT
 public:
@@ -93,9 +105,13 @@ private:
     Q_DISABLE_COPY_MOVE(PreferenceStore)
 
     void rewrite();
+    // False when the file could not be read again or written.
+    bool mergeAndSave();
 
     std::unique_ptr<PreferenceBackend> m_backend;
     JsonObjectText m_entries;
+    // The member names written here that no rewrite has persisted yet.
+    QSet<QString> m_unsaved;
     // Shared by every write since the last rewrite: one rewrite answers them all.
     std::shared_ptr<QPromise<bool>> m_pendingRewrite;
 };

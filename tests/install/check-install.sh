@@ -119,7 +119,7 @@ check_package() {
     [ "$(dpkg-deb -f "$deb" Package)" = voq ] || fail "the package is not named voq"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6; do
+    for library in libc6 libqt6core6 libqt6network6 libqt6widgets6 libqt6printsupport6; do
         [[ $depends =~ (^|, )$library( |,|$) ]] || fail "Depends lacks $library: $depends"
     done
 

@@ -34,6 +34,8 @@ public:
         : m_saves(saves)
     {}
     JsonObjectText load() override { return {}; }
+    // Nobody else writes to it.
+    std::optional<JsonObjectText> reread() override { return std::nullopt; }
     bool save(const JsonObjectText &entries) override
     {
         m_saves->append(entries);
@@ -60,6 +62,10 @@ private Q_SLOTS:
     void writeBurst_sharesOneRewriteOfTheWholeCopy();
     void failedRewrite_printsOneLineAndTheNextRewriteWritesEverything();
     void quit_doesTheRewriteStillPending();
+    void rewrite_keepsWhatAnotherWriterChanged_data();
+    void rewrite_keepsWhatAnotherWriterChanged();
+    void unreadableAtRewrite_isNeverWrittenOver_andTheNextSaveRetries_data();
+    void unreadableAtRewrite_isNeverWrittenOver_andTheNextSaveRetries();
 
     void settingsBackend_roundTrip_data();
     void settingsBackend_roundTrip();
@@ -159,7 +165,8 @@ void TestPreferenceStore::open_readsTheFileOncePerRun()
     PreferenceStore *store = openStore();
     QVERIFY(store);
 
-    // Another program changing the file meanwhile is not seen until the next run.
+    // Another program changing the file meanwhile is not seen by loads: only the next rewrite
+    // reads the file again.
     QVERIFY(home.writeStoreFile(R"({"voq.K":"changed behind our back"})"));
     QCOMPARE(openStore(), store);
     QCOMPARE(store->readText(QStringLiteral("K")), QStringLiteral("from the file"));
@@ -286,6 +293,84 @@ void TestPreferenceStore::quit_doesTheRewriteStillPending()
     });
     QCoreApplication::exec();
     QCOMPARE(home.storeFileBytes().value_or("<no file>"), QByteArray(R"({"voq.K":"last words"})"));
+}
+
+void TestPreferenceStore::rewrite_keepsWhatAnotherWriterChanged_data()
+{
+    QTest::addColumn<QByteArray>("behindOurBack"); // null: the file is removed
+    QTest::addColumn<QByteArray>("afterSave");
+    QTest::addColumn<QString>("readA");
+    // Another copy changed A, added X and kept its foreign member as it was.
+    QTest::newRow("changed and added")
+        << QByteArray(R"({"voq.A":"a2","voq.B":"b","voq.X":"x","o":[1.0]})")
+        << QByteArray(R"({"voq.A":"a2","voq.B":"mine","voq.X":"x","o":[1.0]})")
+        << QStringLiteral("a2");
+    QTest::newRow("its own save of the same member loses to the later one")
+        << QByteArray(R"({"voq.B":"theirs","voq.A":"a"})")
+        << QByteArray(R"({"voq.B":"mine","voq.A":"a"})") << QStringLiteral("a");
+    // Nothing to merge with: the notes in memory are not lost with the file.
+    QTest::newRow("removed") << QByteArray() << QByteArray(R"({"voq.A":"a","voq.B":"mine"})")
+                             << QStringLiteral("a");
+    QTest::newRow("emptied") << QByteArray("") << QByteArray(R"({"voq.A":"a","voq.B":"mine"})")
+                             << QStringLiteral("a");
+}
+
+void TestPreferenceStore::rewrite_keepsWhatAnotherWriterChanged()
+{
+    QFETCH(QByteArray, behindOurBack);
+    QFETCH(QByteArray, afterSave);
+    QFETCH(QString, readA);
+    TempDataHome home;
+    QVERIFY(home.writeStoreFile(R"({"voq.A":"a","voq.B":"b"})"));
+    PreferenceStore *store = openStore();
+    QVERIFY(store);
+    if (behindOurBack.isNull())
+        QVERIFY(QFile::remove(home.storeFile()));
+    else
+        QVERIFY(home.writeStoreFile(behindOurBack));
+
+    QFuture<bool> written = store->writeText(QStringLiteral("B"), QStringLiteral("mine"));
+    QVERIFY(finishes(written) && written.result());
+    QCOMPARE(home.storeFileBytes().value_or("<no file>"), afterSave);
+    // The merged whole is the copy in memory now.
+    QCOMPARE(store->readText(QStringLiteral("A")), readA);
+    QCOMPARE(store->readText(QStringLiteral("B")), QStringLiteral("mine"));
+}
+
+void TestPreferenceStore::unreadableAtRewrite_isNeverWrittenOver_andTheNextSaveRetries_data()
+{
+    QTest::addColumn<QByteArray>("unreadable");
+    QTest::newRow("not JSON") << QByteArray("{\"voq.A\":");
+    QTest::newRow("not UTF-8") << QByteArray("{\"voq.A\":\"\xff\"}");
+    QTest::newRow("not an object") << QByteArray("[\"voq.A\"]");
+}
+
+void TestPreferenceStore::unreadableAtRewrite_isNeverWrittenOver_andTheNextSaveRetries()
+{
+    QFETCH(QByteArray, unreadable);
+    TempDataHome home;
+    QVERIFY(home.writeStoreFile(R"({"voq.A":"a"})"));
+    PreferenceStore *store = openStore();
+    QVERIFY(store);
+    // Another writer, of a later build perhaps, left what this one cannot read.
+    QVERIFY(home.writeStoreFile(unreadable));
+
+    StreamCapture capture(stderr);
+    QFuture<bool> failed = store->writeText(QStringLiteral("B"), QStringLiteral("kept"));
+    QVERIFY(finishes(failed));
+    const QByteArray printed = capture.take();
+    QCOMPARE(failed.result(), false);
+    QCOMPARE(printed.count('\n'), 1);
+    QVERIFY2(printed.contains(QFile::encodeName(home.storeFile())), printed.constData());
+    QCOMPARE(home.storeFileBytes().value_or("<no file>"), unreadable);
+    QCOMPARE(store->readText(QStringLiteral("B")), QStringLiteral("kept"));
+
+    // Mended: the next save writes both texts of this copy beside what the other left.
+    QVERIFY(home.writeStoreFile(R"({"voq.A":"a","voq.C":"c"})"));
+    QFuture<bool> retried = store->writeText(QStringLiteral("D"), QStringLiteral("d"));
+    QVERIFY(finishes(retried) && retried.result());
+    QCOMPARE(home.storeFileBytes().value_or("<no file>"),
+             QByteArray(R"({"voq.A":"a","voq.C":"c","voq.B":"kept","voq.D":"d"})"));
 }
 
 void TestPreferenceStore::settingsBackend_roundTrip_data()

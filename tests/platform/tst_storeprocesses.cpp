@@ -1,5 +1,5 @@
-// The store across processes: hard strings saved by one process and loaded by a fresh one, and a
-// process killed at random moments while it saves.
+// The store across processes: hard strings saved by one process and loaded by a fresh one, two
+// processes writing the same file at once, and a process killed at random moments while it saves.
 #include "helper/StoreHelperTexts.h"
 #include "support/TempDataHome.h"
 
@@ -117,6 +117,8 @@ private Q_SLOTS:
     void hardStrings_surviveAFreshProcess_data();
     void hardStrings_surviveAFreshProcess();
     void killedWhileSaving_leavesACompleteEarlierSave();
+    void twoWritersAtOnce_loseNothingOfEachOther_data();
+    void twoWritersAtOnce_loseNothingOfEachOther();
 };
 
 void TestStoreProcesses::hardStrings_surviveAFreshProcess_data()
@@ -234,6 +236,108 @@ void TestStoreProcesses::killedWhileSaving_leavesACompleteEarlierSave()
     QCOMPARE(temporariesIn(helperStoreDirectory(home)), QStringList());
     helper.kill();
     QVERIFY(helper.waitForFinished(kProcessTimeoutMs));
+}
+
+// Two processes with the store open on one file, as two copies of the app that slipped past the
+// single-instance guard, or two machines on one network home, would have it.
+class StoreSession {
+public:
+    StoreSession(const TempDataHome &home)
+    {
+        startHelper(m_process, home, {QStringLiteral("session")});
+        m_open = m_process.waitForStarted(kProcessTimeoutMs) && ask({}) == "open";
+    }
+    ~StoreSession()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(kProcessTimeoutMs))
+            m_process.kill();
+    }
+    Q_DISABLE_COPY_MOVE(StoreSession)
+
+    bool isOpen() const { return m_open; }
+    // Sends the command (none: only reads) and waits for its one line of answer.
+    QByteArray ask(const QByteArray &command)
+    {
+        if (!command.isEmpty())
+            m_process.write(command + '\n');
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(kProcessTimeoutMs))
+                return "(no answer)";
+        }
+        return m_process.readLine().chopped(1);
+    }
+
+private:
+    QProcess m_process;
+    bool m_open = false;
+};
+
+using Saves = QList<QPair<char, QByteArray>>; // the writer ('A' or 'B'), "KEY TEXT"
+using Texts = QMap<QString, QString>;         // key without the prefix -> its text
+
+void TestStoreProcesses::twoWritersAtOnce_loseNothingOfEachOther_data()
+{
+    QTest::addColumn<Saves>("saves");
+    QTest::addColumn<Texts>("expected");
+    QTest::newRow("different steps")
+        << Saves{{'A', "STEP_4 note-from-A"},
+                 {'B', "STEP_1 note-from-B"},
+                 {'A', "STEP_4 note-from-A second-A"}}
+        << Texts{{QStringLiteral("STEP_4"), QStringLiteral("note-from-A second-A")},
+                 {QStringLiteral("STEP_1"), QStringLiteral("note-from-B")}};
+    // The later save of a step wins; what either wrote to other steps stays.
+    QTest::newRow("the same step")
+        << Saves{{'A', "STEP_3 from-A"},
+                 {'A', "STEP_2 from-A"},
+                 {'B', "STEP_2 from-B"},
+                 {'A', "STEP_5 more-from-A"},
+                 {'B', "STEP_6 more-from-B"}}
+        << Texts{{QStringLiteral("STEP_2"), QStringLiteral("from-B")},
+                 {QStringLiteral("STEP_3"), QStringLiteral("from-A")},
+                 {QStringLiteral("STEP_5"), QStringLiteral("more-from-A")},
+                 {QStringLiteral("STEP_6"), QStringLiteral("more-from-B")}};
+}
+
+void TestStoreProcesses::twoWritersAtOnce_loseNothingOfEachOther()
+{
+    QFETCH(Saves, saves);
+    QFETCH(Texts, expected);
+    TempDataHome home;
+    QVERIFY(QDir().mkpath(helperStoreDirectory(home)));
+    {
+        QFile seed(helperStoreFile(home));
+        QVERIFY(seed.open(QIODevice::WriteOnly));
+        seed.write('{' + kForeignMember + '}');
+    }
+    // Both have read the file before either writes.
+    StoreSession a(home);
+    StoreSession b(home);
+    QVERIFY(a.isOpen() && b.isOpen());
+    for (const auto &[writer, save] : std::as_const(saves))
+        QCOMPARE((writer == 'A' ? a : b).ask("save " + save), QByteArray("saved"));
+
+    const std::optional<QByteArray> bytes = fileBytes(helperStoreFile(home));
+    QVERIFY(bytes);
+    const std::optional<platform::JsonObjectText> file = platform::JsonObjectText::parse(*bytes);
+    QVERIFY2(file, bytes->constData());
+    Texts texts;
+    for (const platform::JsonObjectText::Member &member : file->members()) {
+        if (member.name.startsWith(PreferenceStore::kPrefix) && member.text)
+            texts.insert(member.name.mid(PreferenceStore::kPrefix.size()), *member.text);
+    }
+    QCOMPARE(texts, expected);
+    QVERIFY2(bytes->startsWith(QByteArray('{' + kForeignMember + ',')), bytes->constData());
+
+    // The last writer's copy in memory is the merged whole; a fresh process reads it all too.
+    StoreSession &last = saves.last().first == 'A' ? a : b;
+    StoreSession fresh(home);
+    QVERIFY(fresh.isOpen());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QByteArray wanted = "text " + it.value().toUtf8();
+        QCOMPARE(last.ask("load " + it.key().toUtf8()), wanted);
+        QCOMPARE(fresh.ask("load " + it.key().toUtf8()), wanted);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStoreProcesses)

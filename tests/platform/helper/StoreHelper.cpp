@@ -4,6 +4,10 @@
 //   tst_store_helper load KEYFILE OUTFILE     writes the key's text to OUTFILE (exit 3: none)
 //   tst_store_helper loop FILLER              after "open" and a line on stdin, saves the key K
 //                                             again and again, each time as loopText(n + 1, ...)
+//   tst_store_helper session                  after "open", one command a line on stdin:
+//                                             "save KEY TEXT" answers "saved" or "failed" once
+//                                             the file is rewritten, "load KEY" answers
+//                                             "text TEXT" or "none"; ends with stdin
 #include "StoreHelperTexts.h"
 
 #include "platform/PreferenceStore.h"
@@ -64,6 +68,34 @@ int loop(int filler)
     }
 }
 
+void answer(const QByteArray &line)
+{
+    std::fputs(QByteArray(line + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+// One store kept open while another process writes the same file, as a second copy of the app
+// that slipped past the single-instance guard would.
+int session()
+{
+    PreferenceStore *store = wait(PreferenceStore::open());
+    answer("open");
+    std::string command;
+    while (std::getline(std::cin, command)) {
+        const QString line = QString::fromStdString(command);
+        const QString verb = line.section(u' ', 0, 0);
+        const QString key = line.section(u' ', 1, 1);
+        if (verb == u"save")
+            answer(wait(store->writeText(key, line.section(u' ', 2))) ? "saved" : "failed");
+        else if (verb == u"load")
+            answer(store->readText(key).has_value() ? "text " + store->readText(key)->toUtf8()
+                                                    : QByteArray("none"));
+        else
+            return kUsage;
+    }
+    return kOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -71,6 +103,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
+        if (args.size() == 2 && args.at(1) == u"session")
+            return session();
         if (args.size() == 3 && args.at(1) == u"loop")
             return loop(args.at(2).toInt());
         if (args.size() != 4)
