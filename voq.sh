@@ -128,7 +128,7 @@ windows-msi)
     windows_qt
     build windows
     scripts/windows-sign.sh --status
-    cmake --build --preset windows --target msi
+    cmake --build --preset windows --target voq_msi
     windows_cache() { sed -n "s/^$1:[A-Z]*=//p" build/windows/CMakeCache.txt; }
     msi=build/windows/VOQ-Guide-$(windows_cache CMAKE_PROJECT_VERSION)-x64.msi
     # Its tables, then an upgrade from an older MSI, the app started and a project opened

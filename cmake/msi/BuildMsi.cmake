@@ -68,10 +68,12 @@ endif()
 # What wixl cannot say. It writes every shortcut as an advertised one (its target a feature):
 # pointed at the file, the Start menu entry is a plain link, as IT expects of a per-machine
 # install, and starting it never triggers a repair. And it makes every property-setting action a
-# deferred one (2048 + 51), which could not set the install location for Apps & features.
+# deferred one (2048 + 51) and may sequence it before the folders are known (CostFinalize), so
+# that it could not set the install location for Apps & features.
 execute_process(COMMAND ${MSIBUILD} "${output}"
         -q "UPDATE `Shortcut` SET `Target` = '[#voq.exe]' WHERE `Shortcut` = 'StartMenuShortcut'"
         -q "UPDATE `CustomAction` SET `Type` = 51 WHERE `Action` = 'SetInstallLocation'"
+        -q "UPDATE `InstallExecuteSequence` SET `Sequence` = 1001 WHERE `Action` = 'SetInstallLocation'"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "msibuild could not finish the package's tables (${result})")

@@ -1,5 +1,6 @@
 # The per-machine MSI: its tables read with msiinfo, then, with WINE given, installed, used,
-# upgraded and removed silently under wine in a fresh prefix, on the X server xvfb-run gives.
+# upgraded (and not downgraded) and removed silently under wine in a fresh prefix, on the X
+# server xvfb-run gives.
 #
 # cmake -DMSI=VOQ-Guide-<version>-x64.msi -DROOT=<the tree it was built from> -DVERSION=<version>
 #       -DWORK=<scratch folder>
@@ -90,6 +91,9 @@ function(check_tables msi version)
     require_row("${msi}" Property "ARPNOMODIFY\t1" "no Modify")
     require_row("${msi}" CustomAction "SetInstallLocation\t51\tARPINSTALLLOCATION\t\\[INSTALLDIR\\]\t?"
         "the install location, set by an immediate action")
+    require_row("${msi}" InstallExecuteSequence "CostFinalize\t\t1000" "the folders resolved")
+    require_row("${msi}" InstallExecuteSequence "SetInstallLocation\t\t1001"
+        "the install location set once the folders are known")
     # A major upgrade: older versions of this UpgradeCode are found and removed first; a newer
     # one stops the install.
     string(REPLACE "." "\\." v "${version}")
@@ -187,7 +191,20 @@ endif()
 require_value("${uninstall_key}\\${product_code}" DisplayName "VOQ Guide")
 require_value("${uninstall_key}\\${product_code}" DisplayVersion "${VERSION}")
 require_value("${uninstall_key}\\${product_code}" Publisher "VOQ")
+require_value("${uninstall_key}\\${product_code}" InstallLocation "C:\\Program Files\\VOQ Guide\\")
 message(STATUS "upgraded to ${VERSION}: Apps & features shows VOQ Guide ${VERSION} by VOQ")
+
+# A downgrade is refused and changes nothing.
+run_wine(result msiexec /i "Z:${OLD_MSI}" /qn)
+if(result EQUAL 0)
+    fail("msiexec /i ${old_version} /qn over ${VERSION} was accepted")
+endif()
+reg_value(old_left "${uninstall_key}\\${old_product_code}" DisplayName)
+if(old_left)
+    fail("a refused downgrade installed ${old_version}")
+endif()
+require_value("${uninstall_key}\\${product_code}" DisplayVersion "${VERSION}")
+message(STATUS "a downgrade to ${old_version} is refused (${result})")
 
 # 3. What it installed: the program with its DLLs and plugins, the Start menu entry, the type.
 foreach(file voq.exe Qt6Core.dll Qt6Widgets.dll platforms/qwindows.dll)
