@@ -18,10 +18,14 @@ usage: ./voq.sh COMMAND
   windows-package
              the same build, then the installer and the ZIP under build/windows/,
              installed, run and uninstalled under wine
+  windows-msi
+             the same build, then the per-machine MSI build/windows/VOQ-Guide-<version>-x64.msi,
+             its tables checked, then installed, upgraded and removed silently under wine
   windows-gallery
              the home page of the Windows build, under wine, to docs/screenshots/windows-home.png
 The Windows commands use the Qt for mingw named by VOQ_QT_MINGW, or unpack
-../shared/qt6-mingw-6.4.2.tar.xz (VOQ_QT_MINGW_TARBALL) into build/qt6-mingw once.
+../shared/qt6-mingw-6.4.2.tar.xz (VOQ_QT_MINGW_TARBALL) into build/qt6-mingw once. The
+packages are signed when VOQ_SIGN_CERT and VOQ_SIGN_KEY are set (scripts/windows-sign.sh).
   tidy       build, then run clang-tidy over our sources; fails on any finding
   bench [OPTIONS]
              build in Release and run the benchmark suite (under Xvfb when xvfb-run is
@@ -107,6 +111,7 @@ windows)
 windows-package)
     windows_qt
     build windows
+    scripts/windows-sign.sh --status
     (cd build/windows && cpack)
     # The installer installs for the user, its voq.exe keeps notes across runs, and the
     # uninstaller removes the program but not the notes: all under wine on a virtual display.
@@ -118,6 +123,27 @@ windows-package)
         -DDRIVER_DIR="$PWD/build/windows/bin" -DNOTES="$PWD/tests/windows/driver/notes.txt" \
         -P tests/windows/e2e.cmake
     ls -l build/windows/VOQ-Guide-*-win64*
+    ;;
+windows-msi)
+    windows_qt
+    build windows
+    scripts/windows-sign.sh --status
+    cmake --build --preset windows --target voq_msi
+    windows_cache() { sed -n "s/^$1:[A-Z]*=//p" build/windows/CMakeCache.txt; }
+    msi=build/windows/VOQ-Guide-$(windows_cache CMAKE_PROJECT_VERSION)-x64.msi
+    # Its tables, then an upgrade from an older MSI, the app started and a project opened
+    # through the registered command, and the removal: all under wine on a virtual display.
+    xvfb-run -a -s "-screen 0 1280x1024x24" cmake \
+        -DMSI="$PWD/$msi" -DROOT="$PWD/build/windows/msi/VOQ-Guide" \
+        -DVERSION="$(windows_cache CMAKE_PROJECT_VERSION)" \
+        -DWORK="$PWD/build/windows/msi-test" \
+        -DWINE="$(windows_cache VOQ_WINE64)" -DWINESERVER="$(windows_cache VOQ_WINESERVER)" \
+        -DDRIVER_DIR="$PWD/build/windows/bin" -DNOTES="$PWD/tests/windows/driver/notes.txt" \
+        -P tests/windows/msi.cmake
+    # Signing, with a certificate made for the test: the program and both installers.
+    cmake -DBUILD="$PWD/build/windows" -DMSI="$PWD/$msi" -DWORK="$PWD/build/windows/sign-test" \
+        -P tests/windows/signing.cmake
+    ls -l "$msi"
     ;;
 windows-gallery)
     windows_qt

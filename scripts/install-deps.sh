@@ -20,9 +20,12 @@ packages=(
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the
-# fonts wine ships (fonts-wine: Tahoma, the sans-serif a Windows program finds there).
+# fonts wine ships (fonts-wine: Tahoma, the sans-serif a Windows program finds there). The MSI is
+# built by wixl and read back by msiinfo (msitools); osslsigncode signs, openssl makes the tests'
+# certificate.
 if [ "${VOQ_WITH_WINDOWS_TESTS:-1}" = 1 ]; then
-    packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 fonts-wine nsis xvfb xauth)
+    packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 fonts-wine nsis xvfb xauth
+        wixl msitools osslsigncode openssl)
 fi
 
 missing=()

@@ -44,7 +44,8 @@ set_property(TEST ${voq_tests} PROPERTY TIMEOUT 120)
 # when asked to. Its notes must land in the prefix's %APPDATA%\VOQ\VOQ Guide and come back in a
 # second run.
 qt_add_library(voq_e2e_driver MODULE windows/driver/DriverPlugin.cpp)
-target_link_libraries(voq_e2e_driver PRIVATE Qt6::Widgets Qt6::Test voq_warnings)
+# shell32: the command line as the process got it (CommandLineToArgvW).
+target_link_libraries(voq_e2e_driver PRIVATE Qt6::Widgets Qt6::Test shell32 voq_warnings)
 # Where Qt looks for generic plugins beside the program; not part of the installed app.
 set_target_properties(voq_e2e_driver PROPERTIES
     OUTPUT_NAME voqdriver PREFIX ""

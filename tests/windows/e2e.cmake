@@ -5,64 +5,13 @@
 #
 # With -DINSTALLER=VOQ-Guide-...-setup.exe instead of APP, the installer runs silently first, the
 # same two runs use the installed voq.exe (with the driver and Qt6Test.dll from DRIVER_DIR put
-# beside it for the test), and the uninstaller must remove the program and leave the notes.
+# beside it for the test), a project file is opened through the .voq type the installer
+# registered for the user, and the uninstaller must remove the program and that type and leave
+# the notes and the project.
 
-# Each wine run is bounded; wine's first start in a fresh prefix is the slow one.
-set(boot_timeout 150)
-set(run_timeout 90)
+include(${CMAKE_CURRENT_LIST_DIR}/WineSession.cmake)
 
-set(ENV{WINEPREFIX} ${PREFIX})
-set(ENV{WINEDEBUG} -all)
-set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
-# Wine passes WINEQT_* on to Windows programs as QT_*; the host's own QT_* it hides.
-set(ENV{WINEQT_QPA_PLATFORM} windows)
-set(ENV{WINEQT_ASSUME_STDERR_HAS_CONSOLE} 1)
-set(ENV{VOQ_DRIVER_NOTES} Z:${NOTES})
-set(log ${PREFIX}.log)
-
-function(stop_wine)
-    execute_process(COMMAND ${WINESERVER} -k TIMEOUT 30)
-endfunction()
-
-function(fail message)
-    stop_wine()
-    if(EXISTS ${log})
-        file(READ ${log} output)
-    endif()
-    message(FATAL_ERROR "${message}\n${output}")
-endfunction()
-
-# run_app(mode): voq.exe with the driver in the given mode; fails unless it reports "ok".
-function(run_app mode)
-    set(report ${PREFIX}-${mode}.txt)
-    file(REMOVE ${report})
-    set(ENV{WINEQT_QPA_GENERIC_PLUGINS} voqdriver:${mode})
-    set(ENV{VOQ_DRIVER_REPORT} Z:${report})
-    execute_process(COMMAND ${WINE} ${APP}
-        RESULT_VARIABLE result
-        INPUT_FILE /dev/null OUTPUT_FILE ${log} ERROR_FILE ${log}
-        TIMEOUT ${run_timeout})
-    if(NOT EXISTS ${report})
-        fail("voq.exe (${mode}) ended (${result}) without a report from the driver")
-    endif()
-    file(STRINGS ${report} outcome)
-    if(NOT outcome STREQUAL "ok" OR NOT result EQUAL 0)
-        fail("voq.exe (${mode}) ended (${result}): ${outcome}")
-    endif()
-    message(STATUS "voq.exe ${mode}: ok")
-endfunction()
-
-include(${CMAKE_CURRENT_LIST_DIR}/winehome.cmake)
-file(REMOVE_RECURSE ${PREFIX})
-voq_enter_wine_home(${PREFIX})
-execute_process(COMMAND ${WINE} wineboot --init
-    RESULT_VARIABLE result
-    INPUT_FILE /dev/null OUTPUT_FILE ${log} ERROR_FILE ${log}
-    TIMEOUT ${boot_timeout})
-execute_process(COMMAND ${WINESERVER} -w TIMEOUT 60)
-if(NOT result EQUAL 0)
-    fail("wineboot failed (${result})")
-endif()
+boot_wine()
 
 # Holds just one match of the pattern, or fails.
 function(find_one out pattern what)
@@ -76,11 +25,7 @@ endfunction()
 
 set(users "${PREFIX}/drive_c/users/*")
 if(INSTALLER)
-    execute_process(COMMAND ${WINE} ${INSTALLER} /S
-        RESULT_VARIABLE result
-        INPUT_FILE /dev/null OUTPUT_FILE ${log} ERROR_FILE ${log}
-        TIMEOUT ${run_timeout})
-    execute_process(COMMAND ${WINESERVER} -w TIMEOUT ${run_timeout})
+    run_wine(result ${INSTALLER} /S)
     if(NOT result EQUAL 0)
         fail("the installer failed (${result})")
     endif()
@@ -94,7 +39,7 @@ if(INSTALLER)
     file(COPY ${DRIVER_DIR}/generic ${DRIVER_DIR}/Qt6Test.dll DESTINATION ${installed})
 endif()
 
-run_app(save)
+run_app(save ${APP})
 
 # The notes, exactly as typed, under the prefix's roaming application data.
 find_one(stores "${users}/AppData/Roaming/VOQ/VOQ Guide/preferences.json"
@@ -107,25 +52,43 @@ if(error OR NOT saved STREQUAL typed)
 endif()
 message(STATUS "notes saved to ${stores}")
 
-run_app(check)
+run_app(check ${APP})
 
 if(INSTALLER)
+    # The project type, for this user: Explorer's open command is the installed voq.exe with the
+    # file as its one argument.
+    set(classes "HKCU\\Software\\Classes")
+    string(REGEX REPLACE "^.*/drive_c" "C:" windows_exe "${installed}/voq.exe")
+    string(REPLACE "/" "\\" windows_exe "${windows_exe}")
+    require_value("${classes}\\.voq" "" "VOQGuide.Project")
+    require_value("${classes}\\VOQGuide.Project\\shell\\open" "" "Open with VOQ Guide")
+    require_value("${classes}\\VOQGuide.Project\\shell\\open\\command" ""
+        "\"${windows_exe}\" \"%1\"")
+    require_value("${classes}\\VOQGuide.Project\\DefaultIcon" "" "${windows_exe},0")
+    message(STATUS ".voq registered for the user: ${windows_exe}")
+
+    # A project file opened the way Explorer opens it: the registered command with the file for
+    # %1. Windows merges the user's classes into HKEY_CLASSES_ROOT, wine 8 does not, so its shell
+    # cannot find a per-user type: the command is run as the shell would run it, the program
+    # with the file's path, space and all, as its one argument.
+    write_project(project "Clinic intake")
+    string(REPLACE "/" "\\" windows_project "Z:${project}")
+    run_app(open "${windows_exe}" "${windows_project}")
+
     file(REMOVE_RECURSE ${test_only})
-    # The uninstaller copies itself away and returns at once: wait for the whole prefix instead.
-    execute_process(COMMAND ${WINE} ${installed}/Uninstall.exe /S
-        RESULT_VARIABLE result
-        INPUT_FILE /dev/null OUTPUT_FILE ${log} ERROR_FILE ${log}
-        TIMEOUT ${run_timeout})
-    execute_process(COMMAND ${WINESERVER} -w TIMEOUT ${run_timeout})
+    run_wine(result ${installed}/Uninstall.exe /S)
     if(EXISTS ${installed} OR EXISTS ${shortcut})
         fail("the uninstaller (${result}) left ${installed} or the Start menu entry")
     endif()
-    if(NOT EXISTS ${stores})
-        fail("the uninstaller removed the notes")
+    if(NOT EXISTS ${stores} OR NOT EXISTS "${project}")
+        fail("the uninstaller removed the notes or the project")
     endif()
-    message(STATUS "uninstalled; the notes stay in ${stores}")
+    foreach(key .voq VOQGuide.Project Applications\\voq.exe)
+        require_no_key("${classes}\\${key}")
+    endforeach()
+    message(STATUS "uninstalled, with the .voq type; the notes stay in ${stores}")
 endif()
 
 stop_wine()
-file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-home)
-file(REMOVE ${log} ${PREFIX}-save.txt ${PREFIX}-check.txt)
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-home ${PREFIX}-projects)
+file(REMOVE ${log})

@@ -7,18 +7,27 @@
 //        file VOQ_DRIVER_NOTES is typed and saved; the dialog closes; the window is closed once
 //        the preference file holds the text.
 // check: the window opens on the home page and Ideate's notes dialog shows that text.
-// The outcome ("ok", or what went wrong) is written to the file VOQ_DRIVER_REPORT.
+// open:  the program was started as Explorer starts it for a project file: its one argument is
+//        the file VOQ_DRIVER_PROJECT, whole. Once the app opens projects, the window must then
+//        show the project's name, VOQ_DRIVER_PROJECT_NAME; until then it must show no project.
+// The outcome ("ok", or what went wrong) is written to the file VOQ_DRIVER_REPORT, with what was
+// checked on a second line.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
+
+#include <windows.h>
+
+#include <shellapi.h>
 
 namespace {
 
@@ -148,6 +157,58 @@ void check(QWidget *window, const QString &notes)
     require(input->toPlainText() == notes, "the notes dialog does not show the saved notes");
 }
 
+// The arguments as the process got them from whoever started it: Qt's own list holds only what
+// main() handed to QApplication.
+QStringList processArguments()
+{
+    int count = 0;
+    LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    require(argv != nullptr, "the command line cannot be parsed");
+    QStringList arguments;
+    for (int i = 0; i < count; ++i)
+        arguments.append(QString::fromWCharArray(argv[i]));
+    LocalFree(argv);
+    return arguments;
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(a))
+               .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the window shows text: in its title, or on a visible button or label.
+bool shows(QWidget *window, const QString &text)
+{
+    if (window->windowTitle().contains(text))
+        return true;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->text().contains(text))
+            return true;
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (l->isVisible() && l->text().contains(text))
+            return true;
+    return false;
+}
+
+QByteArray openProject(QWidget *window)
+{
+    const QString file = fromEnvironment("VOQ_DRIVER_PROJECT");
+    const QString name = fromEnvironment("VOQ_DRIVER_PROJECT_NAME");
+    const QStringList arguments = processArguments();
+    if (arguments.size() != 2 || !samePath(arguments.at(1), file))
+        throw std::runtime_error("started with " + arguments.join(u" | ").toStdString() +
+                                 ", not with the one argument " + file.toStdString());
+    if (QTest::qWaitFor([&] { return shows(window, name); }, kStepWaitMs))
+        return "the project opened";
+    // An app that has projects names the open one, "My notes" when none: this one did not open
+    // the file it was given.
+    if (shows(window, QStringLiteral("My notes")))
+        throw std::runtime_error("the window shows My notes, not the project " +
+                                 name.toStdString());
+    return "the file reached voq.exe; this build opens no projects";
+}
+
 void writeReport(const QString &path, const QByteArray &outcome)
 {
     QFile report(path);
@@ -177,6 +238,8 @@ private:
                 save(window, notes);
             else if (m_mode == u"check")
                 check(window, notes);
+            else if (m_mode == u"open")
+                outcome += '\n' + openProject(window);
             else
                 throw std::runtime_error("unknown mode " + m_mode.toStdString());
             window->close();
