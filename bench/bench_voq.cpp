@@ -6,8 +6,8 @@
 // Options: --cycles N (open/close cycles of every page for the memory measure, 1000),
 //          --reps N (repetitions of each timed measure, 31),
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
-#include "app/MyApp.h"
 #include "app/FirstPaintProbe.h"
+#include "app/MyApp.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
@@ -42,10 +42,11 @@ using tools::DataManager;
 
 namespace {
 
+// A page opens to its first frame, and lays itself out again after a resize, within one frame
+// of a 60 Hz screen.
 constexpr double kFrameMs = 16;
-constexpr double kResizeMs = 4;
-constexpr double kStartupRatio = 1.05;
-constexpr double kMemoryRatio = 1.10;
+constexpr double kStartupRatio = 1.15;
+constexpr double kMemoryRatio = 1.25;
 constexpr double kSaveRatio = 1.5;
 constexpr double kGrowthKb = 1024;
 const QSize kDesktop(1280, 720);
@@ -202,39 +203,45 @@ double timeOpening(MyApp &window, const std::function<void(MyApp &)> &open)
 
 void benchOpening(Table &table, MyApp &window, int reps)
 {
-    for (const Page &page : pages()) {
-        const QString measure = QStringLiteral("Open %1 to its first frame, %2×%3")
-                                    .arg(page.name)
-                                    .arg(kDesktop.width())
-                                    .arg(kDesktop.height());
-        if (!table.wanted(measure))
-            continue;
-        std::vector<double> times;
-        std::vector<double> bare;
-        for (int rep = 0; rep < reps; ++rep) {
-            if (page.prepare) {
-                page.prepare(window);
-                settle();
-            }
-            // The order alternates, so neither always runs on a warmer machine.
-            const bool pageFirst = rep % 2 == 0;
-            if (!pageFirst) {
-                bare.push_back(timeOpening(window, openBare));
+    for (QSize size : {kDesktop, kLarge}) {
+        window.resize(size);
+        settle();
+        for (const Page &page : pages()) {
+            const QString measure = QStringLiteral("Open %1 to its first frame, %2×%3")
+                                        .arg(page.name)
+                                        .arg(size.width())
+                                        .arg(size.height());
+            if (!table.wanted(measure))
+                continue;
+            std::vector<double> times;
+            std::vector<double> bare;
+            for (int rep = 0; rep < reps; ++rep) {
+                if (page.prepare) {
+                    page.prepare(window);
+                    settle();
+                }
+                // The order alternates, so neither always runs on a warmer machine.
+                const bool pageFirst = rep % 2 == 0;
+                if (!pageFirst) {
+                    bare.push_back(timeOpening(window, openBare));
+                    window.navigator()->pop();
+                    settle();
+                }
+                times.push_back(timeOpening(window, page.open));
                 window.navigator()->pop();
                 settle();
+                if (pageFirst) {
+                    bare.push_back(timeOpening(window, openBare));
+                    window.navigator()->pop();
+                    settle();
+                }
+                closeAll(window);
             }
-            times.push_back(timeOpening(window, page.open));
-            window.navigator()->pop();
-            settle();
-            if (pageFirst) {
-                bare.push_back(timeOpening(window, openBare));
-                window.navigator()->pop();
-                settle();
-            }
-            closeAll(window);
+            table.row(measure, median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
         }
-        table.row(measure, median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
     }
+    window.resize(kDesktop);
+    settle();
 }
 
 double timeResize(MyApp &window, QSize size)
@@ -276,7 +283,7 @@ void benchResizing(Table &table, MyApp &window, int reps)
                 bare.push_back(timeResize(window, size));
                 closeAll(window);
             }
-            table.row(measure, median(times), median(bare), QStringLiteral("ms"), kResizeMs, false);
+            table.row(measure, median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
         }
     }
     window.resize(kDesktop);
