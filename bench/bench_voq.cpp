@@ -439,9 +439,6 @@ int main(int argc, char *argv[])
 
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    // Pictures decoded at start-up are kept here for the next start, as in the user's own cache:
-    // the first start of the app in a run fills it, the others find it.
-    qputenv("XDG_CACHE_HOME", (data.path() + u"/cache").toLocal8Bit());
     // The pages are measured offscreen whatever the display: the children of the start-up
     // measure get the display.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,16 +4,12 @@
 
 #include "ui/ImageView.h"
 
-#include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtEndian>
-
-#include <memory>
 
 namespace {
 
@@ -30,47 +26,13 @@ QString writeTranslucentPicture(const QTemporaryDir &dir, QSize size)
     return path;
 }
 
-// A kept picture's file with its last `pixelBytes` (the pixels, after the header) made blue: a
-// view that shows blue read the file rather than the picture.
-QByteArray withBluePixels(QByteArray kept, qint64 pixelBytes)
+// A picture of `size` in one colour, as the file `name` in `dir`.
+void writeFilled(const QTemporaryDir &dir, const QString &name, QSize size, QColor color)
 {
-    for (qint64 i = kept.size() - pixelBytes; i < kept.size(); i += 4)
-        qToUnaligned(qToLittleEndian(quint32(0xff0000ff)), kept.data() + i);
-    return kept;
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QVERIFY(image.save(dir.filePath(name)));
 }
-
-// The cache of decoded pictures in a folder of the test's own for as long as it lives; what a
-// view still has to write there is written before it goes. Windows has no such variable: there
-// the test's own cache folder is emptied around it.
-class ScratchPictureCache {
-public:
-    ScratchPictureCache()
-        : m_saved(qgetenv("XDG_CACHE_HOME"))
-    {
-        qputenv("XDG_CACHE_HOME", m_dir.path().toLocal8Bit());
-        m_pictures.setPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                           u"/pictures");
-        QPixmapCache::clear();
-        m_pictures.removeRecursively();
-    }
-    ~ScratchPictureCache()
-    {
-        (void)support::runUntilIdle();
-        // Pixels mapped from a file hold it open, and Windows deletes no file held open.
-        QPixmapCache::clear();
-        m_pictures.removeRecursively();
-        qputenv("XDG_CACHE_HOME", m_saved);
-    }
-    Q_DISABLE_COPY_MOVE(ScratchPictureCache)
-
-    // Where the pictures are kept.
-    const QDir &pictures() const { return m_pictures; }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
-    QDir m_pictures;
-};
 
 } // namespace
 
@@ -117,7 +79,6 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(QSize, box);
-        const ScratchPictureCache cache;
         QTemporaryDir dir;
         const QString path = writeTranslucentPicture(dir, {200, 80});
         bool opaque = false;
@@ -140,31 +101,109 @@ private Q_SLOTS:
         QVERIFY(plain.pixel(10 + box.width() / 2, 10 + box.height() / 4) != qRgb(255, 255, 255));
     }
 
-    // A picture larger than the toolkit's whole default cache (a page's picture on a 4K screen)
-    // is still decoded once for every view that shows it at that size.
-    void imageView_largePicture_isDecodedOnce()
+    // A picture is decoded once per size for every view that shows it so, even one larger than
+    // the toolkit's whole default cache (a page's picture on a 4K screen), given the cache an
+    // application sets up for its pictures.
+    void imageView_decodedOncePerSize()
     {
-        const ScratchPictureCache cache;
+        const int limit = QPixmapCache::cacheLimit();
+        const auto restore = qScopeGuard([limit] { QPixmapCache::setCacheLimit(limit); });
+        QPixmapCache::setCacheLimit(64 * 1024);
         QPixmapCache::clear();
         QTemporaryDir dir;
-        const QSize size(2100, 2100); // 17 MB of pixels; Qt keeps at most 10 MB by default
-        const QString path = dir.filePath(QStringLiteral("large.png"));
-        const auto write = [&](QColor color, int marks) {
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(color);
-            for (int i = 0; i < marks; ++i) // another file size, so that nothing on disk fits
-                image.setPixel(i % size.width(), i / size.width(), qRgb(i % 256, 7, 9));
-            QVERIFY(image.save(path));
-        };
-        const auto shown = [&] {
-            ui::ImageView view(path, ui::ImageView::Mode::Fill);
+        const QSize large(2100, 2100); // 17 MB of pixels; Qt keeps at most 10 MB by default
+        const QString name = QStringLiteral("large.png");
+        const auto shown = [&](QSize size) {
+            ui::ImageView view(dir.filePath(name), ui::ImageView::Mode::Fill);
             view.resize(size);
             return view.grab().toImage().pixelColor(size.width() / 2, size.height() / 2);
         };
-        write(Qt::red, 0);
-        QCOMPARE(shown(), QColor(Qt::red));
-        write(Qt::blue, 5000);
-        QCOMPARE(shown(), QColor(Qt::red)); // the pixels decoded before, not the file
+        writeFilled(dir, name, large, Qt::red);
+        QCOMPARE(shown(large), QColor(Qt::red));
+        QCOMPARE(shown({1000, 1000}), QColor(Qt::red));
+        writeFilled(dir, name, large, Qt::blue);
+        // The pixels decoded before, not the file, at each size shown before; a new size is
+        // decoded from the file as it is now.
+        QCOMPARE(shown(large), QColor(Qt::red));
+        QCOMPARE(shown({1000, 1000}), QColor(Qt::red));
+        QCOMPARE(shown({500, 500}), QColor(Qt::blue));
+    }
+
+    // Beside a picture lie its renditions at other sizes: a view decodes the smallest one that
+    // covers the pixels it shows, and keeps the natural size of the picture's own file.
+    void imageView_decodesTheSmallestRenditionThatCovers_data()
+    {
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("a rendition's own size") << QSize(100, 25) << QColor(Qt::blue);
+        QTest::newRow("smaller than the smallest") << QSize(60, 15) << QColor(Qt::blue);
+        QTest::newRow("between two") << QSize(150, 40) << QColor(Qt::green);
+        QTest::newRow("the larger rendition's size") << QSize(200, 50) << QColor(Qt::green);
+        QTest::newRow("a pixel wider than it") << QSize(201, 50) << QColor(Qt::red);
+        QTest::newRow("wide enough, too high") << QSize(150, 60) << QColor(Qt::red);
+        QTest::newRow("the picture's own size") << QSize(400, 100) << QColor(Qt::red);
+        QTest::newRow("enlarged") << QSize(800, 200) << QColor(Qt::red);
+    }
+    void imageView_decodesTheSmallestRenditionThatCovers()
+    {
+        QFETCH(QSize, shown);
+        QFETCH(QColor, expected);
+        QPixmapCache::clear();
+        QTemporaryDir dir;
+        const QString path = kittest::writePicture(dir, {400, 100}); // red, p.png
+        writeFilled(dir, QStringLiteral("p@100x25.png"), {100, 25}, Qt::blue);
+        writeFilled(dir, QStringLiteral("p@200x50.png"), {200, 50}, Qt::green);
+        // Not renditions of this picture, though smaller than any and large enough to cover:
+        // another picture's, another format's, and names that state no size.
+        for (const char *name : {"pp@80x20.png", "p@80x20.bmp", "p@80x20x.png", "p@x20.png",
+                                 "p@80.png", "p@-80x20.png", "p@.png"})
+            writeFilled(dir, QString::fromLatin1(name), {80, 20}, Qt::yellow);
+        ui::ImageView view(path, ui::ImageView::Mode::Fill);
+        view.resize(shown);
+        QCOMPARE(view.grab().toImage().pixelColor(shown.width() / 2, shown.height() / 2), expected);
+        // The layout knows only the picture's own file.
+        const ui::ImageView natural(path, ui::ImageView::Mode::Natural);
+        QCOMPARE(natural.naturalSize(), QSize(400, 100));
+        QCOMPARE(natural.sizeHint(), QSize(400, 100));
+        QCOMPARE(natural.heightForWidth(1000), 100);
+    }
+
+    // A rendition made as the view shrinks the picture, the way the asset generator makes them,
+    // shows exactly the pixels of the picture shrunk to that size.
+    void imageView_renditionAtTheSizeShown_looksAsThePictureShrunk_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("backdrop");
+        QTest::newRow("shrunk") << QSize(97, 31) << false;
+        QTest::newRow("shrunk, on a backdrop") << QSize(97, 31) << true;
+        QTest::newRow("stretched across") << QSize(150, 20) << false;
+    }
+    void imageView_renditionAtTheSizeShown_looksAsThePictureShrunk()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, backdrop);
+        QTemporaryDir bare;
+        QTemporaryDir withRendition;
+        const QString alone = writeTranslucentPicture(bare, {200, 80});
+        const QString picture = writeTranslucentPicture(withRendition, {200, 80});
+        QImageReader reader(picture);
+        reader.setScaledSize(size);
+        QVERIFY(reader.read().save(withRendition.filePath(
+            QStringLiteral("translucent@%1x%2.png").arg(size.width()).arg(size.height()))));
+        const auto shown = [&](const QString &path) {
+            QPixmapCache::clear();
+            QWidget surface;
+            surface.resize(size + QSize(20, 20));
+            auto *view = new ui::ImageView(path, ui::ImageView::Mode::Fill, &surface);
+            if (backdrop)
+                view->setBackdrop(Qt::white);
+            view->setGeometry(QRect(QPoint(10, 10), size));
+            return kittest::onWhite(&surface);
+        };
+        QCOMPARE(ui::ImageView(picture, ui::ImageView::Mode::Fill).sourceFor(size),
+                 withRendition.filePath(
+                     QStringLiteral("translucent@%1x%2.png").arg(size.width()).arg(size.height())));
+        QCOMPARE(shown(picture), shown(alone));
     }
 
     void imageView_withoutItsPicture_paintsTheBackdrop()
@@ -179,116 +218,6 @@ private Q_SLOTS:
         missing.setBackdrop(QColor(0, 255, 0, 100)); // a translucent one cannot be stood on
         QVERIFY(!missing.backdrop().isValid());
         QVERIFY(!missing.testAttribute(Qt::WA_OpaquePaintEvent));
-    }
-
-    // A picture decoded once is read back from the disk by a later run (here: a view after the
-    // in-memory cache is emptied); any file that does not fit is decoded afresh, never shown.
-    void imageView_decodedPixelsKeptOnDisk_data()
-    {
-        QTest::addColumn<QString>("damage");
-        QTest::addColumn<bool>("fromDisk");
-        QTest::newRow("intact") << QString() << true;
-        QTest::newRow("truncated") << QStringLiteral("truncate") << false;
-        QTest::newRow("another program's file") << QStringLiteral("magic") << false;
-        QTest::newRow("picture changed since") << QStringLiteral("picture") << false;
-        QTest::newRow("shown at another size") << QStringLiteral("size") << false;
-    }
-
-    void imageView_decodedPixelsKeptOnDisk()
-    {
-        QFETCH(QString, damage);
-        QFETCH(bool, fromDisk);
-        const ScratchPictureCache cache;
-        QTemporaryDir dir;
-        const QString path = kittest::writePicture(dir, {400, 100});
-        const auto shown = [&path](QSize size) {
-            QPixmapCache::clear();
-            ui::ImageView view(path, ui::ImageView::Mode::Fill);
-            view.resize(size);
-            QImage shot = view.grab().toImage();
-            kittest::settle(); // the decoded pixels reach the disk after the paint
-            return shot;
-        };
-        QCOMPARE(shown({200, 50}).pixelColor(100, 25), QColor(Qt::red));
-        const QFileInfoList files = cache.pictures().entryInfoList(QDir::Files);
-        QCOMPARE(files.size(), 1);
-        QFile file(files.first().filePath());
-        const qint64 pixelBytes = qint64(200) * 50 * 4;
-        QCOMPARE(file.size() - pixelBytes, 32); // a short header, then the pixels as they are
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = withBluePixels(file.readAll(), pixelBytes);
-        if (damage == u"truncate")
-            bytes.chop(4);
-        else if (damage == u"magic")
-            bytes[0] = 'X';
-        QVERIFY(file.resize(0));
-        QCOMPARE(file.write(bytes), bytes.size());
-        file.close();
-        QSize size(200, 50);
-        if (damage == u"picture") {
-            QImage other(400, 100, QImage::Format_ARGB32);
-            other.fill(Qt::green);
-            other.setPixel(0, 0, qRgb(1, 2, 3)); // another file size, whatever the clock says
-            QVERIFY(other.save(path));
-        } else if (damage == u"size") {
-            size = {100, 25};
-        }
-        const QColor expected =
-            fromDisk ? QColor(Qt::blue) : QColor(damage == u"picture" ? Qt::green : Qt::red);
-        QCOMPARE(shown(size).pixelColor(size.width() / 2, size.height() / 2), expected);
-        // Only the size first shown in a run is kept: a later one leaves it for the next start.
-        if (damage == u"size")
-            QCOMPARE(shown({200, 50}).pixelColor(100, 25), QColor(Qt::blue));
-    }
-
-    // Pixels taken from the disk stay as they were shown while the file is replaced under them,
-    // the only way the cache's files change.
-    void imageView_pixelsFromDisk_outliveTheFileReplaced()
-    {
-        const ScratchPictureCache cache;
-        QTemporaryDir dir;
-        const QString path = kittest::writePicture(dir, {400, 100});
-        const QSize size(200, 50);
-        const auto shown = [&path, size] {
-            auto *view = new ui::ImageView(path, ui::ImageView::Mode::Fill);
-            view->resize(size);
-            (void)view->grab();
-            kittest::settle(); // the decoded pixels reach the disk after the paint
-            return view;
-        };
-        const auto colour = [](ui::ImageView *view) {
-            return view->grab().toImage().pixelColor(50, 25);
-        };
-        delete shown();
-        const QFileInfoList files = cache.pictures().entryInfoList(QDir::Files);
-        QCOMPARE(files.size(), 1);
-        const QString kept = files.first().filePath();
-        QFile file(kept);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        const QByteArray bytes =
-            withBluePixels(file.readAll(), qint64(size.width()) * size.height() * 4);
-        QVERIFY(file.seek(0));
-        QCOMPARE(file.write(bytes), bytes.size());
-        file.close();
-
-        QPixmapCache::clear();
-        const std::unique_ptr<ui::ImageView> view(shown());
-        QCOMPARE(colour(view.get()), QColor(Qt::blue));
-        // Replaced whole, as the cache replaces its files: the view keeps what it showed, and a
-        // view made afresh no longer finds pixels that fit.
-        QSaveFile replacement(kept);
-        QVERIFY(replacement.open(QIODevice::WriteOnly));
-        QCOMPARE(replacement.write(QByteArray(bytes.size(), '\0')), bytes.size());
-        // Windows refuses to replace a file that is mapped, which keeps the pixels as well.
-        const bool replaced = replacement.commit();
-#if !defined(Q_OS_WIN)
-        QVERIFY(replaced);
-#endif
-        view->update();
-        QCOMPARE(colour(view.get()), QColor(Qt::blue));
-        QPixmapCache::clear();
-        const std::unique_ptr<ui::ImageView> fresh(shown());
-        QCOMPARE(colour(fresh.get()), replaced ? QColor(Qt::red) : QColor(Qt::blue));
     }
 
     // A picture's size is the one its file states, read without decoding it; a file that is not
