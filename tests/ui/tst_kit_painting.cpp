@@ -169,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(shot.pixel(box->geometry().center().x(), box->y() + 1), QColor(Qt::blue).rgb());
     }
 
-    // However a card is painted, its pixels are those of one antialiased outline: solid parts
-    // as rectangles, the middle left to a widget of its own, corners as the outline.
+    // A card's pixels are those of one antialiased outline: its background, then its border
+    // along the inside.
     void card_paintsAsOneOutline_data()
     {
         QTest::addColumn<QSize>("size");
@@ -207,7 +207,7 @@ private Q_SLOTS:
         card->setGeometry(at);
         const QImage expected = outlinedCard(surface.size(), at, radius, background, line, border);
         QCOMPARE(kittest::onWhite(&surface), expected);
-        // On the screen too, where the toolkit leaves out what the card's opaque middle covers.
+        // On the screen too, as the window paints it.
         surface.show();
         QVERIFY(QTest::qWaitForWindowExposed(&surface));
         kittest::settle();
@@ -238,7 +238,7 @@ private Q_SLOTS:
 
     // A long shadow is a short one with its straight middle drawn out: the part before the
     // middle, the middle's one line repeated, and the part after it, each the same pixels as in
-    // the short shadow. Long enough edges are laid in strips; short ones are stretched.
+    // the short shadow.
     void shadow_longerShape_drawsOutItsStraightMiddle_data()
     {
         QTest::addColumn<Qt::Orientation>("axis");
@@ -265,8 +265,8 @@ private Q_SLOTS:
         QFETCH(QColor, color);
         QFETCH(int, kind);
         const bool wide = axis == Qt::Horizontal;
-        // Across the axis the shape is the same; along it, short enough to be stretched, and
-        // long enough for strips with a part strip left at the end.
+        // Across the axis the shape is the same; along it, short, and long as a large window's
+        // card.
         const int across = 180;
         const int shortLength = 150;
         const int longLength = 1000 + 37;
