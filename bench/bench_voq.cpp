@@ -457,10 +457,13 @@ int main(int argc, char *argv[])
         window.resize(kDesktop);
         window.show();
         settle();
+        // First, at the window's own size: after the measures at 3840×2160 the first cycle
+        // would start with their pictures and buffers still resident, and the cycles would
+        // only be seen letting them go.
+        benchCycles(table, window, cycles);
         benchOpening(table, window, reps);
         benchResizing(table, window, reps);
         benchSaving(table, reps);
-        benchCycles(table, window, cycles);
     }
     return table.allMet() ? 0 : 2;
 }
