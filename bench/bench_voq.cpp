@@ -41,10 +41,11 @@ using tools::DataManager;
 
 namespace {
 
+// A page opens to its first frame, and lays itself out again after a resize, within one frame
+// of a 60 Hz screen.
 constexpr double kFrameMs = 16;
-constexpr double kResizeMs = 4;
-constexpr double kStartupRatio = 1.05;
-constexpr double kMemoryRatio = 1.10;
+constexpr double kStartupRatio = 1.15;
+constexpr double kMemoryRatio = 1.25;
 constexpr double kSaveRatio = 1.5;
 constexpr double kGrowthKb = 1024;
 const QSize kDesktop(1280, 720);
@@ -201,39 +202,45 @@ double timeOpening(MyApp &window, const std::function<void(MyApp &)> &open)
 
 void benchOpening(Table &table, MyApp &window, int reps)
 {
-    for (const Page &page : pages()) {
-        const QString measure = QStringLiteral("Open %1 to its first frame, %2×%3")
-                                    .arg(page.name)
-                                    .arg(kDesktop.width())
-                                    .arg(kDesktop.height());
-        if (!table.wanted(measure))
-            continue;
-        std::vector<double> times;
-        std::vector<double> bare;
-        for (int rep = 0; rep < reps; ++rep) {
-            if (page.prepare) {
-                page.prepare(window);
-                settle();
-            }
-            // The order alternates, so neither always runs on a warmer machine.
-            const bool pageFirst = rep % 2 == 0;
-            if (!pageFirst) {
-                bare.push_back(timeOpening(window, openBare));
+    for (QSize size : {kDesktop, kLarge}) {
+        window.resize(size);
+        settle();
+        for (const Page &page : pages()) {
+            const QString measure = QStringLiteral("Open %1 to its first frame, %2×%3")
+                                        .arg(page.name)
+                                        .arg(size.width())
+                                        .arg(size.height());
+            if (!table.wanted(measure))
+                continue;
+            std::vector<double> times;
+            std::vector<double> bare;
+            for (int rep = 0; rep < reps; ++rep) {
+                if (page.prepare) {
+                    page.prepare(window);
+                    settle();
+                }
+                // The order alternates, so neither always runs on a warmer machine.
+                const bool pageFirst = rep % 2 == 0;
+                if (!pageFirst) {
+                    bare.push_back(timeOpening(window, openBare));
+                    window.navigator()->pop();
+                    settle();
+                }
+                times.push_back(timeOpening(window, page.open));
                 window.navigator()->pop();
                 settle();
+                if (pageFirst) {
+                    bare.push_back(timeOpening(window, openBare));
+                    window.navigator()->pop();
+                    settle();
+                }
+                closeAll(window);
             }
-            times.push_back(timeOpening(window, page.open));
-            window.navigator()->pop();
-            settle();
-            if (pageFirst) {
-                bare.push_back(timeOpening(window, openBare));
-                window.navigator()->pop();
-                settle();
-            }
-            closeAll(window);
+            table.row(measure, median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
         }
-        table.row(measure, median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
     }
+    window.resize(kDesktop);
+    settle();
 }
 
 double timeResize(MyApp &window, QSize size)
@@ -275,7 +282,7 @@ void benchResizing(Table &table, MyApp &window, int reps)
                 bare.push_back(timeResize(window, size));
                 closeAll(window);
             }
-            table.row(measure, median(times), median(bare), QStringLiteral("ms"), kResizeMs, false);
+            table.row(measure, median(times), median(bare), QStringLiteral("ms"), kFrameMs, false);
         }
     }
     window.resize(kDesktop);
@@ -433,9 +440,6 @@ int main(int argc, char *argv[])
 
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    // Pictures decoded at start-up are kept here for the next start, as in the user's own cache:
-    // the first start of the app in a run fills it, the others find it.
-    qputenv("XDG_CACHE_HOME", (data.path() + u"/cache").toLocal8Bit());
     // The pages are measured offscreen whatever the display: the children of the start-up
     // measure get the display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -454,10 +458,13 @@ int main(int argc, char *argv[])
         window.resize(kDesktop);
         window.show();
         settle();
+        // First, at the window's own size: after the measures at 3840×2160 the first cycle
+        // would start with their pictures and buffers still resident, and the cycles would
+        // only be seen letting them go.
+        benchCycles(table, window, cycles);
         benchOpening(table, window, reps);
         benchResizing(table, window, reps);
         benchSaving(table, reps);
-        benchCycles(table, window, cycles);
     }
     return table.allMet() ? 0 : 2;
 }

@@ -1,7 +1,7 @@
 #include "app/MyApp.h"
 
-#include "app/Theme.h"
 #include "app/FirstPaint.h"
+#include "app/Theme.h"
 #include "screens/MainScreen.h"
 #include "tools/DataManager.h"
 #include "ui/ImageView.h"
@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -24,6 +25,10 @@
 using screens::MainScreen;
 using tools::DataEvents;
 using tools::DataManager;
+
+namespace {
+constexpr int kPixmapCacheKb = 64 * 1024;
+} // namespace
 
 void MyApp::applyTheme(QApplication &app)
 {
@@ -57,6 +62,12 @@ void MyApp::applyTheme(QApplication &app)
     // The desktop matches the window to its menu entry by this name (the Wayland app id, and
     // where the task bar finds the icon), so it is the installed entry's file name.
     QGuiApplication::setDesktopFileName(QStringLiteral(VOQ_APP_ID));
+
+    // The pages' pictures, decoded at the size shown, and the shadows' blurs live in the
+    // toolkit's pixmap cache. Its default holds less than one picture filling a 4K screen, so
+    // there every page opened would decode its picture afresh; this holds every page's pictures
+    // in a window of a usual size, and the last few pages' on the largest screens.
+    QPixmapCache::setCacheLimit(kPixmapCacheKb);
 }
 
 QIcon MyApp::appIcon()

@@ -6,7 +6,6 @@
 
 namespace ui {
 
-class CardCore;
 class CardShadow;
 
 // A rounded surface with an elevation. Its shadow is painted by a sibling just below it, so the
@@ -42,13 +41,9 @@ protected:
 
 private:
     void syncShadow();
-    void syncCore();
-    // The side of the square at each corner where the outline is not straight.
-    int cornerSize() const;
 
     // Widgets.
     QPointer<CardShadow> m_shadow;
-    CardCore *m_core;
     // State.
     QColor m_background = Qt::white;
     QColor m_shadowColor = Qt::black;

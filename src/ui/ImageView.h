@@ -16,6 +16,11 @@ void trustSuffix(QImageReader &reader);
 
 // A picture from a file or resource, decoded at the size it is shown rather than at its full
 // size, so a large picture shown small costs little memory.
+//
+// Beside `name.png` there may be renditions of the same picture drawn at other sizes, named
+// `name@WxH.png` for W×H pixels. The view decodes the smallest file that covers the pixels it
+// shows, so a picture drawn large for large screens costs a small window only what a small
+// picture would; its natural size is always that of `name.png`, the largest.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +39,9 @@ public:
     Mode mode() const { return m_mode; }
     // The picture's size in pixels as its file states it; empty when it cannot be read.
     QSize naturalSize() const { return m_natural; }
+    // The file decoded to show the picture at `pixels`: the smallest rendition that covers them,
+    // else the picture's own file.
+    QString sourceFor(QSize pixels) const;
     // Where the picture is drawn inside the widget.
     QRect pictureRect() const;
     // Caps the width asked for in fill mode.
@@ -54,6 +62,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Rendition {
+        QString path;
+        QSize size;
+    };
+
     void decode(QSize pixels);
     // Takes the picture decoded at `pixels` from the cache; false when it is not there.
     bool findDecoded(QSize pixels);
@@ -63,6 +76,7 @@ private:
     QString m_path;
     Mode m_mode;
     QSize m_natural;
+    QList<Rendition> m_renditions; // smallest first
     int m_maxFillWidth = QWIDGETSIZE_MAX;
     QColor m_backdrop;
     QPixmap m_pixmap;  // decoded at the last size shown

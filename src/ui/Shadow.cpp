@@ -6,6 +6,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -110,69 +111,6 @@ QPixmap tintedShadow(QSize shape, qreal radius, qreal elevation, const QColor &c
     return pixmap;
 }
 
-// How one axis of a shadow of any length is made from the shadow of its smallest shape: the
-// first `head` pixels and the last `tail` ones as they are, and the one pixel between them
-// repeated over the rest.
-struct Span {
-    int head;
-    int tail;
-    int length; // of the whole shadow along this axis
-};
-
-// Where part 0, 1 or 2 (head, middle, tail) of a span lies in the shadow, and where it is taken
-// from in the smallest one.
-struct Piece {
-    int at;
-    int length;
-    int source;
-    int sourceLength;
-};
-
-Piece piece(const Span &span, int part)
-{
-    const int middle = span.length - span.head - span.tail;
-    switch (part) {
-    case 0:
-        return {0, span.head, 0, span.head};
-    case 1:
-        return {span.head, middle, span.head, 1};
-    default:
-        return {span.head + middle, span.tail, span.head + 1, span.tail};
-    }
-}
-
-// A long straight edge is laid as copies of a strip of its one repeated pixel, side by side: the
-// toolkit blends an unscaled picture several times faster than it stretches one pixel, and at
-// large window sizes the edges of a card are thousands of pixels long.
-constexpr int kStripLength = 64;
-// Below this, stretching costs less than the strip's copies.
-constexpr int kStripFrom = 4 * kStripLength;
-
-// `slice` of `pieces`, one pixel long along `axis`, repeated to a strip's length.
-QPixmap strip(const QPixmap &pieces, const QRect &slice, Qt::Orientation axis)
-{
-    const QString key = u"ui::Shadow/strip/" + QString::number(pieces.cacheKey()) + u'/' +
-                        QString::number(slice.x()) + u',' + QString::number(slice.y()) + u'/' +
-                        QString::number(slice.width()) + u'x' + QString::number(slice.height());
-    QPixmap out;
-    if (QPixmapCache::find(key, &out))
-        return out;
-    const QSize size = axis == Qt::Horizontal ? QSize(kStripLength, slice.height())
-                                              : QSize(slice.width(), kStripLength);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    const QImage source = pieces.toImage().copy(slice);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        const auto *from =
-            reinterpret_cast<const QRgb *>(source.constScanLine(axis == Qt::Horizontal ? y : 0));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = from[axis == Qt::Horizontal ? 0 : x];
-    }
-    out = QPixmap::fromImage(std::move(image));
-    QPixmapCache::insert(key, out);
-    return out;
-}
-
 } // namespace
 
 int Shadow::extent(qreal elevation)
@@ -189,53 +127,39 @@ void Shadow::paint(QPainter &painter, const QRectF &shape, qreal radius, qreal e
     const int margin = 2 * qCeil(blurRadius(elevation));
     const QPointF origin(shape.x() - margin, shape.y() - margin + yOffset(elevation));
 
-    // Along a straight edge the shadow is the same at every point: a corner and the blur's
-    // reach past it (less than the margin) are all that differ. So a shadow is cut from that of
-    // the smallest shape with a straight pixel between its corners, whatever its size: one
-    // small blur per radius and elevation, instead of one the size of the shape at each new
-    // size of a window.
+    // Along a straight edge the shadow is the same at every point: only the corners and the
+    // blur's reach past them differ. So it is a nine-slice of the blur of the smallest shape with
+    // a straight pixel between its corners: corners as they are, edges and middle stretched from
+    // that one pixel. One small blur per radius, elevation and colour serves every size.
     const int corner = qCeil(radius) + margin;
     const int core = 2 * corner + 1;
     if (size.width() < core || size.height() < core) {
+        // Too small for whole corners side by side: blurred whole, once per size.
         painter.drawPixmap(origin, tintedShadow(size, radius, elevation, color));
         return;
     }
-    const QPixmap pieces = tintedShadow(QSize(core, core), radius, elevation, color);
-    const int head = margin + corner;
-    const int tail = pieces.width() - head - 1;
-    const Span columns{head, tail, size.width() + 2 * margin};
-    const Span rows{head, tail, size.height() + 2 * margin};
     // A picture at a fractional position is painted at the nearest whole pixel.
     const QPoint at = origin.toPoint();
+    const QPixmap blur = tintedShadow(QSize(core, core), radius, elevation, color);
+    const int head = margin + corner;
+    const int tail = blur.width() - head - 1;
+    const std::array<int, 3> columns{0, head, size.width() + 2 * margin - tail};
+    const std::array<int, 3> rows{0, head, size.height() + 2 * margin - tail};
+    const std::array<int, 3> columnWidths{head, columns[2] - head, tail};
+    const std::array<int, 3> rowHeights{head, rows[2] - head, tail};
+    const std::array<int, 3> sources{0, head, head + 1};
+    const std::array<int, 3> sourceLengths{head, 1, tail};
     for (int row = 0; row < 3; ++row) {
-        const Piece y = piece(rows, row);
         for (int column = 0; column < 3; ++column) {
-            // The middle piece lies more than a corner's size inside the shape on every side.
+            // The middle lies more than a corner's size inside the shape on every side: an
+            // opaque shape covers all of it.
             if (row == 1 && column == 1 && kind == Shape::Opaque)
                 continue;
-            const Piece x = piece(columns, column);
-            const QRect target(at.x() + x.at, at.y() + y.at, x.length, y.length);
-            const QRect source(x.source, y.source, x.sourceLength, y.sourceLength);
-            // Along one axis only: the middle of both is a single pixel spread over the whole
-            // inside, which no strip makes quicker.
-            const bool alongX = column == 1 && row != 1 && x.length >= kStripFrom;
-            const bool alongY = row == 1 && column != 1 && y.length >= kStripFrom;
-            if (!alongX && !alongY) {
-                painter.drawPixmap(target, pieces, source);
-                continue;
-            }
-            const Qt::Orientation axis = alongX ? Qt::Horizontal : Qt::Vertical;
-            const QPixmap copies = strip(pieces, source, axis);
-            const int length = alongX ? target.width() : target.height();
-            for (int done = 0; done < length; done += kStripLength) {
-                const int n = std::min(kStripLength, length - done);
-                if (alongX)
-                    painter.drawPixmap(QPoint(target.x() + done, target.y()), copies,
-                                       QRect(0, 0, n, target.height()));
-                else
-                    painter.drawPixmap(QPoint(target.x(), target.y() + done), copies,
-                                       QRect(0, 0, target.width(), n));
-            }
+            painter.drawPixmap(
+                QRect(at.x() + columns[column], at.y() + rows[row], columnWidths[column],
+                      rowHeights[row]),
+                blur,
+                QRect(sources[column], sources[row], sourceLengths[column], sourceLengths[row]));
         }
     }
 }

@@ -8,8 +8,9 @@ class QPainter;
 
 namespace ui {
 
-// Soft shadows under rounded shapes, blurred once per size and kept in a cache: a blur on every
-// repaint (as a graphics effect does) would cost far more than the widgets it decorates.
+// Soft shadows under rounded shapes, laid as a nine-slice of one small blur per radius, elevation
+// and colour, kept in the pixmap cache: a blur on every repaint (as a graphics effect does) would
+// cost far more than the widgets it decorates.
 class Shadow {
 public:
     // How far the shadow of a shape with this elevation reaches beyond the shape.

@@ -4,12 +4,14 @@
 #include "support/TempDataHome.h"
 
 #include "tools/ContentsManager.h"
+#include "ui/ImageView.h"
 #include "ui/PageFrame.h"
 #include "ui/TextRow.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QPixmapCache>
 #include <QSet>
 
 using tools::ContentsManager;
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void title_namesTheOpenPage_data();
     void title_namesTheOpenPage();
     void title_followsTheStackBackToHome();
+    void pictureCache_holdsTheLargestPagesPictures();
 };
 
 void TestWindow::identity_matchesTheDesktopEntry()
@@ -158,6 +161,26 @@ void TestWindow::title_followsTheStackBackToHome()
     QCOMPARE(app.window().windowTitle(), titled(QStringLiteral("Current State")));
     QVERIFY(clickThrough(app, {QStringLiteral("leadingButton")}));
     QCOMPARE(app.window().windowTitle(), kApp);
+}
+
+// On a 4K screen a page's picture alone is more than the toolkit's default pixmap cache holds,
+// so every page opened would decode its picture afresh: the application's cache holds those of
+// a few pages at that size.
+void TestWindow::pictureCache_holdsTheLargestPagesPictures()
+{
+    TempDataHome home;
+    QVERIFY(home.isValid());
+    AppFixture app({3840, 2160});
+    QVERIFY(clickThrough(app, {QStringLiteral("region_Ideate")}));
+    const auto *picture = part<ui::ImageView>(app.top(), QStringLiteral("stepImage"));
+    QVERIFY(picture);
+    const QSizeF pixels = QSizeF(picture->pictureRect().size()) * picture->devicePixelRatioF();
+    const qint64 kb = qint64(pixels.width() * pixels.height()) * 4 / 1024;
+    constexpr int kPages = 4;
+    QVERIFY2(
+        QPixmapCache::cacheLimit() >= kPages * kb,
+        qPrintable(
+            QStringLiteral("%1 kB for pictures of %2 kB").arg(QPixmapCache::cacheLimit()).arg(kb)));
 }
 
 VOQ_TEST_MAIN(TestWindow)

@@ -4,9 +4,11 @@
 #include "ui/Motion.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -32,6 +34,26 @@ inline void click(QWidget *widget, QPoint pos = {})
 inline QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
 {
     return {widget->mapTo(ancestor, QPoint(0, 0)), widget->size()};
+}
+
+// A picture of `size` in one colour, red, as the PNG file p.png in `dir`.
+inline QString writePicture(const QTemporaryDir &dir, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QString path = dir.filePath(QStringLiteral("p.png"));
+    image.save(path);
+    return path;
+}
+
+// A white surface with what it holds, as one picture.
+inline QImage onWhite(QWidget *surface)
+{
+    QPalette pal = surface->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    surface->setPalette(pal);
+    surface->setAutoFillBackground(true);
+    return surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The application's style with its animations stopped, so every transition is final at once.

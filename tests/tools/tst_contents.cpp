@@ -6,9 +6,13 @@
 #include "tools/ImageManager.h"
 #include "ui/HtmlView.h"
 
+#include <QDir>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
+
+#include <memory>
 
 using tools::ContentsManager;
 using tools::ImageManager;
@@ -202,6 +206,34 @@ private Q_SLOTS:
         for (const QString &name : names) {
             std::unique_ptr<ui::ImageView> image(ImageManager::getAssetFillImage(name));
             QVERIFY2(!image->naturalSize().isEmpty(), qPrintable(name));
+        }
+    }
+
+    // Every rendition that ships is one of the eleven pictures, drawn smaller and as the
+    // picture shrunk to its size looks: a picture redrawn without its renditions shows here.
+    void pictures_renditionsMatchTheirPicture()
+    {
+        const QDir images(QStringLiteral(":/assets/images"));
+        const QStringList renditions =
+            images.entryList({QStringLiteral("*@*.png")}, QDir::Files, QDir::Name);
+        QVERIFY(!renditions.isEmpty());
+        for (const QString &file : renditions) {
+            const QString name = file.section(u'@', 0, 0);
+            const QString size = file.section(u'@', 1).chopped(4);
+            const QSize stated(size.section(u'x', 0, 0).toInt(), size.section(u'x', 1).toInt());
+            std::unique_ptr<ui::ImageView> picture(ImageManager::getAssetFillImage(name));
+            QVERIFY2(!picture->naturalSize().isEmpty(), qPrintable(file));
+            QVERIFY2(stated.width() < picture->naturalSize().width() &&
+                         stated.height() < picture->naturalSize().height(),
+                     qPrintable(file));
+            QCOMPARE(picture->sourceFor(stated), images.filePath(file));
+            const QImage drawn =
+                QImage(images.filePath(file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImageReader shrunk(picture->path());
+            shrunk.setScaledSize(stated);
+            const QImage expected =
+                shrunk.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(drawn == expected, qPrintable(file));
         }
     }
 

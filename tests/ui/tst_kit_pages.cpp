@@ -1,0 +1,310 @@
+// The widget kit's page stack and its overlays: pages pushed and popped, the layers above them,
+// where the keyboard goes, and what closes them.
+#include "support/KitTest.h"
+
+#include "ui/IconButton.h"
+#include "ui/Icons.h"
+#include "ui/ImageView.h"
+#include "ui/LayeredBox.h"
+#include "ui/Navigator.h"
+#include "ui/OverlayLayer.h"
+#include "ui/PageFrame.h"
+#include "ui/PopupMenu.h"
+#include "ui/TextRow.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kScrim(0, 0, 0, 100);
+const QRect kSurface(100, 80, 200, 120);
+
+// The least overlay: a surface of a fixed place with two buttons on it.
+class Overlay : public ui::OverlayLayer {
+public:
+    explicit Overlay(bool focusKeptInside = false)
+        : OverlayLayer(kScrim)
+    {
+        auto *surface = new QWidget(this);
+        surface->setGeometry(kSurface);
+        setSurface(surface);
+        setFocusKeptInside(focusKeptInside);
+        for (int i = 0; i < 2; ++i) {
+            auto *button = new QPushButton(QStringLiteral("b%1").arg(i), surface);
+            button->setObjectName(QStringLiteral("inside%1").arg(i));
+            button->setGeometry(10 + 60 * i, 10, 50, 30);
+        }
+    }
+};
+
+} // namespace
+
+class TestKitPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void navigator_pushPopAndBack()
+    {
+        auto *home = new ui::PageFrame;
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        QCOMPARE(nav.top(), home);
+
+        auto *page = new ui::PageFrame;
+        page->setLeading(ui::PageFrame::Leading::Close);
+        QPointer<ui::PageFrame> pageGuard(page);
+        nav.push(page);
+        QCOMPARE(nav.top(), page);
+        QCOMPARE(page->geometry(), nav.rect());
+        // The covered page stays alive (only hidden while an opaque page covers it).
+        QVERIFY(!home->isVisible());
+
+        auto *overlay = new QWidget;
+        nav.push(overlay, ui::Navigator::LayerKind::Overlay);
+        QVERIFY(page->isVisible()); // an overlay leaves the page below in sight
+        QCOMPARE(ui::Navigator::of(overlay), &nav);
+
+        QTest::keyClick(&nav, Qt::Key_Escape);
+        QCOMPARE(nav.top(), page);
+        kittest::click(page->leadingButton());
+        QCOMPARE(nav.top(), home);
+        QVERIFY(home->isVisible());
+        // A popped page no longer finds the stack, even before it is deleted.
+        QVERIFY(!pageGuard || !ui::Navigator::of(pageGuard));
+        QTRY_VERIFY(!pageGuard);
+
+        nav.pop();
+        QTest::keyClick(&nav, Qt::Key_Escape);
+        QCOMPARE(nav.top(), home);
+        QCOMPARE(nav.depth(), 1);
+    }
+
+    void pageFrame_trailingActionsAnswerTheirKeysOnlyOnTop()
+    {
+        ui::Navigator nav(new ui::PageFrame);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        auto *page = new ui::PageFrame;
+        page->setTitle(QStringLiteral("Title"));
+        page->setLeading(ui::PageFrame::Leading::Close);
+        ui::IconButton *first =
+            page->addTrailingAction(ui::Icons::copy(Qt::white), QStringLiteral("First"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_K));
+        ui::IconButton *second =
+            page->addTrailingAction(ui::Icons::print(Qt::white), QStringLiteral("Second"));
+        nav.push(page);
+        kittest::settle();
+
+        QCOMPARE(page->trailingActions(), (QList<ui::IconButton *>{first, second}));
+        QCOMPARE(first->toolTip(), QStringLiteral("First"));
+        QCOMPARE(second->accessibleName(), QStringLiteral("Second"));
+        // After the title, in the order added, the last as far from the trailing edge as the
+        // close control from the leading one.
+        QWidget *bar = page->titleBar();
+        const QRect a = kittest::geometryIn(first, bar);
+        const QRect b = kittest::geometryIn(second, bar);
+        QVERIFY(a.left() > kittest::geometryIn(page->titleLabel(), bar).left());
+        QVERIFY(b.left() >= a.right());
+        QCOMPARE(bar->width() - QRectF(b).center().x(),
+                 QRectF(kittest::geometryIn(page->leadingButton(), bar)).center().x());
+
+        QSignalSpy clicked(first, &QAbstractButton::clicked);
+        QTest::keySequence(&nav, QKeySequence(Qt::CTRL | Qt::Key_K));
+        QCOMPARE(clicked.count(), 1);
+        // Under an overlay the page is still in sight, but its keys wait.
+        nav.push(new QWidget, ui::Navigator::LayerKind::Overlay);
+        QTest::keySequence(&nav, QKeySequence(Qt::CTRL | Qt::Key_K));
+        QCOMPARE(clicked.count(), 1);
+        nav.pop();
+        kittest::settle();
+        QTest::keySequence(&nav, QKeySequence(Qt::CTRL | Qt::Key_K));
+        QCOMPARE(clicked.count(), 2);
+    }
+
+    void navigator_resizesEveryLayer()
+    {
+        ui::Navigator nav(new QWidget);
+        nav.resize(300, 200);
+        nav.show();
+        auto *page = new QWidget;
+        nav.push(page);
+        nav.resize(500, 700);
+        kittest::settle();
+        QCOMPARE(page->size(), QSize(500, 700));
+        QCOMPARE(nav.home()->size(), QSize(500, 700));
+    }
+
+    void overlayLayer_popsOnAPressOutsideItsSurface_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("pops");
+        QTest::newRow("on the surface") << kSurface.center() << false;
+        QTest::newRow("on a button of the surface") << kSurface.topLeft() + QPoint(20, 20) << false;
+        QTest::newRow("surface's top left pixel") << kSurface.topLeft() << false;
+        QTest::newRow("surface's bottom right pixel") << kSurface.bottomRight() << false;
+        QTest::newRow("just right of the surface") << kSurface.topRight() + QPoint(1, 0) << true;
+        QTest::newRow("just below the surface") << kSurface.bottomLeft() + QPoint(0, 1) << true;
+        QTest::newRow("near the window's corner") << QPoint(1, 1) << true;
+    }
+
+    void overlayLayer_popsOnAPressOutsideItsSurface()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(bool, pops);
+        auto *home = new QWidget;
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        auto *overlay = new Overlay;
+        nav.push(overlay, ui::Navigator::LayerKind::Overlay);
+        QCOMPARE(overlay->geometry(), nav.rect());
+        QCOMPARE(overlay->surfaceRect(), kSurface);
+        QCOMPARE(overlay->scrimColor(), kScrim);
+        QWidget *target = nav.childAt(at) ? nav.childAt(at) : &nav;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&nav, at));
+        QCOMPARE(nav.top(), pops ? home : static_cast<QWidget *>(overlay));
+    }
+
+    void overlayLayer_keepsTheKeyboardInsideWhenAsked_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept inside") << true;
+        QTest::newRow("free") << false;
+    }
+
+    void overlayLayer_keepsTheKeyboardInsideWhenAsked()
+    {
+        QFETCH(bool, kept);
+        auto *home = new QWidget;
+        auto *below = new QPushButton(QStringLiteral("below"), home);
+        below->setObjectName(QStringLiteral("below"));
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowActive(&nav));
+        auto *overlay = new Overlay(kept);
+        nav.push(overlay, ui::Navigator::LayerKind::Overlay);
+        auto *first = overlay->findChild<QPushButton *>(QStringLiteral("inside0"));
+        first->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        if (kept)
+            QCOMPARE(reached, (QStringList{QStringLiteral("inside1"), QStringLiteral("inside0"),
+                                           QStringLiteral("inside1"), QStringLiteral("inside0")}));
+        else
+            QVERIFY(reached.contains(QStringLiteral("below")));
+    }
+
+    void layeredBox_lowerSizesUpperCovers()
+    {
+        QTemporaryDir dir;
+        auto *lower =
+            new ui::ImageView(kittest::writePicture(dir, {400, 100}), ui::ImageView::Mode::Natural);
+        auto *upper = new QWidget;
+        auto *column = new QVBoxLayout(upper);
+        // The upper layer asks for far more than the lower one; the box does not listen.
+        auto *tall = new QWidget;
+        tall->setMinimumSize(600, 500);
+        column->addWidget(tall);
+        QWidget parent;
+        auto *parentColumn = new QVBoxLayout(&parent);
+        parentColumn->setContentsMargins(0, 0, 0, 0);
+        auto *box = new ui::LayeredBox(lower, upper);
+        parentColumn->addWidget(box);
+        parentColumn->addStretch(1);
+        parent.resize(200, 400);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(box->sizeHint(), QSize(400, 100));
+        QCOMPARE(box->heightForWidth(200), 50);
+        QCOMPARE(box->size(), QSize(200, 50));
+        QCOMPARE(lower->geometry(), box->rect());
+        QCOMPARE(upper->geometry(), box->rect());
+        QVERIFY(lower->isVisible());
+        QCOMPARE(box->childAt(box->rect().center()), tall); // the upper layer is on top
+    }
+
+    void popupMenu_handsOnTheValue()
+    {
+        QWidget anchor;
+        anchor.resize(30, 30);
+        anchor.show();
+        auto *menu = new ui::PopupMenu(&anchor);
+        menu->addEntry(QStringLiteral("A"), 7, anchor.font(), Qt::red, 48);
+        menu->addEntry(QStringLiteral("B"), 9, anchor.font(), Qt::blue, 48);
+        QSignalSpy spy(menu, &ui::PopupMenu::triggered);
+        menu->popup();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QCOMPARE(menu->entries().at(1)->height(), 48);
+        // The keyboard reaches the entries too.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), 9);
+    }
+
+    void pageFrame_tabGoesFromTheTitleBarThroughTheReadingOrder_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("order listed") << true;
+        QTest::newRow("order made") << false;
+    }
+
+    void pageFrame_tabGoesFromTheTitleBarThroughTheReadingOrder()
+    {
+        QFETCH(bool, listed);
+        auto *home = new ui::PageFrame;
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowActive(&nav));
+        auto *page = new ui::PageFrame;
+        page->setLeading(ui::PageFrame::Leading::Close);
+        auto *column = new QVBoxLayout(page->body());
+        QList<QWidget *> body;
+        for (const char *name : {"second", "first"}) {
+            auto *button = new QPushButton(QString::fromLatin1(name), page->body());
+            button->setObjectName(QString::fromLatin1(name));
+            column->addWidget(button);
+            body.prepend(button);
+        }
+        if (listed)
+            page->setReadingOrder(body);
+        // A control the title bar gains after the body was made, at its trailing end.
+        auto *trailing = new QPushButton(QStringLiteral("trailing"), page->titleBar());
+        trailing->setObjectName(QStringLiteral("trailing"));
+        page->titleBar()->layout()->addWidget(trailing);
+        nav.push(page);
+        kittest::settle();
+
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            reached << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList bodyOrder =
+            listed ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
+                   : QStringList{QStringLiteral("second"), QStringLiteral("first")};
+        QCOMPARE(reached,
+                 QStringList({QStringLiteral("leadingButton"), QStringLiteral("trailing")}) +
+                     bodyOrder);
+        // Round to the start, never to the page below.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("leadingButton"));
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+    }
+};
+
+VOQ_KIT_TEST_MAIN(TestKitPages)
+#include "tst_kit_pages.moc"
