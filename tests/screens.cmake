@@ -1,8 +1,12 @@
 # The pages through the real window.
 foreach(page mainscreen stepscreen notesdialog statescreen reportscreen reportdocument reportexport
-        drawer window keyboard accessibility largertext)
+        drawer window keyboard accessibility largertext focusring)
     voq_add_test(tst_${page} FIXTURE voq_test_app SOURCES screens/tst_${page}.cpp)
 endforeach()
+# The focus ring once more at 200% display scaling.
+add_test(NAME tst_focusring_200 COMMAND tst_focusring)
+set_tests_properties(tst_focusring_200 PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
 # The PDFs are read back with pdftotext; without it those checks skip and say so.
 set_tests_properties(tst_reportexport PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP   : ")
 # The name the installed desktop entry is given.

@@ -11,6 +11,8 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 
+#include <algorithm>
+
 namespace ui {
 
 HtmlView::HtmlView(QWidget *parent)
@@ -33,6 +35,9 @@ HtmlView::HtmlView(QWidget *parent)
     pal.setColor(QPalette::Base, Qt::transparent);
     setPalette(pal);
     document()->setDocumentMargin(0);
+    // The ring goes around the text, in room of its own. (Not the contents margins: a frame
+    // sets those itself whenever its style changes.)
+    setViewportMargins(FocusRing::kRoom, FocusRing::kRoom, FocusRing::kRoom, FocusRing::kRoom);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -141,26 +146,23 @@ void HtmlView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void HtmlView::paintEvent(QPaintEvent *event)
+bool HtmlView::event(QEvent *event)
 {
-    QTextBrowser::paintEvent(event);
-    if (hasKeyboardFocus(this)) {
-        QPainter p(viewport());
-        FocusRing::paint(p, viewport()->rect());
+    // The view's own surface, around the viewport: the text never reaches it.
+    const bool handled = QTextBrowser::event(event);
+    if (event->type() == QEvent::Paint && hasKeyboardFocus(this)) {
+        QPainter p(this);
+        FocusRing::paint(p, viewport()->geometry().marginsAdded(viewportMargins()));
     }
-}
-
-void HtmlView::scrollContentsBy(int dx, int dy)
-{
-    QTextBrowser::scrollContentsBy(dx, dy);
-    // Scrolling moves the pixels drawn so far, the ring with them; the ring stays put.
-    if (hasKeyboardFocus(this))
-        viewport()->update();
+    return handled;
 }
 
 void HtmlView::applyMargins()
 {
-    const QMargins margins = m_margins;
+    constexpr int room = FocusRing::kRoom;
+    const QMargins margins(
+        std::max(0, m_margins.left() - room), std::max(0, m_margins.top() - room),
+        std::max(0, m_margins.right() - room), std::max(0, m_margins.bottom() - room));
     QTextFrameFormat format = document()->rootFrame()->frameFormat();
     format.setLeftMargin(margins.left());
     format.setTopMargin(margins.top());
