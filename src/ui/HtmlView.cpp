@@ -88,6 +88,7 @@ void HtmlView::setFragment(const QString &html)
     // them at the end of a list item; drop them before parsing.
     setHtml(withoutSourceLayout(html));
     collapseLoneLineBreaks();
+    sizeListMarkers();
     // Loading a document resets the root frame, and with it the margins.
     applyMargins();
 }
@@ -105,6 +106,26 @@ void HtmlView::collapseLoneLineBreaks()
         const QTextCharFormat format = cursor.charFormat();
         cursor.removeSelectedText();
         cursor.setBlockCharFormat(format);
+    }
+}
+
+void HtmlView::sizeListMarkers()
+{
+    // A list item's bullet is drawn in its paragraph's own font (a third of a line high, its
+    // middle at half the font's height, a space's width before the text), and a size set on the
+    // item's text is not its paragraph's: the bullets came out small, high and close to the
+    // word. The paragraph takes the size of the text it begins with.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.textList() || !block.begin().fragment().isValid())
+            continue;
+        const QTextCharFormat text = block.begin().fragment().charFormat();
+        QTextCharFormat marker = block.charFormat();
+        if (text.hasProperty(QTextFormat::FontPixelSize))
+            marker.setProperty(QTextFormat::FontPixelSize,
+                               text.property(QTextFormat::FontPixelSize));
+        if (text.hasProperty(QTextFormat::FontPointSize))
+            marker.setFontPointSize(text.fontPointSize());
+        QTextCursor(block).setBlockCharFormat(marker);
     }
 }
 

@@ -30,6 +30,7 @@ protected:
 private:
     void applyMargins();
     void collapseLoneLineBreaks();
+    void sizeListMarkers();
 
     QMargins m_margins;
 };
