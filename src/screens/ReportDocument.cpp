@@ -44,6 +44,10 @@ QFont fontOf(int pixels, bool bold = false)
     QFont f = QGuiApplication::font();
     f.setPixelSize(pixels);
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    // A PDF's text is read back glyph by glyph: a ligature drawn for "fi" reads as the one
+    // character U+FB01, and a search for "field" in the file misses it. Letters are drawn one by
+    // one wherever the script does not need shaping (scripts that do are shaped all the same).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

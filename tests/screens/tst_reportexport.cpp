@@ -138,11 +138,9 @@ QStringList pdfPages(const QString &file, QString *error)
         *error = QString::fromLocal8Bit(run.readAllStandardError());
         return {};
     }
-    // Ligatures come out as their own characters ("ﬁ"); compatibility normalisation reads them
-    // as the letters they join, and leaves every other character of the notes as it is.
-    QStringList pages = QString::fromUtf8(run.readAllStandardOutput())
-                            .normalized(QString::NormalizationForm_KC)
-                            .split(u'\f');
+    // As a search or a copy reads it: not normalised, so a ligature drawn in place of the
+    // letters it joins ("ﬁ" for "fi") would not match them.
+    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -201,7 +199,8 @@ void checkReportPdf(const QString &file, const QStringList &notes, int *pageCoun
             if (line.size() > kWrapsBeyond) {
                 for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
                     QVERIFY2(words.count(word) == 1,
-                             qPrintable(word + QStringLiteral(" found %1 times").arg(words.count(word))));
+                             qPrintable(word +
+                                        QStringLiteral(" found %1 times").arg(words.count(word))));
                 continue;
             }
             QCOMPARE(lines.count(line.trimmed()), 1);
@@ -355,6 +354,15 @@ void TestReportExport::pdf_holdsEveryNoteOnceInOrder_data()
                        QStringLiteral("&amp; &lt;p&gt;"),
                        {}}
         << false;
+    // Pairs a font may draw as one glyph, in the notes and in the headings ("Define",
+    // "Identify" would read "Deﬁne").
+    QTest::newRow("ligature pairs") << QStringList{QStringLiteral("field, fluid flow"),
+                                                   QStringLiteral("offer, staff"),
+                                                   QStringLiteral("office, affluent, stuffing"),
+                                                   QStringLiteral("Define the fit, refine"),
+                                                   QStringLiteral("ﬁ as typed"),
+                                                   {}}
+                                    << false;
 }
 
 void TestReportExport::pdf_holdsEveryNoteOnceInOrder()
@@ -375,6 +383,11 @@ void TestReportExport::pdf_holdsEveryNoteOnceInOrder()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(pages > 1, severalPages);
+    // No ligature character but those the notes hold.
+    QString error;
+    const QString text = pdfPages(file, &error).join(u'\f');
+    for (char16_t c = 0xFB00; c <= 0xFB06; ++c)
+        QCOMPARE(text.count(QChar(c)), notes.join(u' ').count(QChar(c)));
 }
 
 void TestReportExport::print_sendsTheNumberedPages()
