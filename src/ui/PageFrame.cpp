@@ -132,7 +132,10 @@ IconButton *PageFrame::addTrailingAction(const QIcon &icon, const QString &name,
                                          const QKeySequence &shortcut)
 {
     auto *button = new IconButton(icon, kTrailingSize, kIconSize, Qt::white, m_titleBar);
-    button->setToolTip(name);
+    // The tooltip also tells the keys: "Save as PDF… (Ctrl+S)".
+    button->setToolTip(shortcut.isEmpty()
+                           ? name
+                           : tr("%1 (%2)").arg(name, shortcut.toString(QKeySequence::NativeText)));
     button->setAccessibleName(name);
     auto *bar = static_cast<QHBoxLayout *>(m_titleBar->layout());
     if (m_trailing.isEmpty()) {
