@@ -1,7 +1,7 @@
 #include "app/MyApp.h"
 
-#include "app/Theme.h"
 #include "app/FirstPaint.h"
+#include "app/Theme.h"
 #include "screens/MainScreen.h"
 #include "tools/DataManager.h"
 #include "ui/ImageView.h"
@@ -78,6 +78,8 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     , m_system(system)
 {
     setObjectName(QStringLiteral("window"));
+    if (operatingSystem() != platform::OperatingSystem::Other)
+        setMinimumSize(kMinimumSize);
     m_navigator->setNoticeTopInset(ui::PageFrame::kTitleBarHeight);
     connect(DataManager::events(), &DataEvents::saveFailed, this,
             [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
