@@ -14,6 +14,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev lintian
     # The report's PDFs: read back as text by the tests, the first page drawn for the gallery.
     poppler-utils
+    # The focus and the notices in a real window, with a window manager, on a virtual X server.
+    openbox xvfb xauth
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the

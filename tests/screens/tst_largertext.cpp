@@ -97,6 +97,11 @@ QStringList faults(QWidget *layer)
                     found << nameOf(w) + u": label under " + nameOf(over);
             }
         }
+        // A one-line text is never cut mid-letter (an ellipsis may shorten it).
+        if (auto *label = qobject_cast<QLabel *>(w);
+            label && !label->wordWrap() && label->textFormat() == Qt::PlainText &&
+            label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            found << nameOf(w) + u" cut off";
         // A text keeps room for a line at least.
         if (auto *text = qobject_cast<QAbstractScrollArea *>(w);
             text && !qobject_cast<QScrollArea *>(w) &&
