@@ -43,13 +43,15 @@ LAYERS = {
     "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h"],
                               ["platform", "test-support-idle"]),
     "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
+    # Input as an X server delivers it, for the tests of the whole window; Qt only.
+    "test-support-input": (["tests/support/FakeInput.h"], []),
     "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h"],
                          ["app", "test-support-ui", "test-support-platform"]),
     # Each layer's tests, with that layer's fixture.
     "test-ui": (["tests/ui/"], ["ui", "test-support-ui"]),
     "test-platform": (["tests/platform/", "tests/windows/"], ["platform", "test-support-platform"]),
     "test-tools": (["tests/tools/"], ["tools", "test-support-ui", "test-support-platform"]),
-    "test-screens": (["tests/screens/"], ["app", "test-support-app"]),
+    "test-screens": (["tests/screens/"], ["app", "test-support-app", "test-support-input"]),
     # The program as a whole, in processes of its own.
     "test-app": (["tests/app/"], ["platform", "test-support-platform"]),
     # Programs beside the app.

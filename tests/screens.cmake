@@ -1,26 +1,34 @@
 # The pages through the real window.
 foreach(page mainscreen stepscreen notesdialog statescreen reportscreen reportdocument reportexport
-        drawer window keyboard accessibility largertext)
+        drawer window keyboard accessibility largertext focusring)
     voq_add_test(tst_${page} FIXTURE voq_test_app SOURCES screens/tst_${page}.cpp)
 endforeach()
+# The focus ring once more at 200% display scaling.
+add_test(NAME tst_focusring_200 COMMAND tst_focusring)
+set_tests_properties(tst_focusring_200 PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
 # The PDFs are read back with pdftotext; without it those checks skip and say so.
 set_tests_properties(tst_reportexport PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP   : ")
 # The name the installed desktop entry is given.
 target_compile_definitions(tst_window PRIVATE VOQ_APP_ID="${VOQ_APP_ID}")
 
-# The wheel as an X server delivers it, on a virtual X server of its own. Without xvfb-run the
-# program still runs, and reports itself skipped.
+# Tests of real input, each on a virtual X server of its own. Without xvfb-run the program still
+# runs, and reports itself skipped.
+#   tst_realwheel   the wheel as an X server delivers it
+#   tst_realwindow  the focus, the notices and the tooltips, with openbox
 if(NOT WIN32)
-    qt_add_executable(tst_realwheel screens/tst_realwheel.cpp)
-    target_link_libraries(tst_realwheel PRIVATE voq_test_app voq_test_home voq_warnings)
     find_program(VOQ_XVFB_RUN xvfb-run)
-    if(VOQ_XVFB_RUN)
-        add_test(NAME tst_realwheel COMMAND ${VOQ_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
-            $<TARGET_FILE:tst_realwheel>)
-        set_tests_properties(tst_realwheel PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
-    else()
-        add_test(NAME tst_realwheel COMMAND tst_realwheel)
-        set_tests_properties(tst_realwheel PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    endif()
-    set_tests_properties(tst_realwheel PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP   : ")
+    foreach(name realwheel realwindow)
+        qt_add_executable(tst_${name} screens/tst_${name}.cpp)
+        target_link_libraries(tst_${name} PRIVATE voq_test_app voq_test_home voq_warnings)
+        if(VOQ_XVFB_RUN)
+            add_test(NAME tst_${name} COMMAND ${VOQ_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
+                $<TARGET_FILE:tst_${name}>)
+            set_tests_properties(tst_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+        else()
+            add_test(NAME tst_${name} COMMAND tst_${name})
+            set_tests_properties(tst_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        endif()
+        set_tests_properties(tst_${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP   : ")
+    endforeach()
 endif()

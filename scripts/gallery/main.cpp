@@ -2,6 +2,7 @@
 // sideways, to PNG files: the pictures the README shows and reviewers hold against the design.
 #include "app/MyApp.h"
 #include "screens/MainScreen.h"
+#include "screens/ReportDocument.h"
 #include "screens/ReportExport.h"
 #include "screens/ReportScreen.h"
 #include "screens/StateScreen.h"
@@ -153,7 +154,9 @@ int main(int argc, char *argv[])
     const std::vector<Shape> shapes =
         scale == 1 ? std::vector<Shape>{{"desktop", {1280, 720}, false},
                                         {"portrait", {720, 1280}, false},
-                                        {"phone-landscape", {844, 390}, true}}
+                                        {"phone-landscape", {844, 390}, true},
+                                        // As narrow as a desktop window goes.
+                                        {"narrow", {MyApp::kMinimumSize.width(), 640}, false}}
                    : std::vector<Shape>{
                          {scale == 2 ? "desktop-200" : "desktop-scaled", {1280, 720}, false}};
     int written = 0;
@@ -195,6 +198,12 @@ int main(int argc, char *argv[])
             for (int i = 0; i < 5; ++i)
                 press(Qt::Key_Tab);
             snap(QStringLiteral("home-focus"));
+            // On to the description: the ring goes around its text.
+            for (int i = 0; i < 20 && QApplication::focusWidget() &&
+                            QApplication::focusWidget()->objectName() != u"description";
+                 ++i)
+                press(Qt::Key_Tab);
+            snap(QStringLiteral("home-description-focus"));
             // A click on the title, which does nothing, puts the user back at the mouse, so the
             // pages opened next show no ring.
             QWidget *title = window.home()->titleLabel();
@@ -265,9 +274,13 @@ int main(int argc, char *argv[])
         // Once: the PDF the report saves is the same in every window.
         if (!shape.phone && shape.size.width() > shape.size.height()) {
             const QString png = out + QStringLiteral("/report-pdf-page-1.png");
-            if (renderPdfPage(static_cast<ReportScreen *>(nav->top()),
-                              data.filePath(QStringLiteral("report.pdf")), png))
+            const QString pdf =
+                data.filePath(screens::ReportDocument::fileName(QDate::currentDate(), u"pdf"));
+            if (renderPdfPage(static_cast<ReportScreen *>(nav->top()), pdf, png))
                 ++written;
+            // The word the report says once the file is written.
+            snap(QStringLiteral("report-saved"));
+            nav->notice()->dismiss();
         }
         closeAll();
     }

@@ -89,6 +89,8 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     , m_system(system)
 {
     setObjectName(QStringLiteral("window"));
+    if (operatingSystem() != platform::OperatingSystem::Other)
+        setMinimumSize(kMinimumSize);
     m_navigator->setNoticeTopInset(ui::PageFrame::kTitleBarHeight);
     connect(DataManager::events(), &DataEvents::saveFailed, this,
             [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });

@@ -3,6 +3,7 @@
 #include "platform/OperatingSystem.h"
 #include "tools/DeviceManager.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <optional>
@@ -25,6 +26,9 @@ public:
     static constexpr auto kSaveFailedText = "Your notes could not be saved to disk.";
     // The name the desktop shows: the menu entry's, the installer's, the end of every window title.
     static constexpr auto kAppName = "VOQ Guide";
+    // The smallest window a desktop lets the user make: every page keeps its layout down to it,
+    // each label clear of the controls beside it. (A phone's window is its screen.)
+    static constexpr QSize kMinimumSize{360, 360};
 
     // Theme, locale and fonts for the whole process, and what the desktop knows it by (its icon
     // and the desktop entry it belongs to); call once, before any widget exists.

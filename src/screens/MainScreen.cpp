@@ -48,6 +48,7 @@ constexpr int kStateLabelPixelSize = 15;
 constexpr int kStateLabelInset = 8;
 constexpr int kMenuIconSize = 30;
 constexpr int kMenuIconRightInset = 5;
+constexpr int kMenuIconLabelGap = 4; // the least space between a label and the icon
 constexpr int kMenuEntryHeight = 48;
 constexpr int kMenuEntryPixelSize = 16;
 constexpr qreal kDrawerElevation = 16;
@@ -147,6 +148,8 @@ public:
         ui::setAccessibleRole(m_menuIcon, QAccessible::ButtonMenu);
         new MenuKeys(m_menuIcon, this);
         new MenuKeys(m_menuIcon, m_menuIcon);
+        // The label never runs under the icon: it wraps first, and the button grows taller.
+        setEndRoom(kMenuIconRightInset + kMenuIconSize + kMenuIconLabelGap);
     }
     ui::IconButton *menuIcon() const { return m_menuIcon; }
 

@@ -44,6 +44,10 @@ QFont fontOf(int pixels, bool bold = false)
     QFont f = QGuiApplication::font();
     f.setPixelSize(pixels);
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    // A PDF's text is read back glyph by glyph: a ligature drawn for "fi" reads as the one
+    // character U+FB01, and a search for "field" in the file misses it. Letters are drawn one by
+    // one wherever the script does not need shaping (scripts that do are shaped all the same).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -295,6 +299,29 @@ void ReportDocument::paintPage(QPainter &painter, const QRectF &visible) const
     }
 }
 
+int ReportDocument::continuedOn(const QRectF &visible) const
+{
+    const QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+    for (int step = 1; step <= kStepCount; ++step) {
+        QTextFrame *frame = m_frames.at(step - 1);
+        // Begun on an earlier page: its heading stands there.
+        if (layout->frameBoundingRect(frame).top() + kEdgeTolerance >= visible.top())
+            continue;
+        for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+            const QTextBlock block = it.currentBlock();
+            const QTextLayout *lines = block.layout();
+            const qreal origin = layout->blockBoundingRect(block).top();
+            for (int i = 0; lines && i < lines->lineCount(); ++i) {
+                const qreal top = origin + lines->lineAt(i).y();
+                if (top + kEdgeTolerance >= visible.top() &&
+                    top + kEdgeTolerance < visible.bottom())
+                    return step;
+            }
+        }
+    }
+    return 0;
+}
+
 bool ReportDocument::paint(QPagedPaintDevice &device)
 {
     QPainter painter;
@@ -306,21 +333,33 @@ bool ReportDocument::paint(QPagedPaintDevice &device)
     painter.scale(sx, sy);
     const QFont footerFont = fontOf(kFooterPixels);
     const qreal footerHeight = 2 * QFontMetricsF(footerFont).height();
-    const QSizeF page(device.width() / sx, device.height() / sy - footerHeight);
+    // A band above each page after the first, where a section that runs on from the page before
+    // repeats its heading. The first page keeps the same room below its text instead.
+    const QFont headingFont = fontOf(kHeadingPixels, true);
+    const qreal headerHeight = QFontMetricsF(headingFont).height() + kSectionGap / 2;
+    const QSizeF page(device.width() / sx, device.height() / sy - headerHeight - footerHeight);
     const int pages = paginate(page);
 
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage())
             return false;
-        painter.save();
         const QRectF visible(0, i * page.height(), page.width(), page.height());
-        painter.translate(0, -visible.top());
+        const qreal top = i == 0 ? 0 : headerHeight;
+        painter.save();
+        painter.translate(0, top - visible.top());
         painter.setClipRect(visible);
         paintPage(painter, visible);
         painter.restore();
+        if (const int step = i > 0 ? continuedOn(visible) : 0) {
+            painter.setFont(headingFont);
+            painter.setPen(QColor::fromRgba(ContentsManager::colors().at(step - 1)));
+            painter.drawText(QRectF(0, 0, page.width(), headerHeight),
+                             Qt::AlignHCenter | Qt::AlignTop,
+                             tr("%1 (continued)").arg(steps_titles.at(step - 1).toString()));
+        }
         painter.setFont(footerFont);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, page.height(), page.width(), footerHeight),
+        painter.drawText(QRectF(0, headerHeight + page.height(), page.width(), footerHeight),
                          Qt::AlignHCenter | Qt::AlignBottom,
                          tr("Page %1 of %2").arg(i + 1).arg(pages));
     }
@@ -357,9 +396,14 @@ QString ReportDocument::markdown(const QStringList &notes, QDate date)
     return out;
 }
 
+QString ReportDocument::baseName(QDate date)
+{
+    return QString::fromUtf8(kTitle) + u' ' + date.toString(Qt::ISODate);
+}
+
 QString ReportDocument::fileName(QDate date, QStringView suffix)
 {
-    return QString::fromUtf8(kTitle) + u' ' + date.toString(Qt::ISODate) + u'.' + suffix;
+    return baseName(date) + u'.' + suffix;
 }
 
 QPageSize::PageSizeId ReportDocument::paperFor(const QLocale &locale)

@@ -34,7 +34,8 @@ public:
     // heading is cut by a page's edge; the page count.
     int paginate(QSizeF pageSize);
     // Paints every page on `device`, whose page layout and margins are already set, with
-    // "Page n of m" below each. False when the device would not be painted on.
+    // "Page n of m" below each, and above a page where a step's notes run on from the one before,
+    // its heading again, "Define (continued)". False when the device would not be painted on.
     bool paint(QPagedPaintDevice &device);
 
     QString toHtml() const { return m_doc.toHtml(); }
@@ -52,6 +53,9 @@ public:
     // would take as formatting is escaped and every line break is kept. UTF-8 once encoded,
     // LF line ends, one newline at the end.
     static QString markdown(const QStringList &notes, QDate date);
+    // What a file or a print job of the report is called: "VOQ Report 2026-12-16". The one
+    // place that name is made.
+    static QString baseName(QDate date);
     // "VOQ Report 2026-12-16.pdf" for `suffix` "pdf".
     static QString fileName(QDate date, QStringView suffix);
     // The paper most used where `locale` is: Letter in North America and a few countries of
@@ -61,6 +65,8 @@ public:
 private:
     // Paints the part of the paginated document that `visible` shows, in its coordinates.
     void paintPage(QPainter &painter, const QRectF &visible) const;
+    // The step whose notes run on to the page `visible` shows from an earlier one; 0 if none.
+    int continuedOn(const QRectF &visible) const;
 
     // Widgets.
     QTextDocument m_doc;

@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -20,6 +22,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QUrl>
 
 using tools::DataManager;
 
@@ -117,16 +120,23 @@ void ReportExport::carryOut(Action action, const QStringList &notes)
 
 void ReportExport::print(const QStringList &notes)
 {
+    const QDate today = QDate::currentDate();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromUtf8(ReportDocument::kTitle));
+    // The job's name, and the file's that the print dialog offers once its own "to a file" is
+    // chosen.
+    printer.setDocName(ReportDocument::baseName(today));
     // The printer's own paper when there is one; else the paper of where the user is.
     QPageLayout layout = pageLayoutFor(QLocale::system());
     if (!QPrinterInfo::defaultPrinter().isNull())
         layout.setPageSize(printer.pageLayout().pageSize());
     printer.setPageLayout(layout);
+    // With no printer at all, the dialog can only print to a file: it offers the file "Save as
+    // PDF…" would. (With a printer, naming a file would make printing to it the choice.)
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        printer.setOutputFileName(suggestedPath(today, u"pdf"));
     if (!m_dialogs->setUpPrinter(m_page, printer))
         return;
-    ReportDocument report(notes, QDate::currentDate());
+    ReportDocument report(notes, today);
     if (!report.paint(printer)) {
         const QString name = printer.outputFileName().isEmpty()
                                  ? printer.printerName()
@@ -142,9 +152,7 @@ void ReportExport::save(Action action, const QStringList &notes)
     const bool pdf = action == Action::SavePdf;
     const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("md");
     const QDate today = QDate::currentDate();
-    const QString suggested =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(ReportDocument::fileName(today, suffix));
+    const QString suggested = suggestedPath(today, suffix);
     const QString path =
         m_dialogs->saveFileName(m_page, pdf ? tr("Save as PDF") : tr("Save as Markdown"), suggested,
                                 pdf ? tr("PDF (*.pdf)") : tr("Markdown (*.md)"), suffix);
@@ -172,8 +180,14 @@ void ReportExport::save(Action action, const QStringList &notes)
         written = file.commit();
     else
         file.cancelWriting();
-    if (written)
+    if (written) {
+        const QFileInfo saved(path);
+        showNotice(tr("Saved %1").arg(saved.fileName()), tr("Show in folder"),
+                   [folder = saved.absolutePath()] {
+                       QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                   });
         return;
+    }
     const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : error;
     QTextStream(stderr) << "report: cannot write " << path << ": " << reason << '\n';
     showProblem(tr("The report could not be saved"),
@@ -189,6 +203,23 @@ void ReportExport::copy(const QStringList &notes)
     const ReportDocument report(notes, today);
     mime->setHtml(report.toHtml());
     QGuiApplication::clipboard()->setMimeData(mime);
+    showNotice(tr("Report copied to the clipboard"));
+}
+
+QString ReportExport::suggestedPath(QDate date, QStringView suffix)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A dialog opened on a folder that is not there starts somewhere the user did not expect.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(ReportDocument::fileName(date, suffix));
+}
+
+void ReportExport::showNotice(const QString &text, const QString &actionText,
+                              const std::function<void()> &action)
+{
+    if (ui::Navigator *nav = ui::Navigator::of(m_page))
+        nav->showNotice(text, actionText, action);
 }
 
 void ReportExport::showProblem(const QString &title, const QString &text)

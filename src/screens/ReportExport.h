@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class QDate;
 class QPrinter;
 class QWidget;
 
@@ -56,6 +58,11 @@ private:
     void print(const QStringList &notes);
     void save(Action action, const QStringList &notes);
     void copy(const QStringList &notes);
+    // Where a file of the report for `date` is first offered: the user's documents folder, or
+    // their home folder where there is none.
+    static QString suggestedPath(QDate date, QStringView suffix);
+    void showNotice(const QString &text, const QString &actionText = {},
+                    const std::function<void()> &action = {});
     void showProblem(const QString &title, const QString &text);
 
     // Widgets.

@@ -103,7 +103,9 @@ ReportScreen::ReportScreen(QWidget *parent)
         notes->setFont(nf);
         auto *box = new ui::BorderBox(color, kBorderWidth, kBorderRadius, section);
         box->setObjectName(QStringLiteral("box%1").arg(step));
-        box->setContent(notes, kNotesPadding);
+        // The notes keep the room of their focus ring inside their padding, so the text stands
+        // the padding's width inside the border.
+        box->setContent(notes, kNotesPadding - ui::FocusRing::kRoom);
 
         sectionColumn->addWidget(heading);
         sectionColumn->addWidget(box);

@@ -13,6 +13,7 @@
 #include "ui/RaisedButton.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <charconv>
@@ -40,6 +41,9 @@ constexpr int kTextMarginX = 15;
 constexpr int kTextMarginY = 10;
 constexpr int kButtonPixelSize = 22;
 constexpr int kButtonLabelPadding = 15;
+// The least the card keeps of its height in a short window: a few lines of its text. Below it the
+// card and the buttons scroll together over the arrows instead of squeezing the card away.
+constexpr int kCardMinHeight = 96;
 
 } // namespace
 
@@ -124,7 +128,19 @@ StateScreen::StateScreen(int state, QWidget *parent)
     m_contentColumn->addSpacing(kGap);
     m_contentColumn->addLayout(m_groupRow);
 
-    auto *area = new ui::LayeredBox(arrows, content);
+    m_card->setMinimumHeight(kCardMinHeight);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("contentScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the text and the buttons, and the area scrolls to show the one reached.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(content);
+    // The arrows show through.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto *area = new ui::LayeredBox(arrows, scroll);
     area->setObjectName(QStringLiteral("stateArea"));
     auto *column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);

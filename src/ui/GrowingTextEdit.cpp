@@ -27,10 +27,11 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
     trackInteraction(this);
-    // QPlainTextEdit counts its last line as shown only with a pixel to spare below it, and
-    // would scroll text that fits exactly by one line. The viewport reaches that pixel past the
-    // bottom edge, where it is clipped away.
-    setViewportMargins(0, 0, 0, -kSparePixel);
+    // The focus ring goes around the text, in room of its own. QPlainTextEdit counts its last
+    // line as shown only with a pixel to spare below it, and would scroll text that fits exactly
+    // by one line: the viewport reaches that pixel into the ring's room, where nothing is drawn.
+    setViewportMargins(FocusRing::kRoom, FocusRing::kRoom, FocusRing::kRoom,
+                       FocusRing::kRoom - kSparePixel);
     // A transparent surface: the dialog's own background shows through.
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::transparent);
@@ -167,7 +168,7 @@ int GrowingTextEdit::contentHeight() const
     qreal h = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         h += blockBoundingRect(b).height();
-    const QMargins frame = contentsMargins();
+    const QMargins frame = contentsMargins() + viewportMargins() + QMargins(0, 0, 0, kSparePixel);
     // Room for the underline only where there is one: a read-only view shows none.
     return qCeil(h + 2 * document()->documentMargin()) + frame.top() + frame.bottom() +
            (isReadOnly() ? 0 : kFocusedUnderline);
@@ -217,16 +218,25 @@ void GrowingTextEdit::resizeEvent(QResizeEvent *event)
     updateGeometry();
 }
 
+bool GrowingTextEdit::event(QEvent *event)
+{
+    // The input's own surface, around the viewport: the text never reaches it.
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Paint && hasKeyboardFocus(this)) {
+        QPainter p(this);
+        FocusRing::paint(p, contentsRect());
+    }
+    return handled;
+}
+
 void GrowingTextEdit::paintEvent(QPaintEvent *event)
 {
     QPlainTextEdit::paintEvent(event);
-    QPainter p(viewport());
-    if (hasKeyboardFocus(this))
-        FocusRing::paint(p, QRectF(viewport()->rect()).adjusted(0, 0, 0, -kSparePixel));
     if (isReadOnly())
         return; // the underline only says "you can type here"
     const bool focused = hasFocus();
     const int h = focused ? kFocusedUnderline : kUnderline;
+    QPainter p(viewport());
     p.fillRect(QRect(0, viewport()->height() - kSparePixel - h, viewport()->width(), h),
                focused ? palette().color(QPalette::Highlight) : QColor(0, 0, 0, 110));
 }

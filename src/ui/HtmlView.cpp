@@ -11,6 +11,8 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 
+#include <algorithm>
+
 namespace ui {
 
 HtmlView::HtmlView(QWidget *parent)
@@ -33,6 +35,9 @@ HtmlView::HtmlView(QWidget *parent)
     pal.setColor(QPalette::Base, Qt::transparent);
     setPalette(pal);
     document()->setDocumentMargin(0);
+    // The ring goes around the text, in room of its own. (Not the contents margins: a frame
+    // sets those itself whenever its style changes.)
+    setViewportMargins(FocusRing::kRoom, FocusRing::kRoom, FocusRing::kRoom, FocusRing::kRoom);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -83,6 +88,7 @@ void HtmlView::setFragment(const QString &html)
     // them at the end of a list item; drop them before parsing.
     setHtml(withoutSourceLayout(html));
     collapseLoneLineBreaks();
+    sizeListMarkers();
     // Loading a document resets the root frame, and with it the margins.
     applyMargins();
 }
@@ -100,6 +106,26 @@ void HtmlView::collapseLoneLineBreaks()
         const QTextCharFormat format = cursor.charFormat();
         cursor.removeSelectedText();
         cursor.setBlockCharFormat(format);
+    }
+}
+
+void HtmlView::sizeListMarkers()
+{
+    // A list item's bullet is drawn in its paragraph's own font (a third of a line high, its
+    // middle at half the font's height, a space's width before the text), and a size set on the
+    // item's text is not its paragraph's: the bullets came out small, high and close to the
+    // word. The paragraph takes the size of the text it begins with.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.textList() || !block.begin().fragment().isValid())
+            continue;
+        const QTextCharFormat text = block.begin().fragment().charFormat();
+        QTextCharFormat marker = block.charFormat();
+        if (text.hasProperty(QTextFormat::FontPixelSize))
+            marker.setProperty(QTextFormat::FontPixelSize,
+                               text.property(QTextFormat::FontPixelSize));
+        if (text.hasProperty(QTextFormat::FontPointSize))
+            marker.setFontPointSize(text.fontPointSize());
+        QTextCursor(block).setBlockCharFormat(marker);
     }
 }
 
@@ -141,26 +167,23 @@ void HtmlView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void HtmlView::paintEvent(QPaintEvent *event)
+bool HtmlView::event(QEvent *event)
 {
-    QTextBrowser::paintEvent(event);
-    if (hasKeyboardFocus(this)) {
-        QPainter p(viewport());
-        FocusRing::paint(p, viewport()->rect());
+    // The view's own surface, around the viewport: the text never reaches it.
+    const bool handled = QTextBrowser::event(event);
+    if (event->type() == QEvent::Paint && hasKeyboardFocus(this)) {
+        QPainter p(this);
+        FocusRing::paint(p, viewport()->geometry().marginsAdded(viewportMargins()));
     }
-}
-
-void HtmlView::scrollContentsBy(int dx, int dy)
-{
-    QTextBrowser::scrollContentsBy(dx, dy);
-    // Scrolling moves the pixels drawn so far, the ring with them; the ring stays put.
-    if (hasKeyboardFocus(this))
-        viewport()->update();
+    return handled;
 }
 
 void HtmlView::applyMargins()
 {
-    const QMargins margins = m_margins;
+    constexpr int room = FocusRing::kRoom;
+    const QMargins margins(
+        std::max(0, m_margins.left() - room), std::max(0, m_margins.top() - room),
+        std::max(0, m_margins.right() - room), std::max(0, m_margins.bottom() - room));
     QTextFrameFormat format = document()->rootFrame()->frameFormat();
     format.setLeftMargin(margins.left());
     format.setTopMargin(margins.top());

@@ -16,19 +16,21 @@ public:
 
     // One colour for all text the fragment does not colour itself.
     void setDefaultTextColor(const QColor &color);
-    // Space between the view's edges and the text; it scrolls with the text.
+    // Space between the view's edges and the text. The part beyond the focus ring's room
+    // scrolls with the text; the ring's room (FocusRing::kRoom) stays, and the text is clipped
+    // inside it. Margins smaller than that room are as large as it.
     void setTextMargins(const QMargins &margins);
     // Shows an HTML fragment (no document, head or body element needed).
     void setFragment(const QString &html);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void applyMargins();
     void collapseLoneLineBreaks();
+    void sizeListMarkers();
 
     QMargins m_margins;
 };

@@ -33,6 +33,9 @@ struct InteractionLook {
 // so one of the two stands out on white, on the primary blue and on every step colour.
 struct FocusRing {
     static constexpr int kLineWidth = 2; // each of the two lines
+    // The room a text view keeps free at its edges for the ring: both lines and a gap, so the
+    // ring never lies over a letter, scrolled or not.
+    static constexpr int kRoom = 2 * kLineWidth + 2;
     static const QColor kOuter;
     static const QColor kInner;
     // Paints the ring just inside `bounds`, its outer corners rounded by `radius`.

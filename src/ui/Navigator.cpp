@@ -158,12 +158,13 @@ QWidget *Navigator::layerAt(int index) const
     return index >= 0 && index < m_layers.size() ? m_layers.at(index).widget : nullptr;
 }
 
-void Navigator::showNotice(const QString &text)
+void Navigator::showNotice(const QString &text, const QString &actionText,
+                           const std::function<void()> &action)
 {
     if (!m_notice)
         m_notice = new Notice(this);
     m_notice->reposition(m_noticeTopInset);
-    m_notice->showText(text);
+    m_notice->showText(text, actionText, action);
 }
 
 void Navigator::setNoticeTopInset(int inset)

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace ui {
 
 class Notice;
@@ -50,7 +52,9 @@ public:
 
     // A message over whatever is on top that blocks nothing; it goes by itself or when
     // dismissed. It shows `inset` below the top edge, where the pages' title bars end.
-    void showNotice(const QString &text);
+    // With an `actionText`, the notice also offers that action, which calls `action`.
+    void showNotice(const QString &text, const QString &actionText = {},
+                    const std::function<void()> &action = {});
     void setNoticeTopInset(int inset);
     Notice *notice() const;
 

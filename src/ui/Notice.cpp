@@ -3,6 +3,7 @@
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
 #include "ui/InteractionLook.h"
+#include "ui/TextRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,8 @@ constexpr int kDismissGap = 4;
 constexpr int kPixelSize = 14;
 constexpr qreal kRadius = 4;
 const QColor kSurface(0xFF323232);
+// An action reads as one: a light blue, bold, on the dark surface.
+const QColor kActionColor(0xFF90CAF9);
 } // namespace
 
 Notice::Notice(QWidget *parent)
@@ -28,6 +31,7 @@ Notice::Notice(QWidget *parent)
     , m_label(new QLabel(this))
     , m_dismiss(new IconButton(Icons::close(Qt::white), kDismissSize, kDismissIconSize, Qt::white,
                                parent))
+    , m_action(new TextRow(QString(), kDismissSize, parent))
 {
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -55,6 +59,20 @@ Notice::Notice(QWidget *parent)
     m_dismiss->hide();
     connect(m_dismiss, &QAbstractButton::clicked, this, &Notice::dismiss);
 
+    m_action->setObjectName(QStringLiteral("noticeAction"));
+    m_action->setTextColor(kActionColor);
+    QFont actionFont = m_label->font();
+    actionFont.setWeight(QFont::Bold);
+    m_action->setFont(actionFont);
+    m_action->hide();
+    connect(m_action, &QAbstractButton::clicked, this, [this] {
+        // Dismissed first: what the action opens may take the window's focus for a while.
+        const std::function<void()> callback = m_callback;
+        dismiss();
+        if (callback)
+            callback();
+    });
+
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Notice::dismiss);
     hide();
@@ -63,14 +81,27 @@ Notice::Notice(QWidget *parent)
 Notice::~Notice()
 {
     delete m_dismiss;
+    delete m_action;
 }
 
-void Notice::showText(const QString &text)
+void Notice::showText(const QString &text, const QString &actionText,
+                      const std::function<void()> &action)
 {
     m_label->setText(text);
     setAccessibleName(text);
+    m_callback = action;
+    m_action->setText(actionText);
+    m_action->setAccessibleName(actionText);
+    const bool withAction = !actionText.isEmpty();
+    // The right-hand padding leaves room for the controls laid over it.
+    const int controls = kDismissSize + 2 * kDismissGap +
+                         (withAction ? m_action->sizeHint().width() + kDismissGap : 0);
+    layout()->setContentsMargins(kTextPadding, kVerticalPadding, controls, kVerticalPadding);
+    if (parentWidget())
+        reposition(m_topInset);
     show();
     m_dismiss->show();
+    m_action->setVisible(withAction);
     raiseAll();
     m_timer.start(kVisibleMs);
     QAccessibleEvent alert(this, QAccessible::Alert);
@@ -82,8 +113,14 @@ QString Notice::text() const
     return m_label->text();
 }
 
+TextRow *Notice::actionButton() const
+{
+    return m_action && m_action->isVisible() ? m_action.data() : nullptr;
+}
+
 void Notice::reposition(int topInset)
 {
+    m_topInset = topInset;
     if (!parentWidget())
         return;
     const QRect area = parentWidget()->rect();
@@ -94,12 +131,16 @@ void Notice::reposition(int topInset)
     m_dismiss->setGeometry(box.right() - kDismissGap - kDismissSize + 1,
                            box.top() + (box.height() - kDismissSize) / 2, kDismissSize,
                            kDismissSize);
+    const int actionWidth = m_action->sizeHint().width();
+    m_action->setGeometry(m_dismiss->geometry().left() - kDismissGap - actionWidth,
+                          m_dismiss->geometry().top(), actionWidth, kDismissSize);
 }
 
 void Notice::raiseAll()
 {
     raise();
     m_dismiss->raise();
+    m_action->raise();
 }
 
 void Notice::dismiss()
@@ -113,6 +154,9 @@ void Notice::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (m_dismiss)
         m_dismiss->hide();
+    if (m_action)
+        m_action->hide();
+    m_callback = nullptr;
 }
 
 void Notice::paintEvent(QPaintEvent *)

@@ -6,9 +6,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace ui {
+
+class TextRow;
 
 // A short message near the top of the window that neither covers nor blocks a control: clicks
 // on it go through to whatever lies below, except on its own dismiss control. It goes by itself
@@ -23,9 +27,14 @@ public:
     explicit Notice(QWidget *parent);
     ~Notice() override;
 
-    void showText(const QString &text);
+    // Shows `text`; with an `actionText`, also a control of that name that calls `action` and
+    // then dismisses the notice.
+    void showText(const QString &text, const QString &actionText = {},
+                  const std::function<void()> &action = {});
     QString text() const;
     IconButton *dismissButton() const { return m_dismiss; }
+    // The action's control, while the notice shows one; null otherwise.
+    TextRow *actionButton() const;
     // Keeps it centred below `topInset` (where the pages' title bars end) in its parent.
     void reposition(int topInset);
     // Over everything else in its parent, its dismiss control on top.
@@ -40,8 +49,11 @@ private:
     // Widgets.
     QLabel *m_label;
     QPointer<IconButton> m_dismiss;
+    QPointer<TextRow> m_action;
     // State.
     QTimer m_timer;
+    std::function<void()> m_callback;
+    int m_topInset = 0;
 };
 
 } // namespace ui

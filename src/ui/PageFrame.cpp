@@ -24,6 +24,44 @@ constexpr int kTitleSpacing = 16; // from the leading control, or the edge, to t
 constexpr int kTrailingSize = 48;
 constexpr int kTrailingEdgeInset = (kLeadingSize - kTrailingSize) / 2;
 
+// The title, cut short with an ellipsis where the bar leaves it too little room (a narrow window
+// with several actions), rather than cut off mid-letter. A screen reader still hears it whole.
+class TitleLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        setAccessibleName(text);
+        fit();
+    }
+    QString fullText() const { return m_full; }
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right(),
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown =
+            fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width());
+        if (shown != text())
+            setText(shown);
+    }
+    QString m_full;
+};
+
 void fill(QWidget *w, const QColor &color)
 {
     QPalette pal = w->palette();
@@ -37,7 +75,7 @@ PageFrame::PageFrame(QWidget *parent)
     : QWidget(parent)
     , m_titleBar(new QWidget(this))
     , m_leadingButton(new IconButton(QIcon(), kLeadingSize, kIconSize, Qt::white, m_titleBar))
-    , m_title(new QLabel(m_titleBar))
+    , m_title(new TitleLabel(m_titleBar))
     , m_body(new QWidget(this))
 {
     fill(this, QColor::fromRgba(kBackground));
@@ -87,13 +125,13 @@ PageFrame::PageFrame(QWidget *parent)
 
 void PageFrame::setTitle(const QString &title)
 {
-    m_title->setText(title);
+    static_cast<TitleLabel *>(m_title)->setFullText(title);
     setAccessibleName(title);
 }
 
 QString PageFrame::title() const
 {
-    return m_title->text();
+    return static_cast<const TitleLabel *>(m_title)->fullText();
 }
 
 void PageFrame::setTitleBarColor(const QColor &color)
@@ -132,7 +170,10 @@ IconButton *PageFrame::addTrailingAction(const QIcon &icon, const QString &name,
                                          const QKeySequence &shortcut)
 {
     auto *button = new IconButton(icon, kTrailingSize, kIconSize, Qt::white, m_titleBar);
-    button->setToolTip(name);
+    // The tooltip also tells the keys: "Save as PDF… (Ctrl+S)".
+    button->setToolTip(shortcut.isEmpty()
+                           ? name
+                           : tr("%1 (%2)").arg(name, shortcut.toString(QKeySequence::NativeText)));
     button->setAccessibleName(name);
     auto *bar = static_cast<QHBoxLayout *>(m_titleBar->layout());
     if (m_trailing.isEmpty()) {

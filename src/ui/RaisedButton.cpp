@@ -38,7 +38,9 @@ RaisedButton::RaisedButton(const QString &text, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     trackInteraction(this);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void RaisedButton::setBackground(const QColor &color)
@@ -66,16 +68,47 @@ QRect RaisedButton::shapeRect() const
     return rect().marginsRemoved(kShadowRoom);
 }
 
-QSize RaisedButton::labelSize() const
+void RaisedButton::setEndRoom(int room)
 {
-    const QFontMetrics fm(font());
-    return fm.size(0, text());
+    m_endRoom = room;
+    updateGeometry();
+    update();
+}
+
+namespace {
+constexpr int kLabelFlags = Qt::AlignCenter | Qt::TextWordWrap;
+}
+
+int RaisedButton::sideInset(int padding) const
+{
+    return std::max(kPaddingX + padding, m_endRoom);
+}
+
+QRect RaisedButton::labelArea(const QRect &shape) const
+{
+    return shape.adjusted(sideInset(m_labelInsets.left()), m_labelInsets.top(),
+                          -sideInset(m_labelInsets.right()), -m_labelInsets.bottom());
+}
+
+QSize RaisedButton::wrappedLabelSize(int shapeWidth) const
+{
+    const int w = std::max(1, shapeWidth - sideInset(m_labelInsets.left()) -
+                                  sideInset(m_labelInsets.right()));
+    return QFontMetrics(font())
+        .boundingRect(QRect(0, 0, w, QWIDGETSIZE_MAX), kLabelFlags, text())
+        .size();
+}
+
+QRect RaisedButton::labelRect() const
+{
+    return QFontMetrics(font()).boundingRect(labelArea(shapeRect()), kLabelFlags, text());
 }
 
 QSize RaisedButton::sizeHint() const
 {
-    const QSize label = labelSize();
-    const int w = label.width() + 2 * kPaddingX + m_labelInsets.left() + m_labelInsets.right();
+    const QSize label = QFontMetrics(font()).size(0, text());
+    const int w =
+        label.width() + sideInset(m_labelInsets.left()) + sideInset(m_labelInsets.right());
     const int h =
         std::max(kMinHeight, label.height() + m_labelInsets.top() + m_labelInsets.bottom());
     return QSize(w, h).grownBy(kShadowRoom);
@@ -83,7 +116,26 @@ QSize RaisedButton::sizeHint() const
 
 QSize RaisedButton::minimumSizeHint() const
 {
-    return QSize(kMinHeight, sizeHint().height());
+    // As narrow as its longest word allows: a word is never cut or run under what lies over
+    // the button's end.
+    const QFontMetrics fm(font());
+    int word = 0;
+    for (const QString &line : text().split(u'\n')) {
+        for (const QString &w : line.split(u' ', Qt::SkipEmptyParts))
+            word = std::max(word, fm.horizontalAdvance(w));
+    }
+    const int shape = std::max(kMinHeight, word + sideInset(m_labelInsets.left()) +
+                                               sideInset(m_labelInsets.right()));
+    const int w = shape + kShadowRoom.left() + kShadowRoom.right();
+    return {w, heightForWidth(w)};
+}
+
+int RaisedButton::heightForWidth(int width) const
+{
+    const int shapeWidth = width - kShadowRoom.left() - kShadowRoom.right();
+    const int label = wrappedLabelSize(shapeWidth).height();
+    return std::max(kMinHeight, label + m_labelInsets.top() + m_labelInsets.bottom()) +
+           kShadowRoom.top() + kShadowRoom.bottom();
 }
 
 void RaisedButton::paintEvent(QPaintEvent *)
@@ -104,9 +156,7 @@ void RaisedButton::paintEvent(QPaintEvent *)
 
     p.setPen(Qt::white);
     p.setFont(font());
-    const QRect label =
-        shapeRect().marginsRemoved(m_labelInsets + QMargins(kPaddingX, 0, kPaddingX, 0));
-    p.drawText(label, Qt::AlignCenter, text());
+    p.drawText(labelArea(shapeRect()), kLabelFlags, text());
 }
 
 } // namespace ui

@@ -1,12 +1,13 @@
-// Every page at 200% display scaling and with a larger default font, through the real window:
-// nothing overlaps, nothing is cut off but what scrolls, and the pictures are decoded for the
-// screen's pixels, so they stay sharp.
+// Every page at 200% display scaling, with a larger default font and down to the smallest window,
+// through the real window: nothing overlaps, nothing is cut off but what scrolls, no label runs
+// out of its button, and the pictures are decoded for the screen's pixels, so they stay sharp.
 #include "support/AppFixture.h"
 #include "support/OpenByName.h"
 
 #include "tools/DataManager.h"
 #include "ui/ImageView.h"
 #include "ui/LayeredBox.h"
+#include "ui/RaisedButton.h"
 
 #include <QAbstractButton>
 #include <QImageReader>
@@ -85,6 +86,28 @@ QStringList faults(QWidget *layer)
         if (!cutBy.isEmpty())
             found << nameOf(w) + u" cut off by " + cutBy;
     }
+    for (QWidget *w : std::as_const(controls)) {
+        // A label stays inside its button, clear of any control laid over the button.
+        if (auto *button = qobject_cast<ui::RaisedButton *>(w)) {
+            const QRect label = button->labelRect();
+            if (!button->shapeRect().contains(label))
+                found << nameOf(w) + u": label outside the button";
+            for (auto *over : button->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (over->isVisible() && over->geometry().intersects(label))
+                    found << nameOf(w) + u": label under " + nameOf(over);
+            }
+        }
+        // A one-line text is never cut mid-letter (an ellipsis may shorten it).
+        if (auto *label = qobject_cast<QLabel *>(w);
+            label && !label->wordWrap() && label->textFormat() == Qt::PlainText &&
+            label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            found << nameOf(w) + u" cut off";
+        // A text keeps room for a line at least.
+        if (auto *text = qobject_cast<QAbstractScrollArea *>(w);
+            text && !qobject_cast<QScrollArea *>(w) &&
+            text->viewport()->height() < text->fontMetrics().height())
+            found << nameOf(w) + u" shorter than a line";
+    }
     for (qsizetype i = 0; i < controls.size(); ++i) {
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
             if (shown.at(i).intersects(shown.at(j)))
@@ -139,7 +162,11 @@ void TestLargerText::pages_stayUsable_data()
     } shapes[] = {{"960x540", {960, 540}, 1},
                   {"640x400", {640, 400}, 1},
                   {"540x960", {540, 960}, 1},
-                  {"larger font", {1280, 720}, 1.5}};
+                  {"larger font", {1280, 720}, 1.5},
+                  // The smallest window, and a narrow one standing up.
+                  {"smallest", MyApp::kMinimumSize, 1},
+                  {"narrow", {MyApp::kMinimumSize.width(), 600}, 1},
+                  {"narrow, larger font", {MyApp::kMinimumSize.width(), 600}, 1.5}};
     for (const auto &shape : shapes) {
         for (const QString &page : pages) {
             QTest::addRow("%s, %s", qPrintable(page), shape.name)

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextBrowser>
 #include <QWindow>
@@ -171,6 +172,55 @@ private Q_SLOTS:
         AppFixture::click(button, QPoint(20, button->height() / 2));
         QCOMPARE(app.topTitle(), title);
         QVERIFY(qobject_cast<StateScreen *>(app.top()));
+    }
+
+    // However narrow the window, down to the smallest it can be, each state button's label stays
+    // inside the button and clear of its menu icon: it wraps, and the button grows taller.
+    void stateButtons_labelsClearOfTheIcon_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const int height : {720, MyApp::kMinimumSize.height()}) {
+            for (const int width :
+                 {1280, 960, 720, 600, 480, 440, 420, 400, 380, 370, MyApp::kMinimumSize.width()}) {
+                if (width >= MyApp::kMinimumSize.width())
+                    QTest::addRow("%dx%d", width, height) << QSize(width, height);
+            }
+        }
+    }
+    void stateButtons_labelsClearOfTheIcon()
+    {
+        QFETCH(QSize, size);
+        AppFixture app(size);
+        QCOMPARE(app.window().size(), size);
+        for (int state : {1, 2}) {
+            ui::RaisedButton *button = app.home()->stateButton(state);
+            auto *icon = part<ui::IconButton>(button, QStringLiteral("menuIcon"));
+            QVERIFY(icon);
+            const QRect label = button->labelRect();
+            const QRect shape = button->shapeRect();
+            QVERIFY2(shape.contains(label), qPrintable(button->accessibleName()));
+            QVERIFY2(!label.intersects(icon->geometry()), qPrintable(button->accessibleName()));
+            QVERIFY(shape.contains(icon->geometry()));
+            // Every word of the label is whole on its line: none is wider than the label's room.
+            const QFontMetrics fm(button->font());
+            for (const QString &word : button->text().split(
+                     QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts))
+                QVERIFY2(fm.horizontalAdvance(word) <= label.width(), qPrintable(word));
+            // The button stands whole in the window.
+            QVERIFY(app.window().rect().contains(geometryIn(button, &app.window())));
+        }
+    }
+
+    // The window goes no smaller than the size every page is laid out for.
+    void window_goesNoSmallerThanItsMinimum()
+    {
+        AppFixture app({1280, 720});
+        QCOMPARE(app.window().minimumSize(), MyApp::kMinimumSize);
+        app.resize({200, 150});
+        QCOMPARE(app.window().size(), MyApp::kMinimumSize);
+        // A phone's window is its screen, whatever size that is.
+        AppFixture phone({320, 300}, /*phone=*/true);
+        QCOMPARE(phone.window().size(), QSize(320, 300));
     }
 
     void menuEntry_opensItsStep_data()

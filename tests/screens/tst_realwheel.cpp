@@ -7,6 +7,7 @@
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
 #include "support/AppFixture.h"
+#include "support/FakeInput.h"
 #include "support/TempDataHome.h"
 #include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
@@ -14,7 +15,6 @@
 #include "ui/RaisedButton.h"
 
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -23,60 +23,6 @@ using screens::ReportScreen;
 using tools::DataManager;
 
 namespace {
-
-// The few X11 and XTest entry points the test needs, looked up at run time: the build needs
-// no X11 development files, and a machine without them skips the test instead of failing it.
-class FakeMouse {
-public:
-    FakeMouse()
-        : m_x11(QStringLiteral("X11"), 6)
-        , m_xtst(QStringLiteral("Xtst"), 6)
-    {
-        m_openDisplay = reinterpret_cast<OpenDisplay>(m_x11.resolve("XOpenDisplay"));
-        m_closeDisplay = reinterpret_cast<CloseDisplay>(m_x11.resolve("XCloseDisplay"));
-        m_flush = reinterpret_cast<Flush>(m_x11.resolve("XFlush"));
-        m_motion = reinterpret_cast<Motion>(m_xtst.resolve("XTestFakeMotionEvent"));
-        m_button = reinterpret_cast<Button>(m_xtst.resolve("XTestFakeButtonEvent"));
-        if (m_openDisplay && m_closeDisplay && m_flush && m_motion && m_button)
-            m_display = m_openDisplay(nullptr);
-    }
-    ~FakeMouse()
-    {
-        if (m_display)
-            m_closeDisplay(m_display);
-    }
-    Q_DISABLE_COPY_MOVE(FakeMouse)
-
-    bool usable() const { return m_display != nullptr; }
-
-    // One notch of the wheel, turned towards the user, with the pointer at `global`.
-    void wheelDownAt(QPoint global)
-    {
-        constexpr int kCurrentScreen = -1;
-        constexpr unsigned kWheelDown = 5;
-        m_motion(m_display, kCurrentScreen, global.x(), global.y(), 0);
-        m_button(m_display, kWheelDown, 1, 0);
-        m_button(m_display, kWheelDown, 0, 0);
-        m_flush(m_display);
-    }
-
-private:
-    using Display = void;
-    using OpenDisplay = Display *(*)(const char *);
-    using CloseDisplay = int (*)(Display *);
-    using Flush = int (*)(Display *);
-    using Motion = int (*)(Display *, int, int, int, unsigned long);
-    using Button = int (*)(Display *, unsigned, int, unsigned long);
-
-    QLibrary m_x11;
-    QLibrary m_xtst;
-    OpenDisplay m_openDisplay = nullptr;
-    CloseDisplay m_closeDisplay = nullptr;
-    Flush m_flush = nullptr;
-    Motion m_motion = nullptr;
-    Button m_button = nullptr;
-    Display *m_display = nullptr;
-};
 
 // Enough lines that neither the report nor the dialog can show them without scrolling.
 QString longNotes()
@@ -89,7 +35,7 @@ QString longNotes()
 
 // Turns the wheel over the middle of `notes` until the scroll bar has moved, and says whether
 // it did, with the pointer left where it was.
-bool wheelScrolls(FakeMouse &mouse, const ui::GrowingTextEdit *notes, const QScrollBar *bar)
+bool wheelScrolls(FakeInput &mouse, const ui::GrowingTextEdit *notes, const QScrollBar *bar)
 {
     const int before = bar->value();
     // The middle of the part of the box on screen: a tall box reaches far below the window.
@@ -114,10 +60,8 @@ class TestRealWheel : public QObject {
 private Q_SLOTS:
     void init()
     {
-        if (QGuiApplication::platformName() != u"xcb")
-            QSKIP("needs an X server: run through CTest, which uses xvfb-run when installed");
-        if (!FakeMouse().usable())
-            QSKIP("needs libX11 and libXtst and a display that has the XTest extension");
+        if (const char *reason = FakeInput::missing())
+            QSKIP(reason);
     }
 
     void wheelOverReportNotes_scrollsThePage()
@@ -134,7 +78,7 @@ private Q_SLOTS:
             page->findChild<QScrollArea *>(QStringLiteral("reportScroll"))->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
 
-        FakeMouse mouse;
+        FakeInput mouse;
         QVERIFY(wheelScrolls(mouse, notes, bar));
         QCOMPARE(notes->verticalScrollBar()->value(), 0);
     }
@@ -154,7 +98,7 @@ private Q_SLOTS:
         const QScrollBar *bar = dialog->contentArea()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
 
-        FakeMouse mouse;
+        FakeInput mouse;
         QVERIFY(wheelScrolls(mouse, input, bar));
         QCOMPARE(input->verticalScrollBar()->value(), 0);
     }

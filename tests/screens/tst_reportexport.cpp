@@ -15,14 +15,20 @@
 #include "ui/AlertDialog.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/IconButton.h"
+#include "ui/Notice.h"
+#include "ui/PageFrame.h"
+#include "ui/TextRow.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -30,6 +36,10 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <functional>
 
 using screens::ReportDialogs;
 using screens::ReportDocument;
@@ -63,15 +73,27 @@ public:
         suffix = defaultSuffix;
         return files.isEmpty() ? QString() : files.takeFirst();
     }
+    std::function<void(const QPrinter &)> onPrinter; // sees the printer as the dialog gets it
     bool setUpPrinter(QWidget *, QPrinter &printer) override
     {
         ++printQuestions;
+        if (onPrinter)
+            onPrinter(printer);
         if (printToPdf.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printToPdf);
         return true;
     }
+};
+
+// Takes the URLs the app asks the desktop to open, instead of the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
 };
 
 bool save(int step, const QString &notes)
@@ -138,11 +160,9 @@ QStringList pdfPages(const QString &file, QString *error)
         *error = QString::fromLocal8Bit(run.readAllStandardError());
         return {};
     }
-    // Ligatures come out as their own characters ("ﬁ"); compatibility normalisation reads them
-    // as the letters they join, and leaves every other character of the notes as it is.
-    QStringList pages = QString::fromUtf8(run.readAllStandardOutput())
-                            .normalized(QString::NormalizationForm_KC)
-                            .split(u'\f');
+    // As a search or a copy reads it: not normalised, so a ligature drawn in place of the
+    // letters it joins ("ﬁ" for "fi") would not match them.
+    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -201,7 +221,8 @@ void checkReportPdf(const QString &file, const QStringList &notes, int *pageCoun
             if (line.size() > kWrapsBeyond) {
                 for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
                     QVERIFY2(words.count(word) == 1,
-                             qPrintable(word + QStringLiteral(" found %1 times").arg(words.count(word))));
+                             qPrintable(word +
+                                        QStringLiteral(" found %1 times").arg(words.count(word))));
                 continue;
             }
             QCOMPARE(lines.count(line.trimmed()), 1);
@@ -235,6 +256,8 @@ private Q_SLOTS:
     void pdf_holdsEveryNoteOnceInOrder_data();
     void pdf_holdsEveryNoteOnceInOrder();
     void print_sendsTheNumberedPages();
+    void pdf_sectionRunningOnRepeatsItsHeading_data();
+    void pdf_sectionRunningOnRepeatsItsHeading();
     void markdown_fileIsTheStoredNotes();
     void copy_putsTextAndHtmlOnTheClipboard();
     void copy_ctrlCStillCopiesASelection();
@@ -242,6 +265,9 @@ private Q_SLOTS:
     void unwritableDestination_saysSoLeavesNothingAndRetries();
     void existingFile_isReplacedWhole();
     void cancel_changesNothing();
+    void done_saysSoInANoticeThatLeavesByItself_data();
+    void done_saysSoInANoticeThatLeavesByItself();
+    void suggestedFolder_isDocumentsOrElseHome();
     void failedLoad_saysSoAndProducesNothing();
     void systemSaveDialog_offersTheNameAndConfirmsReplacing();
 };
@@ -252,20 +278,28 @@ void TestReportExport::actions_inTheTitleBarNamedAndReachable()
     QVERIFY(s.open({}));
     AppFixture &app = s.app;
 
-    // Four white icons at the trailing edge of the bar, after the title, in this order.
-    const QList<std::pair<QString, QString>> expected{
-        {QStringLiteral("printAction"), QStringLiteral("Print…")},
-        {QStringLiteral("savePdfAction"), QStringLiteral("Save as PDF…")},
-        {QStringLiteral("saveMarkdownAction"), QStringLiteral("Save as Markdown…")},
-        {QStringLiteral("copyAction"), QStringLiteral("Copy report")}};
+    // Four white icons at the trailing edge of the bar, after the title, in this order; their
+    // tooltips tell their keys.
+    const struct {
+        QString name;
+        QString label;
+        QString tip;
+    } expected[] = {{QStringLiteral("printAction"), QStringLiteral("Print…"),
+                     QStringLiteral("Print… (Ctrl+P)")},
+                    {QStringLiteral("savePdfAction"), QStringLiteral("Save as PDF…"),
+                     QStringLiteral("Save as PDF… (Ctrl+S)")},
+                    {QStringLiteral("saveMarkdownAction"), QStringLiteral("Save as Markdown…"),
+                     QStringLiteral("Save as Markdown… (Ctrl+Shift+S)")},
+                    {QStringLiteral("copyAction"), QStringLiteral("Copy report"),
+                     QStringLiteral("Copy report (Ctrl+Shift+C)")}};
     QWidget *bar = s.page->titleBar();
     const QImage shot = bar->grab().toImage();
     int left = geometryIn(s.page->titleLabel(), bar).left();
-    for (const auto &[name, label] : expected) {
+    for (const auto &[name, label, tip] : expected) {
         auto *button = part<ui::IconButton>(s.page, name);
         QVERIFY2(button, qPrintable(name));
         QVERIFY(button->isVisible());
-        QCOMPARE(button->toolTip(), label);
+        QCOMPARE(button->toolTip(), tip);
         QCOMPARE(button->accessibleName(), label);
         QVERIFY(button->focusPolicy() & Qt::TabFocus);
         const QRect at = geometryIn(button, bar);
@@ -292,10 +326,9 @@ void TestReportExport::actions_inTheTitleBarNamedAndReachable()
     QCOMPARE(s.answers->fileQuestions, 3);
     QCOMPARE(s.answers->suffix, QStringLiteral("md"));
     QCOMPARE(s.answers->filter, QStringLiteral("Markdown (*.md)"));
-    // Offered in the user's documents, named after today.
-    QCOMPARE(s.answers->suggested,
-             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                 .filePath(ReportDocument::fileName(QDate::currentDate(), u"md")));
+    // Named after today.
+    QCOMPARE(QFileInfo(s.answers->suggested).fileName(),
+             ReportDocument::fileName(QDate::currentDate(), u"md"));
     QVERIFY(pressAndFinish(app, s.page, kPrint));
     QCOMPARE(s.answers->printQuestions, 1);
 
@@ -355,6 +388,15 @@ void TestReportExport::pdf_holdsEveryNoteOnceInOrder_data()
                        QStringLiteral("&amp; &lt;p&gt;"),
                        {}}
         << false;
+    // Pairs a font may draw as one glyph, in the notes and in the headings ("Define",
+    // "Identify" would read "Deﬁne").
+    QTest::newRow("ligature pairs") << QStringList{QStringLiteral("field, fluid flow"),
+                                                   QStringLiteral("offer, staff"),
+                                                   QStringLiteral("office, affluent, stuffing"),
+                                                   QStringLiteral("Define the fit, refine"),
+                                                   QStringLiteral("ﬁ as typed"),
+                                                   {}}
+                                    << false;
 }
 
 void TestReportExport::pdf_holdsEveryNoteOnceInOrder()
@@ -375,6 +417,11 @@ void TestReportExport::pdf_holdsEveryNoteOnceInOrder()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(pages > 1, severalPages);
+    // No ligature character but those the notes hold.
+    QString error;
+    const QString text = pdfPages(file, &error).join(u'\f');
+    for (char16_t c = 0xFB00; c <= 0xFB06; ++c)
+        QCOMPARE(text.count(QChar(c)), notes.join(u' ').count(QChar(c)));
 }
 
 void TestReportExport::print_sendsTheNumberedPages()
@@ -393,6 +440,52 @@ void TestReportExport::print_sendsTheNumberedPages()
     int pages = 0;
     checkReportPdf(s.answers->printToPdf, notes, &pages);
     QVERIFY(pages > 1);
+}
+
+void TestReportExport::pdf_sectionRunningOnRepeatsItsHeading_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("saved as PDF") << kSavePdf;
+    QTest::newRow("printed") << kPrint;
+}
+
+void TestReportExport::pdf_sectionRunningOnRepeatsItsHeading()
+{
+    if (!hasPdfToText())
+        QSKIP("pdftotext (Debian poppler-utils) is not installed: cannot read the PDF back");
+    QFETCH(QKeySequence, keys);
+    // Frame's notes run over two page breaks; Ideate's fit on the page where they begin.
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines.append(QStringLiteral("frame line %1").arg(i));
+    const QStringList notes{QStringLiteral("short"),    {}, lines.join(u'\n'),
+                            QStringLiteral("after it"), {}, {}};
+    Session s;
+    QVERIFY(s.open(notes));
+    const QString file = s.file(QStringLiteral("report.pdf"));
+    s.answers->files = {file};
+    s.answers->printToPdf = file;
+    QVERIFY(pressAndFinish(s.app, s.page, keys));
+    checkReportPdf(file, notes);
+    if (QTest::currentTestFailed())
+        return;
+    QString error;
+    const QStringList pages = pdfPages(file, &error);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    QVERIFY(!pages.first().contains(QStringLiteral("(continued)")));
+    // Each page the notes run on to begins with their heading again; the page after them, with
+    // the next section's own heading.
+    int continued = 0;
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        const QStringList onPage = textLines({pages.at(p)});
+        const bool runsOn = std::any_of(onPage.cbegin(), onPage.cend(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("frame line"));
+        });
+        QCOMPARE(onPage.value(0) == QStringLiteral("Frame (continued)"), runsOn);
+        QCOMPARE(pages.at(p).count(QStringLiteral("(continued)")), runsOn ? 1 : 0);
+        continued += runsOn ? 1 : 0;
+    }
+    QVERIFY(continued >= 2);
 }
 
 void TestReportExport::markdown_fileIsTheStoredNotes()
@@ -536,6 +629,104 @@ void TestReportExport::existingFile_isReplacedWhole()
     // Nothing beside it: no temporary left over.
     QCOMPARE(QDir(s.out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{QStringLiteral("VOQ Report.md")});
+}
+
+void TestReportExport::done_saysSoInANoticeThatLeavesByItself_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("PDF") << kSavePdf << QStringLiteral("VOQ Report 2026-12-17.pdf")
+                         << QStringLiteral("Saved VOQ Report 2026-12-17.pdf");
+    QTest::newRow("Markdown") << kSaveMarkdown << QStringLiteral("notes for the team.md")
+                              << QStringLiteral("Saved notes for the team.md");
+    QTest::newRow("copy") << kCopy << QString() << QStringLiteral("Report copied to the clipboard");
+}
+
+void TestReportExport::done_saysSoInANoticeThatLeavesByItself()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, fileName);
+    QFETCH(QString, text);
+    Session s;
+    QVERIFY(s.open({QStringLiteral("A need")}));
+    if (!fileName.isEmpty())
+        s.answers->files = {s.file(fileName)};
+    QVERIFY(pressAndFinish(s.app, s.page, keys));
+    QVERIFY(!problemShown(s.app));
+    ui::Notice *notice = s.app.navigator()->notice();
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), text);
+    // Below the title bar, over the page, in view.
+    QVERIFY(s.app.window().rect().contains(geometryIn(notice, &s.app.window())));
+    QVERIFY(geometryIn(notice, &s.app.window()).top() >= ui::PageFrame::kTitleBarHeight);
+    // A screen reader hears it as an alert.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(notice);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::AlertMessage);
+    QCOMPARE(heard->text(QAccessible::Name), text);
+
+    if (!fileName.isEmpty()) {
+        // "Show in folder" opens the folder that holds the file.
+        ui::TextRow *show = notice->actionButton();
+        QVERIFY(show);
+        QCOMPARE(show->text(), QStringLiteral("Show in folder"));
+        QVERIFY(geometryIn(show, &s.app.window()).intersects(geometryIn(notice, &s.app.window())));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        AppFixture::click(show);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl::fromLocalFile(s.out.path())}));
+        QVERIFY(!notice->isVisible());
+        return;
+    }
+    QVERIFY(!notice->actionButton());
+    // It goes by itself after a few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), ui::Notice::kVisibleMs + 2000);
+}
+
+void TestReportExport::suggestedFolder_isDocumentsOrElseHome()
+{
+    Session s;
+    QVERIFY(s.open({}));
+    // A home of the test's own, whose folders are the usual ones: no user-dirs file names
+    // others.
+    const QString home = s.file(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        if (hadConfig)
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    });
+    qputenv("HOME", QFile::encodeName(home)); // put back by the session's data home
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(s.file(QStringLiteral("config"))));
+    const QString today = ReportDocument::baseName(QDate::currentDate());
+
+    // No documents folder: the home folder.
+    QVERIFY(pressAndFinish(s.app, s.page, kSavePdf));
+    QCOMPARE(s.answers->suggested, QDir(home).filePath(today + u".pdf"));
+    // With one, that folder.
+    QVERIFY(QDir(home).mkdir(QStringLiteral("Documents")));
+    QVERIFY(pressAndFinish(s.app, s.page, kSaveMarkdown));
+    QCOMPARE(s.answers->suggested, QDir(home).filePath(u"Documents/" + today + u".md"));
+
+    // Printing names its job after the report, and with no printer to choose, where it prints to
+    // is the file "Save as PDF…" offers.
+    QString docName;
+    QString printFile;
+    s.answers->onPrinter = [&](const QPrinter &printer) {
+        docName = printer.docName();
+        printFile = printer.outputFileName();
+    };
+    QVERIFY(pressAndFinish(s.app, s.page, kPrint));
+    QCOMPARE(docName, today);
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed: the print dialog offers it rather than a file");
+    QCOMPARE(printFile, QDir(home).filePath(u"Documents/" + today + u".pdf"));
 }
 
 void TestReportExport::cancel_changesNothing()

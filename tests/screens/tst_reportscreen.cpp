@@ -177,10 +177,12 @@ void TestReportScreen::sections_geometryAndFrames()
         QCOMPARE(box.width(), viewport->width() - 2 * kSectionMargin);
         expectedTop = box.bottom() + 1 + 2 * kSectionMargin;
 
-        // The notes sit inside the border and its padding.
+        // The notes' text sits inside the border and its padding (the view's viewport, which
+        // reaches one spare pixel below the last line).
         const QRect notes =
-            geometryIn(notesView(page, i + 1),
-                       numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i));
+            geometryIn(notesView(page, i + 1)->viewport(),
+                       numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i))
+                .adjusted(0, 0, 0, -1);
         QCOMPARE(notes.left(), kBorder + kPadding);
         QCOMPARE(notes.top(), kBorder + kPadding);
         QCOMPARE(numberedParts<ui::BorderBox>(page, QStringLiteral("box%1"), 6).at(i)->width() - 1 -

@@ -249,7 +249,7 @@ void TestStateScreen::layoutPass_printsThePadding_data()
     QTest::newRow("720") << 720 << QStringLiteral("padding: 72.0");
     QTest::newRow("768") << 768 << QStringLiteral("padding: 76.8");
     QTest::newRow("1000") << 1000 << QStringLiteral("padding: 100.0");
-    QTest::newRow("333") << 333 << QStringLiteral("padding: 33.3");
+    QTest::newRow("555") << 555 << QStringLiteral("padding: 55.5");
 }
 
 void TestStateScreen::layoutPass_printsThePadding()
@@ -280,12 +280,12 @@ void TestStateScreen::resize_printsOneMoreLine()
         app.resize({1280, 768});
         app.resize({768, 1280}); // turned to portrait
         app.resize({700, 1280}); // narrower only: laid out again all the same
-        app.resize({333, 333});
+        app.resize({555, 555});
         lines = paddingLines(capture.take());
     }
     QCOMPARE(lines,
              (QStringList{QStringLiteral("padding: 76.8"), QStringLiteral("padding: 128.0"),
-                          QStringLiteral("padding: 128.0"), QStringLiteral("padding: 33.3")}));
+                          QStringLiteral("padding: 128.0"), QStringLiteral("padding: 55.5")}));
 }
 
 void TestStateScreen::card_isInsetFromTheBody_data()

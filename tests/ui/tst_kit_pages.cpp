@@ -103,7 +103,10 @@ private Q_SLOTS:
         kittest::settle();
 
         QCOMPARE(page->trailingActions(), (QList<ui::IconButton *>{first, second}));
-        QCOMPARE(first->toolTip(), QStringLiteral("First"));
+        // The tooltip tells the keys where there are some.
+        QCOMPARE(first->toolTip(), QStringLiteral("First (Ctrl+K)"));
+        QCOMPARE(first->accessibleName(), QStringLiteral("First"));
+        QCOMPARE(second->toolTip(), QStringLiteral("Second"));
         QCOMPARE(second->accessibleName(), QStringLiteral("Second"));
         // After the title, in the order added, the last as far from the trailing edge as the
         // close control from the leading one.

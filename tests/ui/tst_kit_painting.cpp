@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOption>
+#include <QStyleOptionSlider>
 
 #include <cmath>
 
@@ -332,6 +334,51 @@ private Q_SLOTS:
         QCOMPARE(recorder->keys.size(), 3);
         QCOMPARE(recorder->keys.at(1), recorder->keys.at(0));
         QVERIFY(recorder->keys.at(2) != recorder->keys.at(0));
+    }
+
+    // A scroll bar's handle stands out from its track, on the white page and on a coloured card:
+    // the track is the lighter of the two.
+    void sharedPaletteStyle_handleStandsOutFromTheTrack_data()
+    {
+        QTest::addColumn<QColor>("surface");
+        QTest::newRow("white page") << QColor(Qt::white);
+        QTest::newRow("primary blue") << QColor(0xFF0D47A1);
+    }
+    void sharedPaletteStyle_handleStandsOutFromTheTrack()
+    {
+        QFETCH(QColor, surface);
+        ui::SharedPaletteStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        QWidget page;
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, surface);
+        palette.setColor(QPalette::Base, surface);
+        page.setPalette(palette);
+        auto *bar = new QScrollBar(Qt::Vertical, &page);
+        bar->setStyle(&style);
+        bar->setRange(0, 100);
+        bar->setPageStep(25);
+        bar->resize(bar->sizeHint().width(), 300);
+        const QImage shot = bar->grab().toImage();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->value();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.subControls = QStyle::SC_All;
+        const QRect handle =
+            style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove =
+            style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        QVERIFY(!handle.isEmpty());
+        QVERIFY(groove.bottom() > handle.bottom() + 20);
+        const int handleGray = qGray(shot.pixel(handle.center()));
+        const int trackGray = qGray(shot.pixel(groove.center().x(), groove.bottom() - 10));
+        QVERIFY2(trackGray - handleGray >= 40,
+                 qPrintable(QStringLiteral("handle %1, track %2").arg(handleGray).arg(trackGray)));
     }
 
     void card_shadowSitsUnderIt()

@@ -88,6 +88,64 @@ private Q_SLOTS:
         QVERIFY(edit.heightForWidth(200) >= oneLine + 2 * edit.fontMetrics().height());
     }
 
+    // A bulleted item as a reader expects it: the bullet as large as the text calls for, on the
+    // middle of the line's small letters, a clear gap before the word.
+    void htmlView_bulletsMatchTheirText_data()
+    {
+        QTest::addColumn<int>("px");
+        QTest::newRow("18 px") << 18;
+        QTest::newRow("24 px") << 24;
+    }
+    void htmlView_bulletsMatchTheirText()
+    {
+        QFETCH(int, px);
+        ui::HtmlView view;
+        view.setFragment(QStringLiteral("<ul>\n    <li><span style=\"font-size: %1px;\"><strong>"
+                                        "xxxx</strong> xxxx</span></li>\n</ul>\n")
+                             .arg(px));
+        view.resize(300, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage shot = view.viewport()->grab().toImage();
+        // Ink on the first line, column by column: the bullet, then the first letter.
+        QFont font = view.font();
+        font.setPixelSize(px);
+        const QFontMetrics fm(font);
+        const QTextBlock item = view.document()->firstBlock();
+        const QTextLine line = item.layout()->lineAt(0);
+        const QPointF origin = view.document()->documentLayout()->blockBoundingRect(item).topLeft();
+        const int textLeft = qRound(origin.x() + line.naturalTextRect().left());
+        const int baseline = qRound(origin.y() + line.y() + line.ascent());
+        auto inked = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 160; };
+        QRect bullet;
+        for (int x = 0; x < textLeft; ++x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                if (inked(x, y))
+                    bullet |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY2(!bullet.isEmpty(), "no bullet");
+        int firstInk = textLeft;
+        while (firstInk < shot.width() && ![&] {
+            for (int y = baseline - fm.xHeight(); y < baseline; ++y) {
+                if (inked(firstInk, y))
+                    return true;
+            }
+            return false;
+        }())
+            ++firstInk;
+        // About a third of the line high, as the text's own bullet glyph is.
+        QVERIFY2(bullet.height() >= px / 4, qPrintable(QString::number(bullet.height())));
+        // Its middle within the band of the small letters, near that band's middle.
+        const qreal middle = bullet.top() + bullet.height() / 2.0;
+        const qreal xMiddle = baseline - fm.xHeight() / 2.0;
+        QVERIFY2(qAbs(middle - xMiddle) <= fm.xHeight() / 4.0,
+                 qPrintable(QStringLiteral("%1 against %2").arg(middle).arg(xMiddle)));
+        // A gap of at least a quarter of the text's size before the word.
+        QVERIFY2(firstInk - (bullet.right() + 1) >= px / 4,
+                 qPrintable(QString::number(firstInk - (bullet.right() + 1))));
+    }
+
     void htmlView_loneLineBreakIsOneEmptyLine()
     {
         ui::HtmlView view;

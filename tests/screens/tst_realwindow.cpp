@@ -1,0 +1,173 @@
+// The keyboard's focus, the notices and the tooltips in a real window: on an X server with a
+// window manager (openbox) that gives the window its focus, with keys and the pointer as the
+// server delivers them. CTest runs this under xvfb-run with the xcb platform; the test starts
+// openbox itself.
+#include "support/AppFixture.h"
+#include "support/FakeInput.h"
+#include "support/TempDataHome.h"
+
+#include "screens/MainScreen.h"
+#include "screens/ReportScreen.h"
+#include "tools/DataManager.h"
+#include "ui/HtmlView.h"
+#include "ui/InteractionLook.h"
+#include "ui/Notice.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolTip>
+
+using screens::ReportScreen;
+using tools::DataManager;
+
+namespace {
+
+// The window manager, for as long as the test runs.
+QProcess *windowManager()
+{
+    static QProcess *openbox = [] {
+        auto *process = new QProcess(QCoreApplication::instance());
+        process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        process->waitForStarted(5000);
+        return process;
+    }();
+    return openbox;
+}
+
+// Presses Tab until `target` has the focus; false if it never comes. A window the window manager
+// has only just mapped may not have the server's keyboard yet: a press that moved nothing is
+// pressed again.
+bool tabTo(FakeInput &keys, const QWidget *target)
+{
+    for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i) {
+        const QWidget *before = QApplication::focusWidget();
+        keys.press(FakeInput::kTab);
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 1000))
+            qInfo("Tab moved nothing; pressing it again");
+    }
+    AppFixture::settle();
+    return QApplication::focusWidget() == target;
+}
+
+// The window made active by the window manager, with the report opened over the home page;
+// null when either did not come.
+ReportScreen *activeReport(AppFixture &app)
+{
+    app.window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&app.window()))
+        return nullptr;
+    ReportScreen::start(app.home());
+    return app.topAs<ReportScreen>();
+}
+
+} // namespace
+
+class TestRealWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (const char *reason = FakeInput::missing())
+            QSKIP(reason);
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            QSKIP("needs openbox, a window manager (scripts/install-deps.sh installs it)");
+        QVERIFY2(windowManager()->state() == QProcess::Running, "openbox did not start");
+    }
+
+    // Tab from the keyboard reaches the home description; its ring goes around the text and
+    // never over a letter.
+    void tab_ringsTheDescriptionAroundItsText()
+    {
+        TempDataHome home;
+        AppFixture app({1280, 720});
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        auto *text = part<ui::HtmlView>(app.home(), QStringLiteral("description"));
+        QVERIFY(text);
+        const QImage before = app.window().grab().toImage();
+        FakeInput keys;
+        QVERIFY(tabTo(keys, text));
+        QVERIFY(ui::hasKeyboardFocus(text));
+        const QImage after = app.window().grab().toImage();
+        const qreal scale = app.window().devicePixelRatio();
+        const QRect logical = geometryIn(text->viewport(), &app.window());
+        const QRect inside(logical.topLeft() * scale, logical.size() * scale);
+        QRect changed;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (before.pixel(x, y) == after.pixel(x, y))
+                    continue;
+                QVERIFY2(!inside.contains(x, y), "the ring lies over the text");
+                if (geometryIn(text, &app.window()).contains(QPoint(x, y) / scale))
+                    changed |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(changed.contains(inside));
+    }
+
+    // After "Copy report" a notice says so and goes by itself; it takes neither the focus nor
+    // the window's activation, and a screen reader hears it.
+    void copy_showsANoticeThatKeepsTheFocusWhereItWas()
+    {
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(2, QStringLiteral("A need"))));
+        AppFixture app({1280, 720});
+        ReportScreen *page = activeReport(app);
+        QVERIFY(page);
+        FakeInput keys;
+        auto *copy = part<QWidget>(page, QStringLiteral("copyAction"));
+        QVERIFY(tabTo(keys, copy));
+        keys.press('c', {FakeInput::kControlL, FakeInput::kShiftL});
+        ui::Notice *notice = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            notice = app.navigator()->notice();
+            return notice && notice->isVisible();
+        }));
+        QCOMPARE(notice->text(), QStringLiteral("Report copied to the clipboard"));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("A need")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::AlertMessage);
+        QCOMPARE(QApplication::focusWidget(), copy);
+        QVERIFY(app.window().isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), ui::Notice::kVisibleMs + 2000);
+        QCOMPARE(QApplication::focusWidget(), copy);
+    }
+
+    // A title-bar action's tooltip, shown as the pointer rests on it, tells its keys.
+    void tooltip_ofAnActionTellsItsKeys()
+    {
+        TempDataHome home;
+        AppFixture app({1280, 720});
+        ReportScreen *page = activeReport(app);
+        QVERIFY(page);
+        auto *save = part<QWidget>(page, QStringLiteral("savePdfAction"));
+        FakeInput pointer;
+        pointer.moveTo(save->mapToGlobal(save->rect().center()) + QPoint(1, 0));
+        pointer.moveTo(save->mapToGlobal(save->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Save as PDF… (Ctrl+S)"));
+        pointer.moveTo(app.window().mapToGlobal(QPoint(640, 400)));
+    }
+};
+
+// The platform is whatever CTest chose (xcb under xvfb-run); only the animations are turned off.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MyApp::applyTheme(app);
+    ui::AnimationStyle::ofApplication()->setDuration(0);
+    TestRealWindow tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int failed = QTest::qExec(&tc, argc, argv);
+    if (QProcess *openbox = windowManager(); openbox->state() == QProcess::Running) {
+        openbox->terminate();
+        openbox->waitForFinished(5000);
+    }
+    return failed;
+}
+
+#include "tst_realwindow.moc"
