@@ -14,6 +14,9 @@ packages=(
     desktop-file-utils appstream dpkg-dev lintian
     # The report's PDFs: read back as text by the tests, the first page drawn for the gallery.
     poppler-utils
+    # The app's own window on a virtual X server under a window manager: closing it as a user
+    # does (xdotool sends the keys), and a display server that goes away.
+    xvfb xauth openbox xdotool
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the

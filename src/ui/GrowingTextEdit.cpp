@@ -10,6 +10,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace ui {
 
 namespace {
@@ -39,7 +42,11 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { updateGeometry(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        m_cachedHeight = -1;
+        updateScrolling();
+        updateGeometry();
+    });
     // Queued: the area has to take the new height first.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this,
             [this] { QTimer::singleShot(0, this, &GrowingTextEdit::revealCursor); });
@@ -95,6 +102,16 @@ QString GrowingTextEdit::text() const
 
 void GrowingTextEdit::setText(const QString &text)
 {
+    // Most texts hold line feeds only: they go in as they are, every paragraph with the
+    // default break.
+    const bool foreignBreaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+               c == QChar(0xFDD1);
+    });
+    if (!foreignBreaks) {
+        setPlainText(text);
+        return;
+    }
     QString lines;
     QList<int> breaks;
     lines.reserve(text.size());
@@ -162,15 +179,62 @@ void GrowingTextEdit::revealCursor()
     }
 }
 
+void GrowingTextEdit::setMaximumGrowth(int height)
+{
+    if (height == m_maximumGrowth)
+        return;
+    m_maximumGrowth = height;
+    m_cachedHeight = -1;
+    updateGeometry();
+}
+
+void GrowingTextEdit::setMinimumLines(int lines)
+{
+    m_minimumLines = std::max(1, lines);
+    m_cachedHeight = -1;
+    updateGeometry();
+}
+
+void GrowingTextEdit::setUnderlined(bool underlined)
+{
+    m_underlined = underlined;
+    m_cachedHeight = -1;
+    updateGeometry();
+    viewport()->update();
+}
+
+qreal GrowingTextEdit::textHeight(qreal limit) const
+{
+    // Laying a block out is what costs; a text of tens of thousands of lines that scrolls inside
+    // the input is laid out only where it is shown, as a plain editor does.
+    qreal h = 0;
+    for (QTextBlock b = document()->begin(); b.isValid() && h <= limit; b = b.next())
+        h += blockBoundingRect(b).height();
+    return h;
+}
+
 int GrowingTextEdit::contentHeight() const
 {
-    qreal h = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        h += blockBoundingRect(b).height();
+    if (m_cachedHeight >= 0)
+        return m_cachedHeight;
     const QMargins frame = contentsMargins();
     // Room for the underline only where there is one: a read-only view shows none.
-    return qCeil(h + 2 * document()->documentMargin()) + frame.top() + frame.bottom() +
-           (isReadOnly() ? 0 : kFocusedUnderline);
+    const int chrome = qCeil(2 * document()->documentMargin()) + frame.top() + frame.bottom() +
+                       (isReadOnly() || !m_underlined ? 0 : kFocusedUnderline);
+    const qreal fewest = m_minimumLines * QFontMetricsF(font()).lineSpacing();
+    const qreal limit = m_maximumGrowth == QWIDGETSIZE_MAX
+                            ? std::numeric_limits<qreal>::max()
+                            : static_cast<qreal>(m_maximumGrowth - chrome);
+    const qreal text = std::max(textHeight(limit), fewest);
+    m_cachedHeight = std::min(qCeil(text) + chrome, m_maximumGrowth);
+    return m_cachedHeight;
+}
+
+void GrowingTextEdit::updateScrolling()
+{
+    // Only a text taller than the input's greatest height scrolls inside it.
+    const bool capped = m_maximumGrowth != QWIDGETSIZE_MAX && contentHeight() >= m_maximumGrowth;
+    setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 int GrowingTextEdit::heightForWidth(int) const
@@ -214,7 +278,19 @@ void GrowingTextEdit::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     // A new width re-wraps the lines, and so changes the height the text needs.
+    if (event->size().width() != event->oldSize().width())
+        m_cachedHeight = -1;
+    updateScrolling();
     updateGeometry();
+}
+
+void GrowingTextEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_cachedHeight = -1;
+        updateGeometry();
+    }
 }
 
 void GrowingTextEdit::paintEvent(QPaintEvent *event)
@@ -223,7 +299,7 @@ void GrowingTextEdit::paintEvent(QPaintEvent *event)
     QPainter p(viewport());
     if (hasKeyboardFocus(this))
         FocusRing::paint(p, QRectF(viewport()->rect()).adjusted(0, 0, 0, -kSparePixel));
-    if (isReadOnly())
+    if (isReadOnly() || !m_underlined)
         return; // the underline only says "you can type here"
     const bool focused = hasFocus();
     const int h = focused ? kFocusedUnderline : kUnderline;
