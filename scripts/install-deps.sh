@@ -16,7 +16,7 @@ packages=(
     poppler-utils
     # The app's own window on a virtual X server under a window manager: closing it as a user
     # does (xdotool sends the keys), and a display server that goes away.
-    xvfb xauth openbox xdotool
+    xvfb xauth openbox xdotool x11-utils
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the
