@@ -40,6 +40,9 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     m_input->setMinimumLines(kMinimumLines);
     // The frame says where to type, at rest and in focus.
     m_input->setUnderlined(false);
+    // Measured only once the dialog knows its room (resizeEvent): a long text is never laid
+    // out in full.
+    m_input->setMaximumGrowth(0);
     m_input->setText(notes);
     m_input->installEventFilter(this);
 

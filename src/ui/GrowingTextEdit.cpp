@@ -2,15 +2,20 @@
 
 #include "ui/InteractionLook.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ui {
@@ -19,6 +24,10 @@ namespace {
 constexpr int kUnderline = 1;
 constexpr int kFocusedUnderline = 2;
 constexpr int kSparePixel = 1;
+// Texts up to this many characters are measured whole at once; longer ones a slice at a time.
+constexpr int kMeasuredAtOnce = 100000;
+constexpr int kSliceMs = 8;
+constexpr int kFirstSliceDelayMs = 50;
 } // namespace
 
 GrowingTextEdit::GrowingTextEdit(QWidget *parent)
@@ -28,6 +37,16 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Fitting its scroll range, a plain editor lays out as many lines from the end as its
+    // viewport is tall: here, every line of the text, at each resize. Centring on scroll skips
+    // that count; the range is then held at nothing, as a view that grows never scrolls itself.
+    setCenterOnScroll(true);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0 && m_maximumGrowth == QWIDGETSIZE_MAX)
+            verticalScrollBar()->setRange(0, 0);
+    });
+    m_measuring.setSingleShot(true);
+    connect(&m_measuring, &QTimer::timeout, this, &GrowingTextEdit::measureSlice);
     setTabChangesFocus(true);
     trackInteraction(this);
     // QPlainTextEdit counts its last line as shown only with a pixel to spare below it, and
@@ -43,7 +62,7 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        m_cachedHeight = -1;
+        invalidateHeight();
         updateScrolling();
         updateGeometry();
     });
@@ -184,33 +203,100 @@ void GrowingTextEdit::setMaximumGrowth(int height)
     if (height == m_maximumGrowth)
         return;
     m_maximumGrowth = height;
-    m_cachedHeight = -1;
+    // Capped, the text scrolls inside the input up to its last line and no further.
+    setCenterOnScroll(height == QWIDGETSIZE_MAX);
+    invalidateHeight();
     updateGeometry();
 }
 
 void GrowingTextEdit::setMinimumLines(int lines)
 {
     m_minimumLines = std::max(1, lines);
-    m_cachedHeight = -1;
+    invalidateHeight();
     updateGeometry();
 }
 
 void GrowingTextEdit::setUnderlined(bool underlined)
 {
     m_underlined = underlined;
-    m_cachedHeight = -1;
+    invalidateHeight();
     updateGeometry();
     viewport()->update();
+}
+
+void GrowingTextEdit::invalidateHeight()
+{
+    m_cachedHeight = -1;
+    m_measuredBlocks = 0;
+    m_measuredHeight = 0;
+    m_blockTops.clear();
+    m_estimatedRest = -1;
+    m_measuring.stop();
+}
+
+qreal GrowingTextEdit::estimatedHeight(const QTextBlock &block) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal width = std::max<qreal>(1, viewport()->width() - 2 * document()->documentMargin());
+    const qreal lines =
+        std::max<qreal>(1, std::ceil(block.length() * metrics.averageCharWidth() / width));
+    return lines * metrics.lineSpacing();
 }
 
 qreal GrowingTextEdit::textHeight(qreal limit) const
 {
     // Laying a block out is what costs; a text of tens of thousands of lines that scrolls inside
     // the input is laid out only where it is shown, as a plain editor does.
+    if (measuresInSlices())
+        return measuredSoFar();
     qreal h = 0;
     for (QTextBlock b = document()->begin(); b.isValid() && h <= limit; b = b.next())
         h += blockBoundingRect(b).height();
     return h;
+}
+
+qreal GrowingTextEdit::measuredSoFar() const
+{
+    // A long text that grows in full is measured a slice per turn of the event loop, so the
+    // window shows it at once and stays live; what is not measured yet counts at an estimate.
+    // Blocks are measured in order, so the painted part above any line is always measured:
+    // painting lays out what it shows.
+    if (m_estimatedRest < 0) {
+        m_estimatedRest = 0;
+        QTextBlock b = document()->findBlockByNumber(m_measuredBlocks);
+        for (; b.isValid(); b = b.next())
+            m_estimatedRest += estimatedHeight(b);
+    }
+    // What painting has laid out meanwhile costs nothing to take in.
+    QTextBlock b = document()->findBlockByNumber(m_measuredBlocks);
+    for (; b.isValid() && b.layout()->lineCount() > 0; b = b.next())
+        takeMeasured(b);
+    // The window shows the new layout first; measuring goes on after.
+    if (b.isValid() && !m_measuring.isActive())
+        m_measuring.start(kFirstSliceDelayMs);
+    return m_measuredHeight + std::max<qreal>(0, m_estimatedRest);
+}
+
+void GrowingTextEdit::takeMeasured(const QTextBlock &block) const
+{
+    if (m_estimatedRest >= 0)
+        m_estimatedRest -= estimatedHeight(block);
+    m_blockTops.push_back(m_measuredHeight);
+    m_measuredHeight += blockBoundingRect(block).height();
+    ++m_measuredBlocks;
+}
+
+void GrowingTextEdit::measureSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    QTextBlock b = document()->findBlockByNumber(m_measuredBlocks);
+    for (; b.isValid() && slice.elapsed() < kSliceMs; b = b.next())
+        takeMeasured(b);
+    m_cachedHeight = -1;
+    updateGeometry();
+    if (b.isValid())
+        m_measuring.start(0);
 }
 
 int GrowingTextEdit::contentHeight() const
@@ -279,7 +365,7 @@ void GrowingTextEdit::resizeEvent(QResizeEvent *event)
     QPlainTextEdit::resizeEvent(event);
     // A new width re-wraps the lines, and so changes the height the text needs.
     if (event->size().width() != event->oldSize().width())
-        m_cachedHeight = -1;
+        invalidateHeight();
     updateScrolling();
     updateGeometry();
 }
@@ -288,14 +374,56 @@ void GrowingTextEdit::changeEvent(QEvent *event)
 {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_cachedHeight = -1;
+        invalidateHeight();
         updateGeometry();
+    }
+}
+
+bool GrowingTextEdit::measuresInSlices() const
+{
+    return m_maximumGrowth == QWIDGETSIZE_MAX && document()->characterCount() > kMeasuredAtOnce;
+}
+
+void GrowingTextEdit::paintLongText(QPainter &painter, const QRect &exposed)
+{
+    // A plain editor walks every block down to its viewport's bottom edge at each paint, and
+    // this viewport is as tall as the whole text: only the blocks in the exposed part are
+    // drawn here, found among the measured ones.
+    const QPointF origin = contentOffset();
+    while (m_measuredBlocks < document()->blockCount() &&
+           origin.y() + m_measuredHeight <= exposed.bottom())
+        takeMeasured(document()->findBlockByNumber(m_measuredBlocks));
+    const auto first =
+        std::upper_bound(m_blockTops.cbegin(), m_blockTops.cend(), exposed.top() - origin.y());
+    int number = std::max(0, static_cast<int>(first - m_blockTops.cbegin()) - 1);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    for (QTextBlock b = document()->findBlockByNumber(number);
+         b.isValid() && number < m_measuredBlocks; b = b.next(), ++number) {
+        const QPointF at(origin.x(), origin.y() + m_blockTops[static_cast<size_t>(number)]);
+        if (at.y() > exposed.bottom())
+            break;
+        // The selection, as the plain editor draws it.
+        QList<QTextLayout::FormatRange> selections;
+        const int start = b.position();
+        for (const QAbstractTextDocumentLayout::Selection &range : context.selections) {
+            const int from = range.cursor.selectionStart() - start;
+            const int to = range.cursor.selectionEnd() - start;
+            if (from < b.length() && to > 0 && to > from)
+                selections.append({std::max(0, from), to - std::max(0, from), range.format});
+        }
+        b.layout()->draw(&painter, at, selections, exposed);
     }
 }
 
 void GrowingTextEdit::paintEvent(QPaintEvent *event)
 {
-    QPlainTextEdit::paintEvent(event);
+    if (measuresInSlices()) {
+        QPainter text(viewport());
+        paintLongText(text, event->rect());
+    } else {
+        QPlainTextEdit::paintEvent(event);
+    }
     QPainter p(viewport());
     if (hasKeyboardFocus(this))
         FocusRing::paint(p, QRectF(viewport()->rect()).adjusted(0, 0, 0, -kSparePixel));

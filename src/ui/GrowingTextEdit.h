@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTimer>
+
+#include <vector>
 
 class QScrollArea;
+class QPainter;
+class QTextBlock;
 
 namespace ui {
 
@@ -46,6 +51,13 @@ private:
     int contentHeight() const;
     // The text's height, up to `limit`: a long text is measured only as far as it can show.
     qreal textHeight(qreal limit) const;
+    void invalidateHeight();
+    qreal estimatedHeight(const QTextBlock &block) const;
+    qreal measuredSoFar() const;
+    void takeMeasured(const QTextBlock &block) const;
+    void measureSlice();
+    bool measuresInSlices() const;
+    void paintLongText(QPainter &painter, const QRect &exposed);
     void updateScrolling();
     QScrollArea *enclosingScrollArea() const;
     // The area around it scrolls instead of the input, so it has to follow the text cursor.
@@ -57,6 +69,12 @@ private:
     bool m_underlined = true;
     // The height last measured; every layout pass asks several times, the text changes less.
     mutable int m_cachedHeight = -1;
+    // A long text, measured in slices: the first blocks at their height, the rest estimated.
+    mutable int m_measuredBlocks = 0;
+    mutable qreal m_measuredHeight = 0;
+    mutable std::vector<qreal> m_blockTops; // of each measured block, from the text's top
+    mutable qreal m_estimatedRest = -1;     // not estimated yet
+    mutable QTimer m_measuring;
 };
 
 } // namespace ui
