@@ -59,8 +59,8 @@ constexpr double kLongKeyMs = 16;
 constexpr double kLongReportMs = 500;
 constexpr double kLongReportResizeMs = 100;
 constexpr double kLongMemoryRatio = 3;
-constexpr qsizetype kLongNoteBytes = 5 * 1024 * 1024;
-constexpr qsizetype kReportNoteBytes = 1024 * 1024;
+constexpr qsizetype kLongNoteBytes = qsizetype{5} * 1024 * 1024;
+constexpr qsizetype kReportNoteBytes = qsizetype{1024} * 1024;
 constexpr int kLongReps = 5; // each rep of these takes up to seconds
 const QSize kDesktop(1280, 720);
 const QSize kLarge(3840, 2160);

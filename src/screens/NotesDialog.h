@@ -50,7 +50,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void answer(LeaveAnswer answer);
+    void answer(LeaveAnswer choice);
     void showFocus(bool focused);
 
     // Widgets.
