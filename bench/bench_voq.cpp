@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -59,6 +60,7 @@ constexpr double kLongKeyMs = 16;
 constexpr double kLongReportMs = 500;
 constexpr double kLongReportResizeMs = 100;
 constexpr double kLongMemoryRatio = 3;
+constexpr double kLongSaveRatio = 3; // the store writes JSON, escaped, and syncs it to the disk
 constexpr qsizetype kLongNoteBytes = qsizetype{5} * 1024 * 1024;
 constexpr qsizetype kReportNoteBytes = qsizetype{1024} * 1024;
 constexpr int kLongReps = 5; // each rep of these takes up to seconds
@@ -427,6 +429,25 @@ double timeKeyAtEnd(QPlainTextEdit *edit)
     return msSince(timer);
 }
 
+// "Save" pressed, until the dialog has gone and the store has rewritten its file; the bare
+// editor's text written by a QSaveFile is the reference.
+double timeSave(MyApp &window, QPlainTextEdit *edit, bool bare)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (bare) {
+        QTemporaryDir dir;
+        QSaveFile file(dir.filePath(QStringLiteral("notes.txt")));
+        const QByteArray bytes = edit->toPlainText().toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qFatal("the reference write failed");
+    } else {
+        window.navigator()->top()->findChild<QAbstractButton *>(QStringLiteral("save"))->click();
+    }
+    settle();
+    return msSince(timer);
+}
+
 double memoryKb()
 {
     malloc_trim(0);
@@ -438,11 +459,36 @@ void benchLongNotes(Table &table, MyApp &window, int reps)
     const QString open = QStringLiteral("Open the notes dialog on a 5 MB note to its first frame");
     const QString key = QStringLiteral("A key typed at the end of a 5 MB note, to its repaint");
     const QString memory = QStringLiteral("Memory for a 5 MB note in the notes dialog");
-    if (!table.wanted(open) && !table.wanted(key) && !table.wanted(memory))
+    const QString paste = QStringLiteral("Paste a 5 MB note into the empty notes dialog");
+    const QString save = QStringLiteral(
+        "Save a 5 MB note from the dialog until the file holds it (against a bare QSaveFile)");
+    if (!table.wanted(open) && !table.wanted(key) && !table.wanted(memory) &&
+        !table.wanted(paste) && !table.wanted(save))
         return;
     const QString note = longNote(kLongNoteBytes);
+    std::vector<double> pastes, barePastes;
+    QApplication::clipboard()->setText(note);
+    for (int rep = 0; rep < std::min(reps, kLongReps); ++rep) {
+        for (bool bare : {rep % 2 == 0, rep % 2 != 0}) {
+            window.home()->goToStepScreen(4);
+            settle();
+            QPlainTextEdit *edit = openLongNotes(window, bare, QString());
+            edit->setFocus();
+            settle();
+            QElapsedTimer timer;
+            timer.start();
+            edit->paste();
+            settle();
+            (bare ? barePastes : pastes).push_back(msSince(timer));
+            closeAll(window);
+        }
+    }
+    QApplication::clipboard()->clear();
+    table.row(paste, median(pastes), median(barePastes), QStringLiteral("ms"), kLongOpenRatio,
+              true);
+
     await(DataManager::saveNotes(4, note));
-    std::vector<double> opens, bareOpens, keys, bareKeys, memories, bareMemories;
+    std::vector<double> opens, bareOpens, keys, bareKeys, memories, bareMemories, saves, bareSaves;
     for (int rep = 0; rep < std::min(reps, kLongReps); ++rep) {
         // The order alternates, so neither always runs on a warmer machine.
         for (bool bare : {rep % 2 == 0, rep % 2 != 0}) {
@@ -457,6 +503,7 @@ void benchLongNotes(Table &table, MyApp &window, int reps)
                 qFatal("no editor opened");
             (bare ? bareMemories : memories).push_back(memoryKb() - before);
             (bare ? bareKeys : keys).push_back(timeKeyAtEnd(edit));
+            (bare ? bareSaves : saves).push_back(timeSave(window, edit, bare));
             closeAll(window);
         }
     }
@@ -464,6 +511,7 @@ void benchLongNotes(Table &table, MyApp &window, int reps)
     table.row(open + u" (absolute)", median(opens), median(bareOpens), QStringLiteral("ms"),
               kLongOpenMs, false);
     table.row(key, median(keys), median(bareKeys), QStringLiteral("ms"), kLongKeyMs, false);
+    table.row(save, median(saves), median(bareSaves), QStringLiteral("ms"), kLongSaveRatio, true);
     table.row(memory, median(memories) / 1024, median(bareMemories) / 1024, QStringLiteral("MB"),
               kLongMemoryRatio, true);
     await(DataManager::saveNotes(4, QString()));

@@ -243,6 +243,8 @@ private Q_SLOTS:
         QVERIFY(display.kill());
         QVERIFY(run.go());
         QVERIFY(run.finishes());
+        // Qt's own exit() on a broken connection, with nothing crashing on the way out.
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
         QVERIFY2(storeFile(home).contains(savedNotes()), storeFile(home).constData());
     }
 
