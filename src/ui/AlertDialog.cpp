@@ -137,6 +137,8 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     holder->setContentsMargins(kPadding, 0, kPadding, kPadding);
     if (content)
         holder->addWidget(content);
+    else
+        m_scroll->hide(); // nothing to show, and no room taken from the title
     m_contentHolder->installEventFilter(this);
     m_scroll->setObjectName(QStringLiteral("alertContent"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -190,6 +192,7 @@ QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style)
 void AlertDialog::setContent(QWidget *content)
 {
     m_contentHolder->layout()->addWidget(content);
+    m_scroll->show();
     placeBox();
 }
 
@@ -223,7 +226,8 @@ void AlertDialog::placeBox()
     // The content spans the box; the title keeps its side padding.
     const int contentWidth = w;
     const int chrome = chromeHeight(w);
-    const int content = m_contentHolder->heightForWidth(contentWidth) > 0
+    const int content = m_scroll->isHidden() ? 0
+                        : m_contentHolder->heightForWidth(contentWidth) > 0
                             ? m_contentHolder->heightForWidth(contentWidth)
                             : m_contentHolder->sizeHint().height();
     const int h = std::min(chrome + content, std::max(0, height() - 2 * kMinMargin));

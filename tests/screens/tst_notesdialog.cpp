@@ -396,6 +396,10 @@ private Q_SLOTS:
         auto *prompt = app.topAs<ui::AlertDialog>();
         QVERIFY(prompt && prompt != dialog);
         QCOMPARE(prompt->titleLabel()->text(), QStringLiteral("Save your notes on Ideate?"));
+        // The question is whole, however many lines it takes, and inside its box.
+        QLabel *question = prompt->titleLabel();
+        QVERIFY(question->height() >= question->heightForWidth(question->width()));
+        QVERIFY(prompt->box()->rect().contains(geometryIn(question, prompt->box())));
         QStringList labels;
         for (QAbstractButton *b : prompt->actions())
             labels << b->text();
