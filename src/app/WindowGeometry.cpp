@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace app {
@@ -48,12 +49,27 @@ void WindowGeometry::restore(QWidget &window)
         window.resize(kFirstSize.boundedTo(window.screen()->availableSize() * kFirstShare));
         return;
     }
+    if (window.isMaximized() || window.isFullScreen())
+        return;
     // Qt moves a window that would open off-screen only partly back; a screen taken away since
     // (a monitor unplugged, a laptop off its dock) can still leave it out of reach.
-    if (!reachable(window.frameGeometry())) {
-        QScreen *screen = QGuiApplication::primaryScreen();
-        centreOn(window, screen, window.size());
+    const QRect frame = window.frameGeometry();
+    if (!reachable(frame)) {
+        centreOn(window, QGuiApplication::primaryScreen(), window.size());
+        return;
     }
+    // Within reach but partly off its screen: all of it comes onto the screen it is on.
+    const QScreen *screen = QGuiApplication::screenAt(frame.topLeft() + QPoint(kReachable, 0));
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (room.isEmpty() || room.contains(frame))
+        return;
+    const QSize size = window.size().boundedTo(room.size());
+    window.resize(size);
+    const QRect fitted = window.frameGeometry();
+    window.move(std::clamp(fitted.left(), room.left(),
+                           std::max(room.left(), room.right() - fitted.width() + 1)),
+                std::clamp(fitted.top(), room.top(),
+                           std::max(room.top(), room.bottom() - fitted.height() + 1)));
 }
 
 void WindowGeometry::save(const QWidget &window)

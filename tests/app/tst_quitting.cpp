@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,19 +45,38 @@ public:
                                QStringLiteral("-screen"), QStringLiteral("0"),
                                QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
                                QStringLiteral("tcp")});
+        // What the server says goes to the test's log; the manager's only when it fails.
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start();
         QByteArray number;
         while (!number.endsWith('\n') && m_server.waitForReadyRead(kProcessTimeoutMs))
             number += m_server.readAllStandardOutput();
         number = number.trimmed();
-        if (number.isEmpty())
+        if (number.isEmpty()) {
+            qWarning("Xvfb named no display");
             return;
+        }
         m_display = u':' + QString::fromLatin1(number);
         m_manager.setProcessEnvironment(environment());
-        m_manager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {});
-        m_manager.waitForStarted();
-        // A window mapped before the manager runs is not the window of a user's desktop.
-        if (!QTest::qWaitFor([this] { return managerRuns(); }, kProcessTimeoutMs))
+        // A window mapped before the manager runs is not the window of a user's desktop. The
+        // manager now and then ends at once on a server that has just taken a display number
+        // freed a moment before; it is started again then.
+        constexpr int kManagerStarts = 3;
+        for (int start = 0; start < kManagerStarts && !managerRuns(); ++start) {
+            m_manager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {});
+            m_manager.waitForStarted();
+            if (QTest::qWaitFor(
+                    [this] { return managerRuns() || m_manager.state() == QProcess::NotRunning; },
+                    kProcessTimeoutMs) &&
+                managerRuns())
+                return;
+            qWarning("openbox did not come up on %s (%s): %s", qPrintable(m_display),
+                     m_manager.state() == QProcess::Running ? "running" : "ended",
+                     m_manager.readAllStandardError().constData());
+            m_manager.kill();
+            m_manager.waitForFinished(kProcessTimeoutMs);
+        }
+        if (!managerRuns())
             m_display.clear();
     }
     ~VirtualDisplay()
@@ -288,35 +309,77 @@ private Q_SLOTS:
     void geometry_roundTripsThroughTwoRuns_data()
     {
         QTest::addColumn<QString>("placed");
-        QTest::addColumn<QString>("opened");
-        QTest::newRow("moved and resized")
-            << QStringLiteral("60,40,700,500") << QStringLiteral("60,40,700,500 normal");
-        QTest::newRow("maximized") << QStringLiteral("maximized") << QStringLiteral("maximized");
+        QTest::addColumn<bool>("windowManager");
+        for (const bool manager : {false, true}) {
+            const char *where = manager ? "under openbox" : "offscreen";
+            QTest::addRow("moved and resized, %s", where)
+                << QStringLiteral("60,40,700,500") << manager;
+            QTest::addRow("maximized, %s", where) << QStringLiteral("maximized") << manager;
+        }
     }
     void geometry_roundTripsThroughTwoRuns()
     {
         QFETCH(QString, placed);
-        QFETCH(QString, opened);
+        QFETCH(bool, windowManager);
+        std::unique_ptr<VirtualDisplay> display;
+        if (windowManager) {
+            for (const char *tool : {"Xvfb", "openbox", "xprop"}) {
+                if (!haveProgram(QString::fromLatin1(tool)))
+                    QSKIP("needs Xvfb, openbox and xprop (scripts/install-deps.sh installs them)");
+            }
+            display = std::make_unique<VirtualDisplay>();
+            QVERIFY(display->isValid());
+        }
         QTemporaryDir home;
-        QProcessEnvironment environment = offscreen();
+        QProcessEnvironment environment = display ? display->environment() : offscreen();
         environment.insert(QStringLiteral("VOQ_DRIVER_GEOMETRY"), placed);
+        QString left;
         {
             Run first(home, QStringLiteral("place"), environment);
-            QVERIFY(first.waitForLine(QStringLiteral("placed")).startsWith(u"placed"));
+            left = first.waitForLine(QStringLiteral("placed"));
+            QVERIFY2(left.startsWith(u"placed "), qPrintable(left));
             QVERIFY(first.finishes());
         }
+        if (placed == u"maximized")
+            QVERIFY2(left.endsWith(u" maximized"), qPrintable(left));
+        else
+            QCOMPARE(left, u"placed " + placed + u" normal");
         // Kept among the app's own settings, not among the notes.
         QVERIFY(!storeFile(home).contains("geometry"));
         QVERIFY(QFile::exists(home.filePath(QStringLiteral("config/voq/settings.ini"))));
         Run second(home, QStringLiteral("report-place"), environment);
         const QString line = second.waitForLine(QStringLiteral("opened"));
-        QVERIFY2(line.endsWith(opened), qPrintable(line));
+        // Maximised, it covers whatever the screen gives it now; otherwise the very place.
+        if (placed == u"maximized")
+            QVERIFY2(line.endsWith(u" maximized"), qPrintable(line));
+        else
+            QCOMPARE(line.section(u' ', 1), left.section(u' ', 1));
         QVERIFY(second.finishes());
     }
 
     // A place saved on a screen that is not there any more: the window comes back onto one.
+    void geometry_offScreen_comesBackOntoTheScreen_data()
+    {
+        QTest::addColumn<bool>("windowManager");
+        QTest::addColumn<QRect>("screen");
+        // The same platform as this test's own: its screen.
+        QTest::newRow("offscreen")
+            << false << QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("under openbox") << true << QRect(0, 0, 1600, 1200);
+    }
     void geometry_offScreen_comesBackOntoTheScreen()
     {
+        QFETCH(bool, windowManager);
+        QFETCH(QRect, screen);
+        std::unique_ptr<VirtualDisplay> display;
+        if (windowManager) {
+            for (const char *tool : {"Xvfb", "openbox", "xprop"}) {
+                if (!haveProgram(QString::fromLatin1(tool)))
+                    QSKIP("needs Xvfb, openbox and xprop (scripts/install-deps.sh installs them)");
+            }
+            display = std::make_unique<VirtualDisplay>();
+            QVERIFY(display->isValid());
+        }
         QTemporaryDir home;
         QWidget elsewhere;
         elsewhere.setGeometry(5000, 4000, 640, 480);
@@ -325,14 +388,13 @@ private Q_SLOTS:
                                QSettings::IniFormat);
             settings.setValue(QStringLiteral("window/geometry"), elsewhere.saveGeometry());
         }
-        Run run(home, QStringLiteral("report-place"), offscreen());
+        Run run(home, QStringLiteral("report-place"),
+                display ? display->environment() : offscreen());
         const QString line = run.waitForLine(QStringLiteral("opened"));
         const QStringList n = line.section(u' ', 1, 1).split(u',');
         QCOMPARE(n.size(), 4);
         const QRect window(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
-        // The offscreen platform's one screen.
-        const QRect screen(0, 0, 800, 600);
-        QVERIFY2(screen.contains(window.topLeft()), qPrintable(line));
+        QVERIFY2(screen.contains(window), qPrintable(line));
         QVERIFY(run.finishes());
     }
 };

@@ -129,6 +129,9 @@ void run(const QString &mode)
     }
     if (mode == u"edit-then-wait") {
         typeIdeateNotes(window);
+        // The window manager's keys go to the window it has made active.
+        window->activateWindow();
+        require(QTest::qWaitForWindowActive(window, kStepWaitMs), "the window is not active");
         report("typed");
         QWidget *prompt = waitForChild(window, "savePrompt");
         report("asked " + waitForChild<QLabel>(prompt, "alertTitle")->text().toUtf8());
