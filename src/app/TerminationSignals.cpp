@@ -61,7 +61,9 @@ void quitOnTerminationSignals(QObject *owner)
         }
         // Written before anything else can go wrong on the way out.
         platform::PreferenceStore::flushPendingWrites();
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() closes the windows first, and a window holding edits would
+        // ask about them and stay, where a signal leaves no one to answer.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;

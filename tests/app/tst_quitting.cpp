@@ -250,6 +250,18 @@ private Q_SLOTS:
         QVERIFY2(storeFile(home).contains(savedNotes()), storeFile(home).constData());
     }
 
+    // A signal ends the program even with edits in the dialog: there is no one to ask.
+    void signalWithEditsInTheDialog_endsTheProgram()
+    {
+        QTemporaryDir home;
+        Run run(home, QStringLiteral("edit-then-SIGTERM"), offscreen());
+        QCOMPARE(run.waitForLine(QStringLiteral("typed")), QStringLiteral("typed"));
+        QVERIFY(run.finishes());
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process().exitCode(), 0);
+        QVERIFY(!storeFile(home).contains(kNotes.toUtf8()));
+    }
+
     void displayGoneRightAfterSave_keepsTheSave()
     {
         for (const char *tool : {"Xvfb", "openbox", "xprop"}) {

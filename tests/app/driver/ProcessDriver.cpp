@@ -8,6 +8,7 @@
 //     and at once sends the process that signal, before the event loop turns again.
 // save-then-display: the same, then waits (the event loop held, as by a long paint) until the
 //     test has taken the display server away.
+// edit-then-SIGTERM: types the notes, does not save them, and sends the process SIGTERM.
 // edit-then-wait: types the notes and waits, so that the test closes the window as a user does;
 //     then reports the question asked and presses VOQ_DRIVER_ANSWER in it.
 // place: puts the window where VOQ_DRIVER_GEOMETRY says ("x,y,w,h" or "maximized"), then
@@ -125,6 +126,12 @@ void run(const QString &mode)
             ::kill(::getpid(), SIGHUP);
         else
             holdUntilGo();
+        return;
+    }
+    if (mode == u"edit-then-SIGTERM") {
+        typeIdeateNotes(window);
+        report("typed");
+        ::kill(::getpid(), SIGTERM);
         return;
     }
     if (mode == u"edit-then-wait") {
