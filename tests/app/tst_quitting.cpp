@@ -29,10 +29,29 @@ QString app()
     return QString::fromUtf8(VOQ_EXECUTABLE);
 }
 
-bool haveProgram(const QString &name)
+// The tools a display of the test's own needs, with xdotool where keys are pressed; what is
+// missing, or nothing.
+QString missingDisplayTools(bool keys = false)
 {
-    return !QStandardPaths::findExecutable(name).isEmpty();
+    QStringList missing;
+    QStringList tools{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xprop")};
+    if (keys)
+        tools << QStringLiteral("xdotool");
+    for (const QString &tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            missing << tool;
+    }
+    return missing.isEmpty()
+               ? QString()
+               : u"needs " + missing.join(u", ") + u" (scripts/install-deps.sh installs them)";
 }
+
+#define REQUIRE_DISPLAY_TOOLS(keys)                                                                \
+    do {                                                                                           \
+        const QString missing = missingDisplayTools(keys);                                         \
+        if (!missing.isEmpty())                                                                    \
+            QSKIP(qPrintable(missing));                                                            \
+    } while (false)
 
 // A virtual X server with openbox on it, gone with the object.
 class VirtualDisplay {
@@ -264,10 +283,7 @@ private Q_SLOTS:
 
     void displayGoneRightAfterSave_keepsTheSave()
     {
-        for (const char *tool : {"Xvfb", "openbox", "xprop"}) {
-            if (!haveProgram(QString::fromLatin1(tool)))
-                QSKIP("needs Xvfb, openbox and xprop (scripts/install-deps.sh installs them)");
-        }
+        REQUIRE_DISPLAY_TOOLS(false);
         QTemporaryDir home;
         VirtualDisplay display;
         QVERIFY(display.isValid());
@@ -294,11 +310,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, answer);
         QFETCH(bool, saved);
-        for (const char *tool : {"Xvfb", "openbox", "xdotool", "xprop"}) {
-            if (!haveProgram(QString::fromLatin1(tool)))
-                QSKIP("needs Xvfb, openbox, xdotool and xprop (scripts/install-deps.sh installs "
-                      "them)");
-        }
+        REQUIRE_DISPLAY_TOOLS(true);
         QTemporaryDir home;
         VirtualDisplay display;
         QVERIFY(display.isValid());
@@ -335,10 +347,7 @@ private Q_SLOTS:
         QFETCH(bool, windowManager);
         std::unique_ptr<VirtualDisplay> display;
         if (windowManager) {
-            for (const char *tool : {"Xvfb", "openbox", "xprop"}) {
-                if (!haveProgram(QString::fromLatin1(tool)))
-                    QSKIP("needs Xvfb, openbox and xprop (scripts/install-deps.sh installs them)");
-            }
+            REQUIRE_DISPLAY_TOOLS(false);
             display = std::make_unique<VirtualDisplay>();
             QVERIFY(display->isValid());
         }
@@ -385,10 +394,7 @@ private Q_SLOTS:
         QFETCH(QRect, screen);
         std::unique_ptr<VirtualDisplay> display;
         if (windowManager) {
-            for (const char *tool : {"Xvfb", "openbox", "xprop"}) {
-                if (!haveProgram(QString::fromLatin1(tool)))
-                    QSKIP("needs Xvfb, openbox and xprop (scripts/install-deps.sh installs them)");
-            }
+            REQUIRE_DISPLAY_TOOLS(false);
             display = std::make_unique<VirtualDisplay>();
             QVERIFY(display->isValid());
         }
