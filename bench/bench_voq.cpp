@@ -8,18 +8,23 @@
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "app/MyApp.h"
 #include "screens/MainScreen.h"
+#include "screens/NotesDialog.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
 #include "support/Idle.h"
 #include "tools/DataManager.h"
+#include "ui/GrowingTextEdit.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -48,6 +53,17 @@ constexpr double kStartupRatio = 1.15;
 constexpr double kMemoryRatio = 1.25;
 constexpr double kSaveRatio = 1.5;
 constexpr double kGrowthKb = 1024;
+// Long notes, against a bare QPlainTextEdit holding the same text.
+constexpr double kLongOpenRatio = 2;
+constexpr double kLongOpenMs = 1000;
+constexpr double kLongKeyMs = 16;
+constexpr double kLongReportMs = 500;
+constexpr double kLongReportResizeMs = 100;
+constexpr double kLongMemoryRatio = 3;
+constexpr double kLongSaveRatio = 3; // the store writes JSON, escaped, and syncs it to the disk
+constexpr qsizetype kLongNoteBytes = qsizetype{5} * 1024 * 1024;
+constexpr qsizetype kReportNoteBytes = qsizetype{1024} * 1024;
+constexpr int kLongReps = 5; // each rep of these takes up to seconds
 const QSize kDesktop(1280, 720);
 const QSize kLarge(3840, 2160);
 // A resize is measured into its size from one a little smaller, so every layout changes.
@@ -354,6 +370,216 @@ void benchCycles(Table &table, MyApp &window, int cycles)
     table.row(measure, last - first, first, QStringLiteral("kB"), kGrowthKb, false);
 }
 
+// About `bytes` of notes in lines of a sentence or two, as a long project's notes run.
+QString longNote(qsizetype bytes)
+{
+    QString note;
+    note.reserve(bytes);
+    const QString line =
+        QStringLiteral("Interview %1: the ward nurses asked why twice, then again, and wrote "
+                       "down each answer.\n");
+    for (int i = 0; note.size() < bytes; ++i)
+        note += line.arg(i);
+    note.truncate(bytes);
+    return note;
+}
+
+// The reference: the same text in a plain editor, on a page of its own, where the dialog's
+// input would be.
+class BareEditorPage final : public QWidget {
+public:
+    explicit BareEditorPage(const QString &text)
+        : m_edit(new QPlainTextEdit)
+    {
+        setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(320, 24, 320, 24);
+        m_edit->setObjectName(QStringLiteral("bareEditor"));
+        m_edit->setPlainText(text);
+        column->addWidget(m_edit);
+    }
+    QPlainTextEdit *edit() const { return m_edit; }
+
+private:
+    QPlainTextEdit *m_edit;
+};
+
+QPlainTextEdit *openLongNotes(MyApp &window, bool bare, const QString &note)
+{
+    if (bare) {
+        auto *page = new BareEditorPage(note);
+        window.navigator()->push(page);
+        settle();
+        return page->edit();
+    }
+    auto *step = static_cast<StepScreen *>(window.navigator()->top());
+    step->showNotesDialog(step);
+    settle();
+    return window.navigator()->top()->findChild<ui::GrowingTextEdit *>(
+        QStringLiteral("notesInput"));
+}
+
+// One key typed at the end of the text, until it is painted.
+double timeKeyAtEnd(QPlainTextEdit *edit)
+{
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    settle();
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(edit, &press);
+    QCoreApplication::sendEvent(edit, &release);
+    settle();
+    return msSince(timer);
+}
+
+// "Save" pressed, until the dialog has gone and the store has rewritten its file; the bare
+// editor's text written by a QSaveFile is the reference.
+double timeSave(MyApp &window, QPlainTextEdit *edit, bool bare)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (bare) {
+        QTemporaryDir dir;
+        QSaveFile file(dir.filePath(QStringLiteral("notes.txt")));
+        const QByteArray bytes = edit->toPlainText().toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qFatal("the reference write failed");
+    } else {
+        window.navigator()->top()->findChild<QAbstractButton *>(QStringLiteral("save"))->click();
+    }
+    settle();
+    return msSince(timer);
+}
+
+double memoryKb()
+{
+    malloc_trim(0);
+    return static_cast<double>(residentKb());
+}
+
+void benchLongNotes(Table &table, MyApp &window, int reps)
+{
+    const QString open = QStringLiteral("Open the notes dialog on a 5 MB note to its first frame");
+    const QString key = QStringLiteral("A key typed at the end of a 5 MB note, to its repaint");
+    const QString memory = QStringLiteral("Memory for a 5 MB note in the notes dialog");
+    const QString paste = QStringLiteral("Paste a 5 MB note into the empty notes dialog");
+    const QString save = QStringLiteral(
+        "Save a 5 MB note from the dialog until the file holds it (against a bare QSaveFile)");
+    if (!table.wanted(open) && !table.wanted(key) && !table.wanted(memory) &&
+        !table.wanted(paste) && !table.wanted(save))
+        return;
+    const QString note = longNote(kLongNoteBytes);
+    std::vector<double> pastes, barePastes;
+    QApplication::clipboard()->setText(note);
+    for (int rep = 0; rep < std::min(reps, kLongReps); ++rep) {
+        for (bool bare : {rep % 2 == 0, rep % 2 != 0}) {
+            window.home()->goToStepScreen(4);
+            settle();
+            QPlainTextEdit *edit = openLongNotes(window, bare, QString());
+            edit->setFocus();
+            settle();
+            QElapsedTimer timer;
+            timer.start();
+            edit->paste();
+            settle();
+            (bare ? barePastes : pastes).push_back(msSince(timer));
+            closeAll(window);
+        }
+    }
+    QApplication::clipboard()->clear();
+    table.row(paste, median(pastes), median(barePastes), QStringLiteral("ms"), kLongOpenRatio,
+              true);
+
+    await(DataManager::saveNotes(4, note));
+    std::vector<double> opens, bareOpens, keys, bareKeys, memories, bareMemories, saves, bareSaves;
+    for (int rep = 0; rep < std::min(reps, kLongReps); ++rep) {
+        // The order alternates, so neither always runs on a warmer machine.
+        for (bool bare : {rep % 2 == 0, rep % 2 != 0}) {
+            window.home()->goToStepScreen(4);
+            settle();
+            const double before = memoryKb();
+            QElapsedTimer timer;
+            timer.start();
+            QPlainTextEdit *edit = openLongNotes(window, bare, note);
+            (bare ? bareOpens : opens).push_back(msSince(timer));
+            if (!edit)
+                qFatal("no editor opened");
+            (bare ? bareMemories : memories).push_back(memoryKb() - before);
+            (bare ? bareKeys : keys).push_back(timeKeyAtEnd(edit));
+            (bare ? bareSaves : saves).push_back(timeSave(window, edit, bare));
+            closeAll(window);
+        }
+    }
+    table.row(open, median(opens), median(bareOpens), QStringLiteral("ms"), kLongOpenRatio, true);
+    table.row(open + u" (absolute)", median(opens), median(bareOpens), QStringLiteral("ms"),
+              kLongOpenMs, false);
+    table.row(key, median(keys), median(bareKeys), QStringLiteral("ms"), kLongKeyMs, false);
+    table.row(save, median(saves), median(bareSaves), QStringLiteral("ms"), kLongSaveRatio, true);
+    table.row(memory, median(memories) / 1024, median(bareMemories) / 1024, QStringLiteral("MB"),
+              kLongMemoryRatio, true);
+    await(DataManager::saveNotes(4, QString()));
+}
+
+// From `action` to the first paint of the report's first box holding its notes. The boxes go
+// on measuring their text a slice per turn afterwards; the window is live meanwhile.
+double timeToNotesPainted(const std::function<void()> &action)
+{
+    struct PaintWatch final : QObject {
+        bool painted = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Paint || !watched->isWidgetType())
+                return false;
+            auto *edit = qobject_cast<ui::GrowingTextEdit *>(
+                static_cast<QWidget *>(watched)->parentWidget());
+            if (edit && edit->objectName() == u"notes1" && !edit->document()->isEmpty())
+                painted = true;
+            return false;
+        }
+    } watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    while (!watch.painted && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const double ms = msSince(timer);
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    return ms;
+}
+
+void benchLongReport(Table &table, MyApp &window, int reps)
+{
+    const QString open = QStringLiteral("Open the report with six 1 MB notes to its first frame");
+    const QString resize = QStringLiteral("Resize the report with six 1 MB notes, 1280×720");
+    if (!table.wanted(open) && !table.wanted(resize))
+        return;
+    for (int step = 1; step <= 6; ++step)
+        await(DataManager::saveNotes(step, longNote(kReportNoteBytes)));
+    std::vector<double> opens, bareOpens, resizes, bareResizes;
+    for (int rep = 0; rep < std::min(reps, kLongReps); ++rep) {
+        window.resize(kDesktop);
+        settle();
+        opens.push_back(timeToNotesPainted([&window] { ReportScreen::start(window.home()); }));
+        settle();
+        window.resize(kDesktop - kResizeStep);
+        settle();
+        resizes.push_back(timeToNotesPainted([&window] { window.resize(kDesktop); }));
+        closeAll(window);
+        bareOpens.push_back(timeOpening(window, openBare));
+        bareResizes.push_back(timeResize(window, kDesktop));
+        closeAll(window);
+    }
+    table.row(open, median(opens), median(bareOpens), QStringLiteral("ms"), kLongReportMs, false);
+    table.row(resize, median(resizes), median(bareResizes), QStringLiteral("ms"),
+              kLongReportResizeMs, false);
+    for (int step = 1; step <= 6; ++step)
+        await(DataManager::saveNotes(step, QString()));
+}
+
 struct Launch {
     double ms = 0;
     double peakKb = 0;
@@ -465,6 +691,8 @@ int main(int argc, char *argv[])
         benchOpening(table, window, reps);
         benchResizing(table, window, reps);
         benchSaving(table, reps);
+        benchLongNotes(table, window, reps);
+        benchLongReport(table, window, reps);
     }
     return table.allMet() ? 0 : 2;
 }

@@ -14,10 +14,10 @@ packages=(
     desktop-file-utils appstream dpkg-dev lintian
     # The report's PDFs: read back as text by the tests, the first page drawn for the gallery.
     poppler-utils
-    # The single-instance test whose window another X client destroys: the X protocol's C binding
-    # for that client. The focus and the notices in a real window, with a window manager, on a
-    # virtual X server.
-    libxcb1-dev openbox xvfb xauth
+    # Real windows on a virtual X server under a window manager: the focus and the notices; closing
+    # the window as a user does (xdotool sends the keys) and a display server that goes away; the
+    # single-instance test's X client that destroys a window (the X protocol's C binding).
+    xvfb xauth openbox xdotool x11-utils libxcb1-dev
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the

@@ -36,3 +36,19 @@ add_dependencies(tst_singleinstance voq tst_instancehelper)
 if(TARGET tst_windowdestroyer)
     add_dependencies(tst_singleinstance tst_windowdestroyer)
 endif()
+
+# How a run ends, and what the next one finds: real processes of the app, driven from inside by a
+# generic plugin that Qt loads into the unchanged program.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    qt_add_library(voq_process_driver MODULE app/driver/ProcessDriver.cpp)
+    target_link_libraries(voq_process_driver PRIVATE Qt6::Widgets Qt6::Test voq_warnings)
+    set_target_properties(voq_process_driver PROPERTIES OUTPUT_NAME voqdriver
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/driverplugins/generic)
+    voq_add_test(tst_quitting FIXTURE voq_test_platform SOURCES app/tst_quitting.cpp
+        LIBS Qt6::Widgets)
+    target_compile_definitions(tst_quitting PRIVATE
+        VOQ_EXECUTABLE="$<TARGET_FILE:voq>"
+        VOQ_DRIVER_DIR="${CMAKE_CURRENT_BINARY_DIR}/driverplugins")
+    add_dependencies(tst_quitting voq voq_process_driver)
+    set_tests_properties(tst_quitting PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP   : ")
+endif()

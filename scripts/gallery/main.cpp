@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -250,6 +251,12 @@ int main(int argc, char *argv[])
             return 1;
         }
         snap(QStringLiteral("notes-dialog"));
+        // Closing the window with an edit in the dialog asks first.
+        if (auto *input = nav->top()->findChild<QPlainTextEdit *>(QStringLiteral("notesInput")))
+            input->appendPlainText(QStringLiteral("- a walk with the nurses"));
+        window.close();
+        settle();
+        snap(QStringLiteral("notes-save-question"));
         closeAll();
         // The notice a failed save shows, over the page the dialog was on.
         window.home()->goToStepScreen(4);

@@ -2,7 +2,9 @@
 
 #include "app/FirstPaint.h"
 #include "app/Theme.h"
+#include "platform/PreferenceStore.h"
 #include "screens/MainScreen.h"
+#include "screens/NotesDialog.h"
 #include "tools/DataManager.h"
 #include "ui/ImageView.h"
 #include "ui/Motion.h"
@@ -11,12 +13,16 @@
 #include "ui/SharedPaletteStyle.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QIcon>
 #include <QImageReader>
 #include <QLocale>
 #include <QPalette>
 #include <QPixmapCache>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -95,6 +101,12 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     connect(DataManager::events(), &DataEvents::saveFailed, this,
             [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::updateWindowTitle);
+    // Ctrl+Q everywhere, where not every desktop binds it: it closes the window as its close
+    // button does, with the same question.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MyApp::commitData);
     updateWindowTitle();
     // Reading the icon's eight sizes costs as much as laying out the whole home page, and the
     // desktop takes a window's icon at any time: it comes after the first frame.
@@ -130,4 +142,52 @@ void MyApp::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_navigator->setGeometry(rect());
+}
+
+void MyApp::closeEvent(QCloseEvent *event)
+{
+    using Answer = screens::NotesDialog::LeaveAnswer;
+    screens::NotesDialog *dialog =
+        m_leaveAnswered ? nullptr : screens::NotesDialog::editedIn(m_navigator);
+    if (!dialog) {
+        Q_EMIT closing();
+        event->accept();
+        return;
+    }
+    event->ignore();
+    dialog->askBeforeLeaving([this](Answer answer) {
+        if (answer == Answer::Cancel)
+            return;
+        m_leaveAnswered = true;
+        close();
+    });
+}
+
+void MyApp::commitData(QSessionManager &manager)
+{
+    using Answer = screens::NotesDialog::LeaveAnswer;
+    screens::NotesDialog *dialog =
+        m_leaveAnswered ? nullptr : screens::NotesDialog::editedIn(m_navigator);
+    // Without leave to ask, edits that were never saved stay unsaved, as a click outside the
+    // dialog leaves them; every save made is on the disk before the session ends.
+    if (dialog && manager.allowsInteraction()) {
+        Answer answer = Answer::Discard;
+        QEventLoop waiting;
+        connect(dialog, &QObject::destroyed, &waiting, &QEventLoop::quit);
+        bool answered = false;
+        dialog->askBeforeLeaving([&](Answer given) {
+            answer = given;
+            answered = true;
+            waiting.quit();
+        });
+        if (!answered)
+            waiting.exec();
+        manager.release();
+        if (answer == Answer::Cancel) {
+            manager.cancel();
+            return;
+        }
+        m_leaveAnswered = true;
+    }
+    platform::PreferenceStore::flushPendingWrites();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QApplication;
+class QSessionManager;
 class QIcon;
 namespace screens {
 class MainScreen;
@@ -46,10 +47,21 @@ public:
     ui::Navigator *navigator() const { return m_navigator; }
     screens::MainScreen *home() const;
 
+Q_SIGNALS:
+    // The window is going: nothing held it back, or the user answered the question about
+    // unsaved notes with Save or Discard.
+    void closing();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A notes dialog holding edits asks first; Cancel keeps the window open with the dialog as
+    // it was.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Logging out: the same question, while the session manager waits for the answer.
+    void commitData(QSessionManager &manager);
+
     // Names the page the user sees: the topmost full page, whatever overlay lies on it.
     void updateWindowTitle();
 
@@ -57,4 +69,5 @@ private:
     ui::Navigator *m_navigator;
     // State.
     std::optional<platform::OperatingSystem> m_system;
+    bool m_leaveAnswered = false; // Save or Discard: the window goes without asking again
 };

@@ -1,11 +1,12 @@
 #include "app/MyApp.h"
+#include "app/TerminationSignals.h"
+#include "app/WindowGeometry.h"
 #include "platform/NativeWindowWatch.h"
 #include "platform/SingleInstance.h"
 #include "tools/DeviceManager.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 
 using tools::DeviceManager;
 
@@ -57,6 +58,8 @@ int main(int argc, char *argv[])
     }
 
     MyApp::applyTheme(app);
+    // A save still on its way to the disk is written before a signal ends the program.
+    app::quitOnTerminationSignals(&app);
 
     MyApp window;
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &window,
@@ -66,10 +69,14 @@ int main(int argc, char *argv[])
     const platform::NativeWindowWatch windowWatch(
         [&window] { return quintptr(window.internalWinId()); }, [] { QCoreApplication::quit(); });
     if (DeviceManager::isDesktop()) {
-        // A comfortable landscape window that fits the screen it opens on.
-        const QSize wanted(1280, 800);
-        const QSize room = window.screen()->availableSize() * 0.9;
-        window.resize(wanted.boundedTo(room));
+        app::WindowGeometry::restore(window);
+        QObject::connect(&window, &MyApp::closing, &window,
+                         [&window] { app::WindowGeometry::save(window); });
+        // A signal quits with the window still up.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
+            if (window.isVisible())
+                app::WindowGeometry::save(window);
+        });
         window.show();
     } else {
         window.showFullScreen();

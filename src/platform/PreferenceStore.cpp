@@ -235,6 +235,16 @@ std::unique_ptr<PreferenceBackend> makeSystemBackend()
 }
 
 struct StoreState {
+    StoreState() = default;
+    // exit() from anywhere (Qt's own when the display connection breaks) skips the event loop's
+    // last turns but still ends the statics: a queued rewrite is done here.
+    ~StoreState()
+    {
+        if (store)
+            PreferenceStore::flushPendingWrites();
+    }
+    Q_DISABLE_COPY_MOVE(StoreState)
+
     std::unique_ptr<PreferenceStore> store;
     std::function<std::unique_ptr<PreferenceBackend>()> backendFactory;
 };
@@ -363,12 +373,16 @@ bool PreferenceStore::mergeAndSave()
     return true;
 }
 
+void PreferenceStore::flushPendingWrites()
+{
+    if (PreferenceStore *store = state().store.get())
+        store->rewrite();
+}
+
 void PreferenceStore::resetForTesting()
 {
-    StoreState &s = state();
-    if (s.store)
-        s.store->rewrite();
-    s.store.reset();
+    flushPendingWrites();
+    state().store.reset();
 }
 
 void PreferenceStore::setBackendFactoryForTesting(

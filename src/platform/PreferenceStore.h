@@ -89,6 +89,10 @@ public:
     // The copy holds the text from now on; the future says whether the file took it.
     QFuture<bool> writeText(const QString &key, const QString &value);
 
+    // Does the rewrite still queued, if any, now: the program is about to end (a signal, a
+    // display that went away, exit()) and will not reach the turn it was queued for.
+    static void flushPendingWrites();
+
     // Forgets the open store as a restart of the program would: a rewrite still pending is
     // done first, as it is when the program quits. Tests only.
     static void resetForTesting();

@@ -1,19 +1,18 @@
 #include "screens/StepScreen.h"
 
+#include "screens/NotesDialog.h"
+
 #include "tools/ContentsManager.h"
 #include "tools/DataManager.h"
 #include "tools/DeviceManager.h"
 #include "tools/ImageManager.h"
 #include "ui/Accent.h"
-#include "ui/AlertDialog.h"
 #include "ui/Card.h"
-#include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
 #include "ui/ImageView.h"
 #include "ui/Navigator.h"
 #include "ui/RaisedButton.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -188,30 +187,8 @@ void StepScreen::openNotesDialog(QWidget *context, const QString &notes)
     ui::Navigator *nav = ui::Navigator::of(context);
     if (!nav)
         return;
-    auto *input = new ui::GrowingTextEdit;
-    input->setObjectName(QStringLiteral("notesInput"));
-    input->setAccessibleName(QStringLiteral("Notes"));
-    input->setText(notes);
-    auto *dialog = new ui::AlertDialog(m_title.toString(), input);
-    dialog->setObjectName(QStringLiteral("notesDialog"));
-    QAbstractButton *save =
-        dialog->addAction(QStringLiteral("Save"), ui::AlertDialog::ActionStyle::Default);
-    save->setObjectName(QStringLiteral("save"));
-    QAbstractButton *cancel =
-        dialog->addAction(QStringLiteral("Cancel"), ui::AlertDialog::ActionStyle::Destructive);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    const int step = m_step;
-    connect(save, &QAbstractButton::clicked, dialog, [dialog, input, step] {
-        // Handed to the store without waiting for the file; the dialog closes at once.
-        DataManager::saveNotes(step, input->text());
-        if (ui::Navigator *n = ui::Navigator::of(dialog))
-            n->pop();
-    });
-    connect(cancel, &QAbstractButton::clicked, dialog, [dialog] {
-        if (ui::Navigator *n = ui::Navigator::of(dialog))
-            n->pop();
-    });
-    nav->push(dialog, ui::Navigator::LayerKind::Overlay);
+    nav->push(new NotesDialog(m_step, m_title.toString(), notes),
+              ui::Navigator::LayerKind::Overlay);
 }
 
 } // namespace screens

@@ -10,9 +10,7 @@ class QBoxLayout;
 class QSpacerItem;
 
 namespace ui {
-class AlertDialog;
 class Card;
-class GrowingTextEdit;
 class HtmlView;
 class ImageView;
 class RaisedButton;

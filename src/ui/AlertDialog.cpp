@@ -135,7 +135,10 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
 
     auto *holder = new QVBoxLayout(m_contentHolder);
     holder->setContentsMargins(kPadding, 0, kPadding, kPadding);
-    holder->addWidget(content);
+    if (content)
+        holder->addWidget(content);
+    else
+        m_scroll->hide(); // nothing to show, and no room taken from the title
     m_contentHolder->installEventFilter(this);
     m_scroll->setObjectName(QStringLiteral("alertContent"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -186,14 +189,45 @@ QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style)
     return button;
 }
 
+void AlertDialog::setContent(QWidget *content)
+{
+    m_contentHolder->layout()->addWidget(content);
+    m_scroll->show();
+    placeBox();
+}
+
+void AlertDialog::setMaximumBoxWidth(int width)
+{
+    m_maximumBoxWidth = width;
+    placeBox();
+}
+
+int AlertDialog::boxWidth() const
+{
+    return std::min(m_maximumBoxWidth, std::max(0, width() - 2 * kMinMargin));
+}
+
+int AlertDialog::chromeHeight(int boxWidth) const
+{
+    return kTopPadding + m_title->heightForWidth(boxWidth - 2 * kPadding) + kTitleGap +
+           kHairlineWidth + kActionHeight;
+}
+
+int AlertDialog::contentRoom() const
+{
+    const QMargins holder = m_contentHolder->layout()->contentsMargins();
+    return std::max(0, height() - 2 * kMinMargin - chromeHeight(boxWidth()) - holder.top() -
+                           holder.bottom());
+}
+
 void AlertDialog::placeBox()
 {
-    const int w = std::min(kWidth, std::max(0, width() - 2 * kMinMargin));
+    const int w = boxWidth();
     // The content spans the box; the title keeps its side padding.
     const int contentWidth = w;
-    const int chrome = kTopPadding + m_title->heightForWidth(w - 2 * kPadding) + kTitleGap +
-                       kHairlineWidth + kActionHeight;
-    const int content = m_contentHolder->heightForWidth(contentWidth) > 0
+    const int chrome = chromeHeight(w);
+    const int content = m_scroll->isHidden() ? 0
+                        : m_contentHolder->heightForWidth(contentWidth) > 0
                             ? m_contentHolder->heightForWidth(contentWidth)
                             : m_contentHolder->sizeHint().height();
     const int h = std::min(chrome + content, std::max(0, height() - 2 * kMinMargin));

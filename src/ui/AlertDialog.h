@@ -25,7 +25,15 @@ public:
     static constexpr int kWidth = 270;
     static constexpr int kMinMargin = 24; // between the alert and the window's edges
 
+    // `content` may be null: an alert that is its title and actions only.
     AlertDialog(const QString &title, QWidget *content, QWidget *parent = nullptr);
+
+    // Puts `content` below the title, for an alert made without it.
+    void setContent(QWidget *content);
+    // The box is as wide as the window leaves room for, up to `width` (kWidth until set).
+    void setMaximumBoxWidth(int width);
+    // The greatest height the content can have before the alert would leave the window.
+    int contentRoom() const;
 
     // The actions only report the press; the owner decides what happens and closes the alert.
     QAbstractButton *addAction(const QString &text, ActionStyle style);
@@ -41,6 +49,8 @@ protected:
 
 private:
     void placeBox();
+    int boxWidth() const;
+    int chromeHeight(int boxWidth) const;
 
     // Widgets.
     QWidget *m_box;
@@ -49,6 +59,8 @@ private:
     QWidget *m_contentHolder;
     QWidget *m_actionRow;
     QList<QAbstractButton *> m_actions;
+    // State.
+    int m_maximumBoxWidth = kWidth;
 };
 
 } // namespace ui

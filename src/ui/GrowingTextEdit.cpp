@@ -2,13 +2,21 @@
 
 #include "ui/InteractionLook.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -16,6 +24,10 @@ namespace {
 constexpr int kUnderline = 1;
 constexpr int kFocusedUnderline = 2;
 constexpr int kSparePixel = 1;
+// Texts up to this many characters are measured whole at once; longer ones a slice at a time.
+constexpr int kMeasuredAtOnce = 100000;
+constexpr int kSliceMs = 8;
+constexpr int kFirstSliceDelayMs = 50;
 } // namespace
 
 GrowingTextEdit::GrowingTextEdit(QWidget *parent)
@@ -25,6 +37,16 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Fitting its scroll range, a plain editor lays out as many lines from the end as its
+    // viewport is tall: here, every line of the text, at each resize. Centring on scroll skips
+    // that count; the range is then held at nothing, as a view that grows never scrolls itself.
+    setCenterOnScroll(true);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0 && m_maximumGrowth == QWIDGETSIZE_MAX)
+            verticalScrollBar()->setRange(0, 0);
+    });
+    m_measuring.setSingleShot(true);
+    connect(&m_measuring, &QTimer::timeout, this, &GrowingTextEdit::measureSlice);
     setTabChangesFocus(true);
     trackInteraction(this);
     // The focus ring goes around the text, in room of its own. QPlainTextEdit counts its last
@@ -40,7 +62,11 @@ GrowingTextEdit::GrowingTextEdit(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { updateGeometry(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        invalidateHeight();
+        updateScrolling();
+        updateGeometry();
+    });
     // Queued: the area has to take the new height first.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this,
             [this] { QTimer::singleShot(0, this, &GrowingTextEdit::revealCursor); });
@@ -96,6 +122,16 @@ QString GrowingTextEdit::text() const
 
 void GrowingTextEdit::setText(const QString &text)
 {
+    // Most texts hold line feeds only: they go in as they are, every paragraph with the
+    // default break.
+    const bool foreignBreaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+               c == QChar(0xFDD1);
+    });
+    if (!foreignBreaks) {
+        setPlainText(text);
+        return;
+    }
     QString lines;
     QList<int> breaks;
     lines.reserve(text.size());
@@ -163,15 +199,129 @@ void GrowingTextEdit::revealCursor()
     }
 }
 
+void GrowingTextEdit::setMaximumGrowth(int height)
+{
+    if (height == m_maximumGrowth)
+        return;
+    m_maximumGrowth = height;
+    // Capped, the text scrolls inside the input up to its last line and no further.
+    setCenterOnScroll(height == QWIDGETSIZE_MAX);
+    invalidateHeight();
+    updateGeometry();
+}
+
+void GrowingTextEdit::setMinimumLines(int lines)
+{
+    m_minimumLines = std::max(1, lines);
+    invalidateHeight();
+    updateGeometry();
+}
+
+void GrowingTextEdit::setUnderlined(bool underlined)
+{
+    m_underlined = underlined;
+    invalidateHeight();
+    updateGeometry();
+    viewport()->update();
+}
+
+void GrowingTextEdit::invalidateHeight()
+{
+    m_cachedHeight = -1;
+    m_measuredBlocks = 0;
+    m_measuredHeight = 0;
+    m_blockTops.clear();
+    m_estimatedRest = -1;
+    m_measuring.stop();
+}
+
+qreal GrowingTextEdit::estimatedHeight(const QTextBlock &block) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal width = std::max<qreal>(1, viewport()->width() - 2 * document()->documentMargin());
+    const qreal lines =
+        std::max<qreal>(1, std::ceil(block.length() * metrics.averageCharWidth() / width));
+    return lines * metrics.lineSpacing();
+}
+
+qreal GrowingTextEdit::textHeight(qreal limit) const
+{
+    // Laying a block out is what costs; a text of tens of thousands of lines that scrolls inside
+    // the input is laid out only where it is shown, as a plain editor does.
+    if (measuresInSlices())
+        return measuredSoFar();
+    qreal h = 0;
+    for (QTextBlock b = document()->begin(); b.isValid() && h <= limit; b = b.next())
+        h += blockBoundingRect(b).height();
+    return h;
+}
+
+qreal GrowingTextEdit::measuredSoFar() const
+{
+    // A long text that grows in full is measured a slice per turn of the event loop, so the
+    // window shows it at once and stays live; what is not measured yet counts at an estimate.
+    // Blocks are measured in order, so the painted part above any line is always measured:
+    // painting lays out what it shows.
+    if (m_estimatedRest < 0) {
+        m_estimatedRest = 0;
+        QTextBlock b = document()->findBlockByNumber(m_measuredBlocks);
+        for (; b.isValid(); b = b.next())
+            m_estimatedRest += estimatedHeight(b);
+    }
+    // What painting has laid out meanwhile costs nothing to take in.
+    QTextBlock b = document()->findBlockByNumber(m_measuredBlocks);
+    for (; b.isValid() && b.layout()->lineCount() > 0; b = b.next())
+        takeMeasured(b);
+    // The window shows the new layout first; measuring goes on after.
+    if (b.isValid() && !m_measuring.isActive())
+        m_measuring.start(kFirstSliceDelayMs);
+    return m_measuredHeight + std::max<qreal>(0, m_estimatedRest);
+}
+
+void GrowingTextEdit::takeMeasured(const QTextBlock &block) const
+{
+    if (m_estimatedRest >= 0)
+        m_estimatedRest -= estimatedHeight(block);
+    m_blockTops.push_back(m_measuredHeight);
+    m_measuredHeight += blockBoundingRect(block).height();
+    ++m_measuredBlocks;
+}
+
+void GrowingTextEdit::measureSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    QTextBlock b = document()->findBlockByNumber(m_measuredBlocks);
+    for (; b.isValid() && slice.elapsed() < kSliceMs; b = b.next())
+        takeMeasured(b);
+    m_cachedHeight = -1;
+    updateGeometry();
+    if (b.isValid())
+        m_measuring.start(0);
+}
+
 int GrowingTextEdit::contentHeight() const
 {
-    qreal h = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        h += blockBoundingRect(b).height();
+    if (m_cachedHeight >= 0)
+        return m_cachedHeight;
     const QMargins frame = contentsMargins() + viewportMargins() + QMargins(0, 0, 0, kSparePixel);
     // Room for the underline only where there is one: a read-only view shows none.
-    return qCeil(h + 2 * document()->documentMargin()) + frame.top() + frame.bottom() +
-           (isReadOnly() ? 0 : kFocusedUnderline);
+    const int chrome = qCeil(2 * document()->documentMargin()) + frame.top() + frame.bottom() +
+                       (isReadOnly() || !m_underlined ? 0 : kFocusedUnderline);
+    const qreal fewest = m_minimumLines * QFontMetricsF(font()).lineSpacing();
+    const qreal limit = m_maximumGrowth == QWIDGETSIZE_MAX
+                            ? std::numeric_limits<qreal>::max()
+                            : static_cast<qreal>(m_maximumGrowth - chrome);
+    const qreal text = std::max(textHeight(limit), fewest);
+    m_cachedHeight = std::min(qCeil(text) + chrome, m_maximumGrowth);
+    return m_cachedHeight;
+}
+
+void GrowingTextEdit::updateScrolling()
+{
+    // Only a text taller than the input's greatest height scrolls inside it.
+    const bool capped = m_maximumGrowth != QWIDGETSIZE_MAX && contentHeight() >= m_maximumGrowth;
+    setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 int GrowingTextEdit::heightForWidth(int) const
@@ -215,6 +365,9 @@ void GrowingTextEdit::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     // A new width re-wraps the lines, and so changes the height the text needs.
+    if (event->size().width() != event->oldSize().width())
+        invalidateHeight();
+    updateScrolling();
     updateGeometry();
 }
 
@@ -229,10 +382,61 @@ bool GrowingTextEdit::event(QEvent *event)
     return handled;
 }
 
+void GrowingTextEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        invalidateHeight();
+        updateGeometry();
+    }
+}
+
+bool GrowingTextEdit::measuresInSlices() const
+{
+    return m_maximumGrowth == QWIDGETSIZE_MAX && document()->characterCount() > kMeasuredAtOnce;
+}
+
+void GrowingTextEdit::paintLongText(QPainter &painter, const QRect &exposed)
+{
+    // A plain editor walks every block down to its viewport's bottom edge at each paint, and
+    // this viewport is as tall as the whole text: only the blocks in the exposed part are
+    // drawn here, found among the measured ones.
+    const QPointF origin = contentOffset();
+    while (m_measuredBlocks < document()->blockCount() &&
+           origin.y() + m_measuredHeight <= exposed.bottom())
+        takeMeasured(document()->findBlockByNumber(m_measuredBlocks));
+    const auto first =
+        std::upper_bound(m_blockTops.cbegin(), m_blockTops.cend(), exposed.top() - origin.y());
+    int number = std::max(0, static_cast<int>(first - m_blockTops.cbegin()) - 1);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    for (QTextBlock b = document()->findBlockByNumber(number);
+         b.isValid() && number < m_measuredBlocks; b = b.next(), ++number) {
+        const QPointF at(origin.x(), origin.y() + m_blockTops[static_cast<size_t>(number)]);
+        if (at.y() > exposed.bottom())
+            break;
+        // The selection, as the plain editor draws it.
+        QList<QTextLayout::FormatRange> selections;
+        const int start = b.position();
+        for (const QAbstractTextDocumentLayout::Selection &range : context.selections) {
+            const int from = range.cursor.selectionStart() - start;
+            const int to = range.cursor.selectionEnd() - start;
+            if (from < b.length() && to > 0 && to > from)
+                selections.append({std::max(0, from), to - std::max(0, from), range.format});
+        }
+        b.layout()->draw(&painter, at, selections, exposed);
+    }
+}
+
 void GrowingTextEdit::paintEvent(QPaintEvent *event)
 {
-    QPlainTextEdit::paintEvent(event);
-    if (isReadOnly())
+    if (measuresInSlices()) {
+        QPainter text(viewport());
+        paintLongText(text, event->rect());
+    } else {
+        QPlainTextEdit::paintEvent(event);
+    }
+    if (isReadOnly() || !m_underlined)
         return; // the underline only says "you can type here"
     const bool focused = hasFocus();
     const int h = focused ? kFocusedUnderline : kUnderline;

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QWindow>
 
 using screens::MainScreen;
@@ -279,9 +280,18 @@ private Q_SLOTS:
         ui::AlertDialog *dialog = openDialog(app, openStep(app, 5));
         QVERIFY(dialog);
         QVERIFY(dialog->box()->height() <= 720);
-        QVERIFY(dialog->contentArea()->verticalScrollBar()->maximum() > 0);
-        // The input itself shows every line: it is the area around it that scrolls.
-        QVERIFY(input(dialog)->height() >= input(dialog)->heightForWidth(input(dialog)->width()));
+        // The dialog fills the window's height and the text scrolls inside the input, which
+        // stays whole in the dialog.
+        QVERIFY(dialog->box()->height() >= 720 - 2 * ui::AlertDialog::kMinMargin - 1);
+        ui::GrowingTextEdit *edit = input(dialog);
+        QVERIFY(edit->verticalScrollBar()->isVisible());
+        QVERIFY(edit->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(dialog->contentArea()->verticalScrollBar()->maximum(), 0);
+        QVERIFY(dialog->box()->rect().contains(geometryIn(edit, dialog->box())));
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+        AppFixture::settle();
+        QCOMPARE(edit->cursorForPosition(QPoint(1, edit->viewport()->height() - 4)).block().text(),
+                 QStringLiteral("line 79"));
     }
 
     void typingPastTheWindow_keepsTheCursorInView()
@@ -299,10 +309,133 @@ private Q_SLOTS:
         QTest::keyClicks(edit, QStringLiteral("last"));
         AppFixture::settle();
         QScrollArea *area = dialog->contentArea();
-        QVERIFY(area->verticalScrollBar()->value() > 0);
+        QVERIFY(edit->verticalScrollBar()->value() > 0);
         const QRect cursor(edit->viewport()->mapTo(area->viewport(), edit->cursorRect().topLeft()),
                            edit->cursorRect().size());
         QVERIFY(area->viewport()->rect().contains(cursor));
+        QVERIFY(edit->viewport()->rect().contains(edit->cursorRect()));
+    }
+
+    // Wide enough to write in on a desktop, never wider than the window leaves room for; as
+    // tall as its text needs, up to the window's height.
+    void dialogSize_followsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280x720") << QSize(1280, 720) << false << 640;
+        QTest::newRow("3840x2160") << QSize(3840, 2160) << false << 640;
+        QTest::newRow("phone 360x640") << QSize(360, 640) << true << 360 - 2 * 24;
+        QTest::newRow("phone landscape 640x360") << QSize(640, 360) << true << 640 - 2 * 24;
+    }
+    void dialogSize_followsTheWindow()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, phone);
+        QFETCH(int, width);
+        TempDataHome home;
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        QVERIFY(finishes(DataManager::saveNotes(2, lines.join(u'\n'))));
+        AppFixture app(window, phone);
+        ui::AlertDialog *dialog = openDialog(app, openStep(app, 1));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->box()->width(), width);
+        QCOMPARE(dialog->box()->x(), (window.width() - width) / 2);
+        ui::GrowingTextEdit *empty = input(dialog);
+        // Even empty, the input is a box of several lines at the pages' text size.
+        QCOMPARE(empty->font().pixelSize(), 16);
+        const int fiveLines = 5 * QFontMetrics(empty->font()).lineSpacing();
+        QVERIFY2(empty->height() >= fiveLines,
+                 qPrintable(QStringLiteral("%1 < %2").arg(empty->height()).arg(fiveLines)));
+        QVERIFY(empty->height() < fiveLines + 3 * QFontMetrics(empty->font()).lineSpacing());
+        QVERIFY(dialog->box()->height() < window.height() / 2 || window.height() < 400);
+        AppFixture::click(action(dialog, "cancel"));
+
+        // Long notes: the dialog takes the window's height, less its margins, and no more.
+        dialog = openDialog(app, openStep(app, 2));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->box()->width(), width);
+        QCOMPARE(dialog->box()->height(), window.height() - 2 * ui::AlertDialog::kMinMargin);
+        QVERIFY(input(dialog)->verticalScrollBar()->maximum() > 0);
+    }
+
+    // Closing the window while the dialog holds edits asks first.
+    void closeWithEdits_asksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::newRow("Save") << QStringLiteral("promptSave") << true
+                              << QStringLiteral("kept\nnew");
+        QTest::newRow("Discard") << QStringLiteral("promptDiscard") << true
+                                 << QStringLiteral("kept");
+        QTest::newRow("Cancel") << QStringLiteral("promptCancel") << false
+                                << QStringLiteral("kept");
+        QTest::newRow("click outside") << QString() << false << QStringLiteral("kept");
+    }
+    void closeWithEdits_asksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(QString, storedAfter);
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(4, QStringLiteral("kept"))));
+        AppFixture app({1280, 720});
+        ui::AlertDialog *dialog = openDialog(app, openStep(app, 4));
+        QVERIFY(dialog);
+        ui::GrowingTextEdit *edit = input(dialog);
+        AppFixture::click(edit);
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, QStringLiteral("new"));
+
+        QVERIFY(!app.window().close());
+        AppFixture::settle();
+        auto *prompt = app.topAs<ui::AlertDialog>();
+        QVERIFY(prompt && prompt != dialog);
+        QCOMPARE(prompt->titleLabel()->text(), QStringLiteral("Save your notes on Ideate?"));
+        // The question is whole, however many lines it takes, and inside its box.
+        QLabel *question = prompt->titleLabel();
+        QVERIFY(question->height() >= question->heightForWidth(question->width()));
+        QVERIFY(prompt->box()->rect().contains(geometryIn(question, prompt->box())));
+        QStringList labels;
+        for (QAbstractButton *b : prompt->actions())
+            labels << b->text();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Save"), QStringLiteral("Discard"),
+                                      QStringLiteral("Cancel")}));
+        // A second close while it asks changes nothing.
+        QVERIFY(!app.window().close());
+        AppFixture::settle();
+        QCOMPARE(app.top(), prompt);
+
+        if (answer.isEmpty())
+            AppFixture::click(prompt, QPoint(5, 5));
+        else
+            AppFixture::click(prompt->findChild<QAbstractButton *>(answer));
+        QTRY_COMPARE(app.window().isVisible(), !closed);
+        QCOMPARE(stored(4), storedAfter);
+        if (!closed) {
+            // The dialog is as it was, edits and all.
+            QCOMPARE(app.top(), dialog);
+            QCOMPARE(edit->text(), QStringLiteral("kept\nnew"));
+        }
+    }
+
+    void closeWithoutEdits_asksNothing()
+    {
+        TempDataHome home;
+        AppFixture app({1280, 720});
+        ui::AlertDialog *dialog = openDialog(app, openStep(app, 4));
+        QVERIFY(dialog);
+        ui::GrowingTextEdit *edit = input(dialog);
+        AppFixture::click(edit);
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        // Ctrl+Q closes the window as its close button does.
+        QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!app.window().isVisible());
     }
 
     void pageClosedWhileLoading_opensNoDialog()

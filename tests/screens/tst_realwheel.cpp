@@ -25,10 +25,10 @@ using tools::DataManager;
 namespace {
 
 // Enough lines that neither the report nor the dialog can show them without scrolling.
-QString longNotes()
+QString longNotes(int count = 80)
 {
     QStringList lines;
-    for (int i = 1; i <= 80; ++i)
+    for (int i = 1; i <= count; ++i)
         lines.append(QStringLiteral("line %1").arg(i));
     return lines.join(u'\n');
 }
@@ -64,16 +64,24 @@ private Q_SLOTS:
             QSKIP(reason);
     }
 
+    void wheelOverReportNotes_scrollsThePage_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("80 lines") << 80;
+        // Long enough to be measured a slice at a time, and drawn by the box itself.
+        QTest::newRow("20000 lines") << 20000;
+    }
     void wheelOverReportNotes_scrollsThePage()
     {
+        QFETCH(int, lines);
         TempDataHome home;
-        QVERIFY(finishes(DataManager::saveNotes(3, longNotes())));
+        QVERIFY(finishes(DataManager::saveNotes(3, longNotes(lines))));
         AppFixture app({1280, 720});
         ReportScreen::start(app.home());
         auto *page = app.topAs<ReportScreen>();
         QVERIFY(page);
         auto *notes = page->findChild<ui::GrowingTextEdit *>(QStringLiteral("notes3"));
-        QVERIFY(AppFixture::waitFor([&] { return notes->text() == longNotes(); }));
+        QVERIFY(AppFixture::waitFor([&] { return notes->text() == longNotes(lines); }));
         const QScrollBar *bar =
             page->findChild<QScrollArea *>(QStringLiteral("reportScroll"))->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -83,7 +91,8 @@ private Q_SLOTS:
         QCOMPARE(notes->verticalScrollBar()->value(), 0);
     }
 
-    void wheelOverDialogInput_scrollsTheDialog()
+    // Long notes scroll inside the input, which fills the dialog at the window's height.
+    void wheelOverDialogInput_scrollsTheNotes()
     {
         TempDataHome home;
         QVERIFY(finishes(DataManager::saveNotes(4, longNotes())));
@@ -95,12 +104,12 @@ private Q_SLOTS:
         auto *dialog = app.topAs<ui::AlertDialog>();
         auto *input = dialog->findChild<ui::GrowingTextEdit *>(QStringLiteral("notesInput"));
         QVERIFY(input);
-        const QScrollBar *bar = dialog->contentArea()->verticalScrollBar();
+        const QScrollBar *bar = input->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
 
         FakeInput mouse;
         QVERIFY(wheelScrolls(mouse, input, bar));
-        QCOMPARE(input->verticalScrollBar()->value(), 0);
+        QCOMPARE(dialog->contentArea()->verticalScrollBar()->value(), 0);
     }
 };
 

@@ -7,6 +7,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -144,6 +146,53 @@ private Q_SLOTS:
         // A gap of at least a quarter of the text's size before the word.
         QVERIFY2(firstInk - (bullet.right() + 1) >= px / 4,
                  qPrintable(QString::number(firstInk - (bullet.right() + 1))));
+    }
+
+    // A long text that grows in full shows at once, is measured a slice at a time, and ends at
+    // the height a plain editor gives it; every part scrolled to is drawn.
+    void growingTextEdit_longText_measuredInSlices()
+    {
+        QStringList lines;
+        for (int i = 0; i < 6000; ++i)
+            lines << QStringLiteral("Line %1 of notes long enough to wrap now and then.").arg(i);
+        ui::GrowingTextEdit edit;
+        edit.setReadOnly(true);
+        edit.document()->setDocumentMargin(0);
+        edit.setText(lines.join(u'\n'));
+        edit.resize(400, 300);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        // Shown before the end of the text was laid out.
+        QCOMPARE(edit.document()->lastBlock().layout()->lineCount(), 0);
+
+        // The plain editor's own measure of the same text at the same width.
+        QPlainTextEdit plain;
+        plain.setFrameShape(QFrame::NoFrame);
+        plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        plain.setFont(edit.font());
+        plain.document()->setDocumentMargin(0);
+        plain.setPlainText(lines.join(u'\n'));
+        plain.resize(edit.viewport()->width(), 300);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        QCOMPARE(plain.viewport()->width(), edit.viewport()->width());
+        qreal exact = 0;
+        for (QTextBlock b = plain.document()->begin(); b.isValid(); b = b.next())
+            exact += plain.document()->documentLayout()->blockBoundingRect(b).height();
+        // Around the text, the room of the focus ring; the viewport reaches one pixel into it below.
+        const int chrome = edit.height() - edit.viewport()->height() + 1;
+        QTRY_COMPARE_WITH_TIMEOUT(edit.heightForWidth(400), qCeil(exact) + chrome, 30000);
+        // The view never scrolls itself: its parent's area scrolls it.
+        QCOMPARE(edit.verticalScrollBar()->maximum(), 0);
+
+        edit.resize(400, edit.heightForWidth(400));
+        const QRect last(0, edit.height() - 60, edit.width(), 60);
+        const QImage bottom = edit.viewport()->grab(last).toImage();
+        int ink = 0;
+        for (int y = 0; y < bottom.height(); ++y)
+            for (int x = 0; x < bottom.width(); ++x)
+                ink += qGray(bottom.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY(ink > 50);
     }
 
     void htmlView_loneLineBreakIsOneEmptyLine()

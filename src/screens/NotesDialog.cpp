@@ -1,0 +1,166 @@
+#include "screens/NotesDialog.h"
+
+#include "tools/DataManager.h"
+#include "ui/BorderBox.h"
+#include "ui/GrowingTextEdit.h"
+#include "ui/Navigator.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QPalette>
+
+using tools::DataManager;
+
+namespace screens {
+
+namespace {
+constexpr int kFrameWidth = 1;
+constexpr int kFocusedFrameWidth = 2;
+constexpr qreal kFrameRadius = 8;
+constexpr int kFramePadding = 4;
+const QColor kFrameColor(0, 0, 0, 60);
+} // namespace
+
+NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, QWidget *parent)
+    : ui::AlertDialog(title, nullptr, parent)
+    , m_input(new ui::GrowingTextEdit)
+    , m_frame(new ui::BorderBox(kFrameColor, kFocusedFrameWidth, kFrameRadius))
+    , m_step(step)
+    , m_title(title)
+    , m_initial(notes)
+{
+    setObjectName(QStringLiteral("notesDialog"));
+    setMaximumBoxWidth(kMaximumWidth);
+
+    m_input->setObjectName(QStringLiteral("notesInput"));
+    m_input->setAccessibleName(QStringLiteral("Notes"));
+    QFont f = m_input->font();
+    f.setPixelSize(kTextPixelSize);
+    m_input->setFont(f);
+    m_input->setMinimumLines(kMinimumLines);
+    // The frame says where to type, at rest and in focus.
+    m_input->setUnderlined(false);
+    // Measured only once the dialog knows its room (resizeEvent): a long text is never laid
+    // out in full.
+    m_input->setMaximumGrowth(0);
+    m_input->setText(notes);
+    m_input->installEventFilter(this);
+
+    // Room inside for the focused line, which is the wider one.
+    m_frame->setObjectName(QStringLiteral("notesFrame"));
+    m_frame->setContent(m_input, kFramePadding);
+    showFocus(false);
+    setContent(m_frame);
+
+    QAbstractButton *saveButton = addAction(QStringLiteral("Save"), ActionStyle::Default);
+    saveButton->setObjectName(QStringLiteral("save"));
+    QAbstractButton *cancel = addAction(QStringLiteral("Cancel"), ActionStyle::Destructive);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(saveButton, &QAbstractButton::clicked, this, &NotesDialog::save);
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        if (ui::Navigator *n = ui::Navigator::of(this))
+            n->pop();
+    });
+}
+
+bool NotesDialog::isEdited() const
+{
+    return m_input->text() != m_initial;
+}
+
+void NotesDialog::save()
+{
+    DataManager::saveNotes(m_step, m_input->text());
+    ui::Navigator *n = ui::Navigator::of(this);
+    if (n && n->top() == this)
+        n->pop();
+}
+
+void NotesDialog::askBeforeLeaving(const std::function<void(LeaveAnswer)> &answered)
+{
+    m_waiting.append(answered);
+    if (m_prompt)
+        return;
+    ui::Navigator *nav = ui::Navigator::of(this);
+    if (!nav) {
+        answer(LeaveAnswer::Discard);
+        return;
+    }
+    auto *prompt = new ui::AlertDialog(u"Save your notes on " + m_title + u'?', nullptr);
+    prompt->setObjectName(QStringLiteral("savePrompt"));
+    const struct {
+        const char *text;
+        const char *name;
+        ActionStyle style;
+        LeaveAnswer answer;
+    } actions[] = {
+        {"Save", "promptSave", ActionStyle::Default, LeaveAnswer::Save},
+        {"Discard", "promptDiscard", ActionStyle::Destructive, LeaveAnswer::Discard},
+        {"Cancel", "promptCancel", ActionStyle::Normal, LeaveAnswer::Cancel},
+    };
+    for (const auto &a : actions) {
+        QAbstractButton *button = prompt->addAction(QString::fromLatin1(a.text), a.style);
+        button->setObjectName(QString::fromLatin1(a.name));
+        connect(button, &QAbstractButton::clicked, this,
+                [this, choice = a.answer] { answer(choice); });
+    }
+    // Gone by a click outside it or the back action: nothing was chosen, so nothing goes.
+    connect(prompt, &QObject::destroyed, this, [this] { answer(LeaveAnswer::Cancel); });
+    m_prompt = prompt;
+    nav->push(prompt, ui::Navigator::LayerKind::Overlay);
+}
+
+void NotesDialog::answer(LeaveAnswer choice)
+{
+    const QList<std::function<void(LeaveAnswer)>> waiting = std::exchange(m_waiting, {});
+    if (waiting.isEmpty())
+        return;
+    if (ui::AlertDialog *prompt = m_prompt.data()) {
+        m_prompt.clear();
+        prompt->disconnect(this);
+        ui::Navigator *nav = ui::Navigator::of(prompt);
+        if (nav && nav->top() == prompt)
+            nav->pop();
+    }
+    if (choice == LeaveAnswer::Save)
+        save();
+    for (const auto &answered : waiting)
+        answered(choice);
+}
+
+NotesDialog *NotesDialog::editedIn(const ui::Navigator *navigator)
+{
+    for (int i = navigator->depth() - 1; i >= 0; --i) {
+        auto *dialog = qobject_cast<NotesDialog *>(navigator->layerAt(i));
+        if (dialog && dialog->isEdited())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void NotesDialog::resizeEvent(QResizeEvent *event)
+{
+    // The input scrolls its own text once the dialog fills the window's height; measuring a
+    // long text no further than that keeps typing in it as quick as in a plain editor.
+    const int frame = 2 * (kFocusedFrameWidth + kFramePadding);
+    m_input->setMaximumGrowth(std::max(0, contentRoom() - frame));
+    ui::AlertDialog::resizeEvent(event);
+}
+
+bool NotesDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_input &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showFocus(event->type() == QEvent::FocusIn);
+    return ui::AlertDialog::eventFilter(watched, event);
+}
+
+void NotesDialog::showFocus(bool focused)
+{
+    if (focused)
+        m_frame->setBorder(palette().color(QPalette::Highlight), kFocusedFrameWidth);
+    else
+        m_frame->setBorder(kFrameColor, kFrameWidth);
+}
+
+} // namespace screens

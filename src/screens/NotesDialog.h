@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/AlertDialog.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+namespace ui {
+class BorderBox;
+class GrowingTextEdit;
+class Navigator;
+} // namespace ui
+
+namespace screens {
+
+// The notes dialog of a step page: the step's notes in a multi-line input, "Save" and "Cancel".
+// It grows with the window up to a comfortable width for writing, and with its text up to the
+// window's height, beyond which the text scrolls inside the input.
+class NotesDialog : public ui::AlertDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMaximumWidth = 640;
+    // The size the notes are read at on the report page.
+    static constexpr int kTextPixelSize = 16;
+    // Even an empty input is a box of this many lines: a place to write, not a one-line field.
+    static constexpr int kMinimumLines = 5;
+
+    enum class LeaveAnswer { Save, Discard, Cancel };
+
+    NotesDialog(int step, const QString &title, const QString &notes, QWidget *parent = nullptr);
+
+    int step() const { return m_step; }
+    // Whether the input holds a text other than the one the dialog opened with.
+    bool isEdited() const;
+    // Hands the input's text to the store, without waiting for the file, and closes the dialog.
+    void save();
+
+    // Asks "Save your notes on <step>?" over the dialog, with Save (which saves and closes the
+    // dialog), Discard and Cancel. A click outside the question or the back action answers
+    // Cancel. Asked again while the question is up, the one question answers both.
+    void askBeforeLeaving(const std::function<void(LeaveAnswer)> &answered);
+
+    // The notes dialog on the stack of `navigator` whose text was edited; null when none is.
+    static NotesDialog *editedIn(const ui::Navigator *navigator);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void answer(LeaveAnswer choice);
+    void showFocus(bool focused);
+
+    // Widgets.
+    ui::GrowingTextEdit *m_input;
+    ui::BorderBox *m_frame;
+    QPointer<ui::AlertDialog> m_prompt;
+    // State.
+    const int m_step;
+    const QString m_title;
+    const QString m_initial;
+    QList<std::function<void(LeaveAnswer)>> m_waiting;
+};
+
+} // namespace screens
