@@ -50,6 +50,18 @@ Projects *Projects::instance()
     return &projects;
 }
 
+QString Projects::safeFileName(const QString &name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name)
+        safe += c.unicode() < u' ' || QStringView(u"<>:\"/\\|?*").contains(c) ? QChar(u'_') : c;
+    while (!safe.isEmpty() && (safe.endsWith(u'.') || safe.back().isSpace()))
+        safe.chop(1);
+    safe = safe.trimmed();
+    return safe.isEmpty() ? QStringLiteral("Project") : safe;
+}
+
 QString Projects::projectName() const
 {
     return m_open ? m_open->name() : QString();
