@@ -164,13 +164,18 @@ QList<RecentProject> Projects::recent() const
 void Projects::remember(const QString &path, const QString &name)
 {
     QList<RecentProject> list = recent();
+    const std::unique_ptr<QSettings> settings = AppSettings::open();
+    settings->beginGroup(kGroup);
+    // Reopened at start as it was left: nothing to write, and a start that writes nothing is
+    // the quicker one.
+    if (!list.isEmpty() && list.first() == RecentProject{path, name} &&
+        settings->value(kLastKey).toString() == path)
+        return;
     list.removeIf(
         [&path](const RecentProject &entry) { return identity(entry.path) == identity(path); });
     list.prepend({path, name});
     if (list.size() > kRecentLimit)
         list.resize(kRecentLimit);
-    const std::unique_ptr<QSettings> settings = AppSettings::open();
-    settings->beginGroup(kGroup);
     writeRecent(*settings, list);
     settings->setValue(kLastKey, path);
 }
