@@ -427,6 +427,58 @@ Launch launch(const QString &program, const QProcessEnvironment &environment)
     return result;
 }
 
+// The environment of a start measure: the notes in `dataHome`, the first painted frame said on
+// standard output, the display if there is one.
+QProcessEnvironment startupEnvironment(const QString &dataHome, bool x11)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    environment.insert(QString::fromLatin1(app::FirstPaintProbe::kVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    return environment;
+}
+
+struct Launches {
+    std::vector<Launch> app;
+    std::vector<Launch> bare;
+};
+
+// `reps` starts of the app and of the bare window, alternately, after one of each that fills the
+// file cache and is not counted.
+Launches launchBoth(const QProcessEnvironment &environment, int reps)
+{
+    const QString app = QStringLiteral(VOQ_APP_PATH);
+    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
+    launch(app, environment);
+    launch(bare, environment);
+    Launches result;
+    for (int rep = 0; rep < reps; ++rep) {
+        const bool appFirst = rep % 2 == 0;
+        const Launch first = launch(appFirst ? app : bare, environment);
+        const Launch second = launch(appFirst ? bare : app, environment);
+        result.app.push_back(appFirst ? first : second);
+        result.bare.push_back(appFirst ? second : first);
+    }
+    return result;
+}
+
+std::vector<double> millisecondsOf(const std::vector<Launch> &launches)
+{
+    std::vector<double> ms;
+    for (const Launch &l : launches)
+        ms.push_back(l.ms);
+    return ms;
+}
+
+std::vector<double> peakKbOf(const std::vector<Launch> &launches)
+{
+    std::vector<double> kb;
+    for (const Launch &l : launches)
+        kb.push_back(l.peakKb);
+    return kb;
+}
+
 void benchStartup(Table &table, int reps)
 {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -438,32 +490,11 @@ void benchStartup(Table &table, int reps)
     if (!table.wanted(timeMeasure) && !table.wanted(memoryMeasure))
         return;
     QTemporaryDir data;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    environment.insert(QString::fromLatin1(app::FirstPaintProbe::kVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
-    const QString app = QStringLiteral(VOQ_APP_PATH);
-    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
-    // The first starts fill the file cache; they are not counted.
-    launch(app, environment);
-    launch(bare, environment);
-    std::vector<double> appMs, bareMs, appKb, bareKb;
-    for (int rep = 0; rep < reps; ++rep) {
-        const bool appFirst = rep % 2 == 0;
-        const Launch first = launch(appFirst ? app : bare, environment);
-        const Launch second = launch(appFirst ? bare : app, environment);
-        const Launch &a = appFirst ? first : second;
-        const Launch &b = appFirst ? second : first;
-        appMs.push_back(a.ms);
-        bareMs.push_back(b.ms);
-        appKb.push_back(a.peakKb);
-        bareKb.push_back(b.peakKb);
-    }
-    table.row(timeMeasure, median(appMs), median(bareMs), QStringLiteral("ms"), kStartupRatio,
-              true);
-    table.row(memoryMeasure, median(appKb) / 1024, median(bareKb) / 1024, QStringLiteral("MB"),
-              kMemoryRatio, true);
+    const Launches launches = launchBoth(startupEnvironment(data.path(), x11), reps);
+    table.row(timeMeasure, median(millisecondsOf(launches.app)),
+              median(millisecondsOf(launches.bare)), QStringLiteral("ms"), kStartupRatio, true);
+    table.row(memoryMeasure, median(peakKbOf(launches.app)) / 1024,
+              median(peakKbOf(launches.bare)) / 1024, QStringLiteral("MB"), kMemoryRatio, true);
 }
 
 // The same start, with the project that was open at the end of the last run reopened: a
@@ -486,27 +517,11 @@ void benchStartupWithProject(Table &table, int reps)
         QSettings settings(config + QStringLiteral("/voq/settings.ini"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("projects/last"), project);
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    QProcessEnvironment environment = startupEnvironment(data.path(), x11);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QString::fromLatin1(app::FirstPaintProbe::kVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
-    const QString app = QStringLiteral(VOQ_APP_PATH);
-    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
-    launch(app, environment);
-    launch(bare, environment);
-    std::vector<double> appMs;
-    std::vector<double> bareMs;
-    for (int rep = 0; rep < reps; ++rep) {
-        const bool appFirst = rep % 2 == 0;
-        const double first = launch(appFirst ? app : bare, environment).ms;
-        const double second = launch(appFirst ? bare : app, environment).ms;
-        appMs.push_back(appFirst ? first : second);
-        bareMs.push_back(appFirst ? second : first);
-    }
-    table.row(measure, median(appMs), median(bareMs), QStringLiteral("ms"),
-              kStartupWithProjectRatio, true);
+    const Launches launches = launchBoth(environment, reps);
+    table.row(measure, median(millisecondsOf(launches.app)), median(millisecondsOf(launches.bare)),
+              QStringLiteral("ms"), kStartupWithProjectRatio, true);
 }
 
 int option(const QStringList &arguments, const QString &name, int fallback)
