@@ -7,6 +7,7 @@
 #include "ui/Navigator.h"
 #include "ui/TitleMenuButton.h"
 
+#include <QActionGroup>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -129,6 +130,9 @@ QMenu *ProjectsMenu::buildMenu()
         projects->openProject() ? projects->openProject()->filePath() : QString();
     if (!recent.isEmpty())
         menu->addSection(QStringLiteral("Recent projects"));
+    // One of them, or My notes, is what is open: marked as one choice among others.
+    auto *open = new QActionGroup(menu);
+    open->setExclusive(true);
     for (int i = 0; i < recent.size(); ++i) {
         const tools::RecentProject &entry = recent.at(i);
         const QFileInfo file(entry.path);
@@ -152,6 +156,7 @@ QMenu *ProjectsMenu::buildMenu()
                               [this, path = entry.path] { openFile(path); });
         action->setCheckable(true);
         action->setChecked(entry.path == openPath);
+        open->addAction(action);
     }
 
     menu->addSeparator();
@@ -159,6 +164,7 @@ QMenu *ProjectsMenu::buildMenu()
                            [] { Projects::instance()->showMyNotes(); });
     myNotes->setCheckable(true);
     myNotes->setChecked(!projects->openProject());
+    open->addAction(myNotes);
     menu->addSeparator();
     add(QString::fromUtf8(AboutBox::kTitle), QStringLiteral("about"),
         [this] { AboutBox::show(m_page); });
