@@ -437,6 +437,7 @@ void TestProjectFile::commandLine_readsOneProjectFileAndNothingElse()
     for (const QString &argument : arguments)
         encoded.push_back(QFile::encodeName(argument));
     std::vector<const char *> argv;
+    argv.reserve(encoded.size());
     for (const QByteArray &argument : encoded)
         argv.push_back(argument.constData());
     QCOMPARE(platform::projectArgument(int(argv.size()), argv.data()), project);
