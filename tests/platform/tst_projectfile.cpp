@@ -292,8 +292,9 @@ void TestProjectFile::refusedPlace_namesTheReason_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("no file") << QStringLiteral("none") << QStringLiteral("does not exist");
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("cannot be read");
-    QTest::newRow("a link to itself") << QStringLiteral("loop") << QStringLiteral("cannot be read");
 #if !defined(Q_OS_WIN)
+    // Windows makes shortcut files, not links, of QFile::link.
+    QTest::newRow("a link to itself") << QStringLiteral("loop") << QStringLiteral("cannot be read");
     QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("cannot be read");
 #endif
 }
