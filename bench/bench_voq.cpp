@@ -7,12 +7,14 @@
 //          --reps N (repetitions of each timed measure, 31),
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "app/MyApp.h"
+#include "platform/ProjectStore.h"
 #include "screens/MainScreen.h"
 #include "screens/NotesDialog.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
 #include "support/Idle.h"
 #include "tools/DataManager.h"
+#include "tools/Projects.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -51,6 +54,8 @@ namespace {
 constexpr double kFrameMs = 16;
 constexpr double kStartupRatio = 1.15;
 constexpr double kMemoryRatio = 1.25;
+constexpr double kStartupWithProjectRatio = 1.20;
+constexpr qsizetype kBigNoteChars = qsizetype(1024) * 1024;
 constexpr double kSaveRatio = 1.5;
 constexpr double kGrowthKb = 1024;
 // Long notes, against a bare QPlainTextEdit holding the same text.
@@ -580,6 +585,53 @@ void benchLongReport(Table &table, MyApp &window, int reps)
         await(DataManager::saveNotes(step, QString()));
 }
 
+// A project file at `path` holding `chars` characters of notes in each step.
+void writeProject(const QString &path, qsizetype chars)
+{
+    const QString line = QStringLiteral("Interviews with twelve fellows, notes of each one.\n");
+    QString note;
+    note.reserve(chars + line.size());
+    while (note.size() < chars)
+        note += line;
+    note.truncate(chars);
+    platform::ProjectStore::create(path, QStringLiteral("Clinic intake"), QStringList(6, note));
+}
+
+void benchOpeningProject(Table &table, int reps)
+{
+    const QString measure = QStringLiteral(
+        "Open a project of 1 MB of notes in each step to the home page's next frame, beyond an "
+        "empty one");
+    if (!table.wanted(measure))
+        return;
+    QTemporaryDir folder;
+    const QString big = folder.filePath(QStringLiteral("big.voq"));
+    const QString empty = folder.filePath(QStringLiteral("empty.voq"));
+    writeProject(big, kBigNoteChars);
+    writeProject(empty, 0);
+    tools::Projects *projects = tools::Projects::instance();
+    auto timeOpen = [&](const QString &path) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!projects->open(path).isEmpty())
+            qFatal("the project did not open");
+        settle();
+        return msSince(timer);
+    };
+    timeOpen(empty);
+    std::vector<double> bigMs;
+    std::vector<double> emptyMs;
+    for (int rep = 0; rep < reps; ++rep) {
+        // Each opening switches from the other project, as a user switching back and forth.
+        bigMs.push_back(timeOpen(big));
+        emptyMs.push_back(timeOpen(empty));
+    }
+    projects->showMyNotes();
+    settle();
+    table.row(measure, median(bigMs) - median(emptyMs), median(emptyMs), QStringLiteral("ms"),
+              kFrameMs, false);
+}
+
 struct Launch {
     double ms = 0;
     double peakKb = 0;
@@ -607,6 +659,62 @@ Launch launch(const QString &program, const QProcessEnvironment &environment)
     return result;
 }
 
+// The environment of a start measure: the notes in `dataHome`, the first painted frame said on
+// standard output, the display if there is one.
+QProcessEnvironment startupEnvironment(const QString &dataHome, bool x11)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    // Both programs load the probe (probe/), which says when their window was first painted.
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VOQ_PROBE_PLUGIN_PATH));
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("voqfirstpaint"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    return environment;
+}
+
+struct Launches {
+    std::vector<Launch> app;
+    std::vector<Launch> bare;
+};
+
+// `reps` starts of the app and of the bare window, alternately, after one of each that fills the
+// file cache and is not counted.
+Launches launchBoth(const QProcessEnvironment &environment, int reps)
+{
+    const QString app = QStringLiteral(VOQ_APP_PATH);
+    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
+    launch(app, environment);
+    launch(bare, environment);
+    Launches result;
+    for (int rep = 0; rep < reps; ++rep) {
+        const bool appFirst = rep % 2 == 0;
+        const Launch first = launch(appFirst ? app : bare, environment);
+        const Launch second = launch(appFirst ? bare : app, environment);
+        result.app.push_back(appFirst ? first : second);
+        result.bare.push_back(appFirst ? second : first);
+    }
+    return result;
+}
+
+std::vector<double> millisecondsOf(const std::vector<Launch> &launches)
+{
+    std::vector<double> ms;
+    ms.reserve(launches.size());
+    for (const Launch &l : launches)
+        ms.push_back(l.ms);
+    return ms;
+}
+
+std::vector<double> peakKbOf(const std::vector<Launch> &launches)
+{
+    std::vector<double> kb;
+    kb.reserve(launches.size());
+    for (const Launch &l : launches)
+        kb.push_back(l.peakKb);
+    return kb;
+}
+
 void benchStartup(Table &table, int reps)
 {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -618,34 +726,38 @@ void benchStartup(Table &table, int reps)
     if (!table.wanted(timeMeasure) && !table.wanted(memoryMeasure))
         return;
     QTemporaryDir data;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    // Both programs load the probe (probe/), which says when their window was first painted.
-    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VOQ_PROBE_PLUGIN_PATH));
-    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("voqfirstpaint"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
-    const QString app = QStringLiteral(VOQ_APP_PATH);
-    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
-    // The first starts fill the file cache; they are not counted.
-    launch(app, environment);
-    launch(bare, environment);
-    std::vector<double> appMs, bareMs, appKb, bareKb;
-    for (int rep = 0; rep < reps; ++rep) {
-        const bool appFirst = rep % 2 == 0;
-        const Launch first = launch(appFirst ? app : bare, environment);
-        const Launch second = launch(appFirst ? bare : app, environment);
-        const Launch &a = appFirst ? first : second;
-        const Launch &b = appFirst ? second : first;
-        appMs.push_back(a.ms);
-        bareMs.push_back(b.ms);
-        appKb.push_back(a.peakKb);
-        bareKb.push_back(b.peakKb);
+    const Launches launches = launchBoth(startupEnvironment(data.path(), x11), reps);
+    table.row(timeMeasure, median(millisecondsOf(launches.app)),
+              median(millisecondsOf(launches.bare)), QStringLiteral("ms"), kStartupRatio, true);
+    table.row(memoryMeasure, median(peakKbOf(launches.app)) / 1024,
+              median(peakKbOf(launches.bare)) / 1024, QStringLiteral("MB"), kMemoryRatio, true);
+}
+
+// The same start, with the project that was open at the end of the last run reopened: a
+// project of a team's usual size, 20 kB of notes in each step.
+void benchStartupWithProject(Table &table, int reps)
+{
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const QString measure =
+        QStringLiteral("Start-up with the last project reopened, to the first painted home page "
+                       "(%1, against a bare window)")
+            .arg(x11 ? QStringLiteral("X11") : QStringLiteral("offscreen"));
+    if (!table.wanted(measure))
+        return;
+    constexpr qsizetype kTeamNoteChars = qsizetype(20) * 1024;
+    QTemporaryDir data;
+    const QString project = data.filePath(QStringLiteral("Clinic intake.voq"));
+    writeProject(project, kTeamNoteChars);
+    const QString config = data.filePath(QStringLiteral("config"));
+    {
+        QSettings settings(config + QStringLiteral("/voq/settings.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("projects/last"), project);
     }
-    table.row(timeMeasure, median(appMs), median(bareMs), QStringLiteral("ms"), kStartupRatio,
-              true);
-    table.row(memoryMeasure, median(appKb) / 1024, median(bareKb) / 1024, QStringLiteral("MB"),
-              kMemoryRatio, true);
+    QProcessEnvironment environment = startupEnvironment(data.path(), x11);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    const Launches launches = launchBoth(environment, reps);
+    table.row(measure, median(millisecondsOf(launches.app)), median(millisecondsOf(launches.bare)),
+              QStringLiteral("ms"), kStartupWithProjectRatio, true);
 }
 
 int option(const QStringList &arguments, const QString &name, int fallback)
@@ -666,6 +778,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    // The app's own settings (the recent projects) too: never the user's own.
+    qputenv("XDG_CONFIG_HOME", (data.path() + u"/config").toLocal8Bit());
     // The pages are measured offscreen whatever the display: the children of the start-up
     // measure get the display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -679,6 +793,7 @@ int main(int argc, char *argv[])
     const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
     Table table(tableStream, only >= 0 ? arguments.value(only + 1) : QString());
     benchStartup(table, reps);
+    benchStartupWithProject(table, reps);
     {
         MyApp window;
         window.resize(kDesktop);
@@ -689,6 +804,7 @@ int main(int argc, char *argv[])
         // only be seen letting them go.
         benchCycles(table, window, cycles);
         benchOpening(table, window, reps);
+        benchOpeningProject(table, reps);
         benchResizing(table, window, reps);
         benchSaving(table, reps);
         benchLongNotes(table, window, reps);

@@ -1,6 +1,7 @@
 # The preference store on its own: its file, its failures, its processes.
 voq_add_test(tst_preferencestore FIXTURE voq_test_platform SOURCES platform/tst_preferencestore.cpp)
 voq_add_test(tst_jsonobjecttext FIXTURE voq_test_platform SOURCES platform/tst_jsonobjecttext.cpp)
+voq_add_test(tst_projectfile FIXTURE voq_test_platform SOURCES platform/tst_projectfile.cpp)
 
 # These three are written against POSIX: permission bits, FIFOs, symbolic links, errno values,
 # QSaveFile's temporary names there, and helper processes started by their Unix path. In the

@@ -47,6 +47,14 @@ public:
     ui::Navigator *navigator() const { return m_navigator; }
     screens::MainScreen *home() const;
 
+    // As the program starts: the project open when it last ended, then `file` when one was
+    // given (the command line's project file).
+    void openAtStart(const QString &file = {});
+    // Opens the project file at `path` (a later start's request). While a dialog or the drawer
+    // lies over the pages it waits for them to close, so that notes being typed are saved to the
+    // project they were opened from.
+    void openProjectFile(const QString &path);
+
 Q_SIGNALS:
     // The window is going: nothing held it back, or the user answered the question about
     // unsaved notes with Save or Discard.
@@ -62,12 +70,15 @@ private:
     // Logging out: the same question, while the session manager waits for the answer.
     void commitData(QSessionManager &manager);
 
-    // Names the page the user sees: the topmost full page, whatever overlay lies on it.
+    // Names the page the user sees (the topmost full page, whatever overlay lies on it) and
+    // the open project.
     void updateWindowTitle();
+    void openPendingProject();
 
     // Widgets.
     ui::Navigator *m_navigator;
     // State.
     std::optional<platform::OperatingSystem> m_system;
     bool m_leaveAnswered = false; // Save or Discard: the window goes without asking again
+    QString m_pendingProject;
 };

@@ -53,11 +53,14 @@ public:
     // would take as formatting is escaped and every line break is kept. UTF-8 once encoded,
     // LF line ends, one newline at the end.
     static QString markdown(const QStringList &notes, QDate date);
-    // What a file or a print job of the report is called: "VOQ Report 2026-12-16". The one
-    // place that name is made.
+    // What a file or a print job of the report is called: "VOQ Report 2026-12-16", with a
+    // project open its name first: "Clinic intake – VOQ Report 2026-12-16". The one place that
+    // name is made.
     static QString baseName(QDate date);
     // "VOQ Report 2026-12-16.pdf" for `suffix` "pdf".
     static QString fileName(QDate date, QStringView suffix);
+    // The header's title: "VOQ Report", after the open project's name when there is one.
+    static QString title();
     // The paper most used where `locale` is: Letter in North America and a few countries of
     // Latin America and Asia that follow it, A4 everywhere else.
     static QPageSize::PageSizeId paperFor(const QLocale &locale);

@@ -167,7 +167,7 @@ void ReportExport::save(Action action, const QStringList &notes)
         QPdfWriter writer(&file);
         writer.setResolution(kPdfDpi);
         writer.setPageLayout(pageLayoutFor(QLocale::system()));
-        writer.setTitle(QString::fromUtf8(ReportDocument::kTitle));
+        writer.setTitle(ReportDocument::title());
         writer.setCreator(QStringLiteral("VOQ Guide"));
         ReportDocument report(notes, today);
         written = report.paint(writer);

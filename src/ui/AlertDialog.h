@@ -34,6 +34,9 @@ public:
     void setMaximumBoxWidth(int width);
     // The greatest height the content can have before the alert would leave the window.
     int contentRoom() const;
+    // An alert with `text` (plain, never markup) and one "OK", which closes it, pushed over
+    // `context`'s stack; null when `context` lies on none.
+    static AlertDialog *inform(QWidget *context, const QString &title, const QString &text);
 
     // The actions only report the press; the owner decides what happens and closes the alert.
     QAbstractButton *addAction(const QString &text, ActionStyle style);

@@ -36,13 +36,22 @@ public:
         fit();
     }
     QString fullText() const { return m_full; }
+    // Whole at any width: something else on the bar gives way instead.
+    void setKeptWhole(bool whole)
+    {
+        m_whole = whole;
+        updateGeometry();
+    }
     QSize sizeHint() const override
     {
         const QMargins m = contentsMargins();
         return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right(),
                 QLabel::sizeHint().height()};
     }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {m_whole ? sizeHint().width() : 0, QLabel::minimumSizeHint().height()};
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -60,6 +69,7 @@ private:
             setText(shown);
     }
     QString m_full;
+    bool m_whole = false;
 };
 
 void fill(QWidget *w, const QColor &color)
@@ -195,6 +205,19 @@ IconButton *PageFrame::addTrailingAction(const QIcon &icon, const QString &name,
         });
     }
     return button;
+}
+
+void PageFrame::addTrailingWidget(QWidget *widget)
+{
+    widget->setParent(m_titleBar);
+    // A control of this kind shortens its own text where room runs out, so the title stays whole.
+    static_cast<TitleLabel *>(m_title)->setKeptWhole(true);
+    auto *bar = static_cast<QHBoxLayout *>(m_titleBar->layout());
+    // A control of its own carries its own padding, as the trailing icons do.
+    QMargins margins = bar->contentsMargins();
+    margins.setRight(kTrailingEdgeInset);
+    bar->setContentsMargins(margins);
+    bar->addWidget(widget);
 }
 
 void PageFrame::resizeEvent(QResizeEvent *event)

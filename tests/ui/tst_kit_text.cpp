@@ -179,7 +179,8 @@ private Q_SLOTS:
         qreal exact = 0;
         for (QTextBlock b = plain.document()->begin(); b.isValid(); b = b.next())
             exact += plain.document()->documentLayout()->blockBoundingRect(b).height();
-        // Around the text, the room of the focus ring; the viewport reaches one pixel into it below.
+        // Around the text, the room of the focus ring; the viewport reaches one pixel into it
+        // below.
         const int chrome = edit.height() - edit.viewport()->height() + 1;
         QTRY_COMPARE_WITH_TIMEOUT(edit.heightForWidth(400), qCeil(exact) + chrome, 30000);
         // The view never scrolls itself: its parent's area scrolls it.
