@@ -1,10 +1,12 @@
 # The preference store on its own: its file, its failures, its processes.
 voq_add_test(tst_preferencestore FIXTURE voq_test_platform SOURCES platform/tst_preferencestore.cpp)
 voq_add_test(tst_jsonobjecttext FIXTURE voq_test_platform SOURCES platform/tst_jsonobjecttext.cpp)
-# Projects shared through a synced folder: the merge, the names of conflict copies, the watcher.
+# Projects shared through a synced folder: the merge, the names of conflict copies, the watcher,
+# a save over a file another program holds.
 voq_add_test(tst_projectmerge FIXTURE voq_test_platform SOURCES platform/tst_projectmerge.cpp)
 voq_add_test(tst_conflictcopies FIXTURE voq_test_platform SOURCES platform/tst_conflictcopies.cpp)
 voq_add_test(tst_projectwatcher FIXTURE voq_test_platform SOURCES platform/tst_projectwatcher.cpp)
+voq_add_test(tst_heldfile FIXTURE voq_test_platform SOURCES platform/tst_heldfile.cpp)
 
 # These three are written against POSIX: permission bits, FIFOs, symbolic links, errno values,
 # QSaveFile's temporary names there, and helper processes started by their Unix path. In the
