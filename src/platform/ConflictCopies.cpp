@@ -104,7 +104,7 @@ QString moveIntoMergedFolder(const QString &copyPath, QString *error)
         const QString name =
             n == 1 ? copy.fileName()
                    : stem.toString() + u" (" + QString::number(n) + u')' + extension.toString();
-        const QString target = folder.filePath(name);
+        QString target = folder.filePath(name);
         // QFile::rename never replaces an existing file; the check only picks the next name.
         if (QFileInfo::exists(target))
             continue;
