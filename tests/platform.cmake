@@ -1,6 +1,7 @@
 # The preference store on its own: its file, its failures, its processes.
 voq_add_test(tst_preferencestore FIXTURE voq_test_platform SOURCES platform/tst_preferencestore.cpp)
 voq_add_test(tst_jsonobjecttext FIXTURE voq_test_platform SOURCES platform/tst_jsonobjecttext.cpp)
+voq_add_test(tst_projectfile FIXTURE voq_test_platform SOURCES platform/tst_projectfile.cpp)
 # Projects shared through a synced folder: the merge, the names of conflict copies, the watcher,
 # a save over a file another program holds.
 voq_add_test(tst_projectmerge FIXTURE voq_test_platform SOURCES platform/tst_projectmerge.cpp)

@@ -143,6 +143,7 @@ public:
     {}
 
     std::optional<JsonObjectText> object(QString *error);
+    std::optional<QList<JsonValueText>> array(QString *error);
 
 private:
     // The byte at the cursor, or NUL at the end (NUL is never valid where a token is awaited).
@@ -181,6 +182,8 @@ private:
     bool scalar();
     bool nameAndColon();
     bool nested();
+    bool anyValue(std::optional<QString> *text);
+    bool finished();
 
     const uchar *m_data;
     qsizetype m_size;
@@ -346,6 +349,68 @@ bool Scanner::nested()
     }
 }
 
+// One value of any kind at the cursor; a string's decoded text goes to `text`.
+bool Scanner::anyValue(std::optional<QString> *text)
+{
+    const uchar c = peek();
+    if (c == '"') {
+        QString decoded;
+        if (!string(&decoded))
+            return false;
+        *text = std::move(decoded);
+        return true;
+    }
+    if (c == '[' || c == '{')
+        return nested();
+    return scalar();
+}
+
+bool Scanner::finished()
+{
+    skipWhitespace();
+    if (m_pos != m_size)
+        return fail("text after the value");
+    return true;
+}
+
+std::optional<QList<JsonValueText>> Scanner::array(QString *error)
+{
+    QList<JsonValueText> result;
+    auto failed = [&]() -> std::optional<QList<JsonValueText>> {
+        if (error)
+            *error = m_error;
+        return std::nullopt;
+    };
+    skipWhitespace();
+    if (!expect('[', "expected ["))
+        return failed();
+    skipWhitespace();
+    if (peek() == ']') {
+        ++m_pos;
+    } else {
+        for (;;) {
+            skipWhitespace();
+            const qsizetype start = m_pos;
+            JsonValueText element;
+            if (!anyValue(&element.text))
+                return failed();
+            element.raw = slice(start);
+            result.append(std::move(element));
+            skipWhitespace();
+            if (peek() == ',') {
+                ++m_pos;
+                continue;
+            }
+            if (!expect(']', "expected , or ]"))
+                return failed();
+            break;
+        }
+    }
+    if (!finished())
+        return failed();
+    return result;
+}
+
 std::optional<JsonObjectText> Scanner::object(QString *error)
 {
     JsonObjectText result;
@@ -375,18 +440,7 @@ std::optional<JsonObjectText> Scanner::object(QString *error)
                 return failed();
             skipWhitespace();
             const qsizetype valueStart = m_pos;
-            const uchar c = peek();
-            bool ok = false;
-            if (c == '"') {
-                QString text;
-                ok = string(&text);
-                member.text = std::move(text);
-            } else if (c == '[' || c == '{') {
-                ok = nested();
-            } else {
-                ok = scalar();
-            }
-            if (!ok)
+            if (!anyValue(&member.text))
                 return failed();
             member.rawValue = slice(valueStart);
             result.appendMember(std::move(member));
@@ -426,6 +480,11 @@ std::optional<JsonObjectText> JsonObjectText::parse(QByteArrayView bytes, QStrin
     return Scanner(bytes).object(error);
 }
 
+std::optional<QList<JsonValueText>> parseJsonArray(QByteArrayView bytes, QString *error)
+{
+    return Scanner(bytes).array(error);
+}
+
 QByteArray JsonObjectText::toJson() const
 {
     qsizetype size = 2;
@@ -463,6 +522,23 @@ void JsonObjectText::setText(const QString &name, const QString &text)
         return;
     }
     m_members.append(Member{jsonStringToken(name), jsonStringToken(text), name, text});
+}
+
+void JsonObjectText::setRaw(const QString &name, const QByteArray &rawValue)
+{
+    const auto it = std::find_if(m_members.rbegin(), m_members.rend(),
+                                 [&name](const Member &m) { return m.name == name; });
+    if (it != m_members.rend()) {
+        it->rawValue = rawValue;
+        it->text.reset();
+        return;
+    }
+    appendRaw(name, rawValue);
+}
+
+void JsonObjectText::remove(QStringView name)
+{
+    m_members.removeIf([name](const Member &m) { return m.name == name; });
 }
 
 void JsonObjectText::appendRaw(const QString &name, const QByteArray &rawValue)

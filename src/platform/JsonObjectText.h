@@ -42,6 +42,13 @@ public:
     // as it was spelled; appends a member when there is none.
     void setText(const QString &name, const QString &text);
 
+    // Gives the last member of that name this value, already JSON text of an array, object,
+    // number or literal (the caller vouches for it; texts go through setText), keeping its
+    // place; appends a member when there is none.
+    void setRaw(const QString &name, const QByteArray &rawValue);
+    // Removes every member of that name.
+    void remove(QStringView name);
+
     // Appends a member whose value is already JSON text (the caller vouches for it).
     void appendRaw(const QString &name, const QByteArray &rawValue);
     void appendMember(Member member);
@@ -51,6 +58,19 @@ public:
 private:
     QList<Member> m_members;
 };
+
+// One element of a JSON array as the text it was read as, decoded when it is a string.
+struct JsonValueText {
+    QByteArray raw;
+    std::optional<QString> text;
+
+    friend bool operator==(const JsonValueText &, const JsonValueText &) = default;
+};
+
+// Exactly one RFC 8259 array and nothing else, by the same rules as JsonObjectText::parse (a
+// byte-order mark is not allowed here: an array is always a value inside a file); its elements in
+// order. Nothing, with the reason in `error`, for anything else.
+std::optional<QList<JsonValueText>> parseJsonArray(QByteArrayView bytes, QString *error = nullptr);
 
 // A JSON string token for the text: quotation mark, backslash and control characters escaped,
 // and U+FEFF and lone surrogates as \u escapes so that they come back as they were; every other

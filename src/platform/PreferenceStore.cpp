@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <cstdio>
@@ -97,29 +96,12 @@ private:
         return std::move(*entries);
     }
 
-    // The old file stays whole until the new one is complete and on the disk (QSaveFile renames
-    // over it); a temporary that is not committed is removed with the QSaveFile.
-    // Each step's failure names the step, then the system's reason.
     QString writeFile(const QString &path, const QByteArray &bytes)
     {
-        StoreFileOperations &os = *m_operations;
-        QString error = os.makeDirectories(m_location.directory);
+        const QString error = m_operations->makeDirectories(m_location.directory);
         if (!error.isEmpty())
             return u"cannot create the directory " + error;
-        QSaveFile file(path);
-        if (error = os.openTemporary(file); !error.isEmpty())
-            return u"cannot open a temporary file: " + error;
-        if (error = os.write(file, bytes); !error.isEmpty())
-            return u"cannot write: " + error;
-        if (error = os.flush(file); !error.isEmpty())
-            return u"cannot flush: " + error;
-        // Renaming a file whose data may not be on the disk could replace good notes with
-        // garbage after a power cut; the old file stays instead.
-        if (error = os.syncToDisk(file); !error.isEmpty())
-            return u"cannot sync to disk: " + error;
-        if (error = os.commit(file); !error.isEmpty())
-            return u"cannot rename over the old file: " + error;
-        return {};
+        return replaceFile(*m_operations, path, bytes);
     }
 
     StoreLocation m_location;

@@ -120,6 +120,39 @@ QString StoreFileOperations::commit(QSaveFile &file)
     return file.errorString();
 }
 
+QString StoreFileOperations::replaceableReason(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("its folder does not exist");
+    if (!folder.isWritable())
+        return QStringLiteral("its folder is read-only");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    return {};
+}
+
+// A temporary that is not committed is removed with the QSaveFile.
+QString replaceFile(StoreFileOperations &operations, const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    QString error;
+    if (error = operations.openTemporary(file); !error.isEmpty())
+        return u"cannot open a temporary file: " + error;
+    if (error = operations.write(file, bytes); !error.isEmpty())
+        return u"cannot write: " + error;
+    if (error = operations.flush(file); !error.isEmpty())
+        return u"cannot flush: " + error;
+    // Renaming a file whose data may not be on the disk could replace good notes with
+    // garbage after a power cut; the old file stays instead.
+    if (error = operations.syncToDisk(file); !error.isEmpty())
+        return u"cannot sync to disk: " + error;
+    if (error = operations.commit(file); !error.isEmpty())
+        return u"cannot rename over the old file: " + error;
+    return {};
+}
+
 StoreFileRead readStoreFile(const QString &path)
 {
     StoreFileRead read;

@@ -26,7 +26,15 @@ public:
     virtual QString syncToDisk(QSaveFile &file);
     // The rename over the old file.
     virtual QString commit(QSaveFile &file);
+    // Whether a new file could take the place of `path`: the file, when there is one, and its
+    // folder both take writes. The empty text when so, otherwise why not.
+    virtual QString replaceableReason(const QString &path);
 };
+
+// Replaces the file at `path` with `bytes` through `operations`: the old file stays whole until
+// the new one is complete and on the disk. The empty text on success, otherwise which step
+// failed and the system's reason.
+QString replaceFile(StoreFileOperations &operations, const QString &path, const QByteArray &bytes);
 
 // What looking at the store's file found.
 struct StoreFileRead {

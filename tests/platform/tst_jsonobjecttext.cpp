@@ -39,6 +39,9 @@ private Q_SLOTS:
     void writer_escapesWhereverTheyFall();
     void writer_roundTripsEveryUnit_data();
     void writer_roundTripsEveryUnit();
+    void array_elementsAsRead_data();
+    void array_elementsAsRead();
+    void setRawAndRemove_keepTheOtherMembersInPlace();
 };
 
 void TestJsonObjectText::reader_rejects_data()
@@ -280,6 +283,63 @@ void TestJsonObjectText::writer_roundTripsEveryUnit()
     QCOMPARE(read->members().size(), 1);
     QCOMPARE(read->members().first().name, text);
     QCOMPARE(read->members().first().text, std::optional<QString>(text));
+}
+
+void TestJsonObjectText::array_elementsAsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("raws"); // none when refused
+    QTest::addColumn<QStringList>("texts");      // the decoded strings, in order
+
+    const QList<QByteArray> refused{"<refused>"};
+    QTest::newRow("empty") << QByteArray("[]") << QList<QByteArray>{} << QStringList{};
+    QTest::newRow("white space") << QByteArray(" [ ] \n") << QList<QByteArray>{} << QStringList{};
+    QTest::newRow("texts") << QByteArray(R"(["a","\u00e9\n"])")
+                           << QList<QByteArray>{R"("a")", R"("\u00e9\n")"}
+                           << QStringList{QStringLiteral("a"), QString::fromUtf8("\u00e9\n")};
+    QTest::newRow("mixed, as written")
+        << QByteArray(R"([ 1.50 , {"a":[]},null ,[[]]])")
+        << QList<QByteArray>{"1.50", R"({"a":[]})", "null", "[[]]"} << QStringList{};
+    QTest::newRow("an object") << QByteArray("{}") << refused << QStringList{};
+    QTest::newRow("trailing comma") << QByteArray("[1,]") << refused << QStringList{};
+    QTest::newRow("unclosed") << QByteArray("[1") << refused << QStringList{};
+    QTest::newRow("after the array") << QByteArray("[1] 2") << refused << QStringList{};
+    QTest::newRow("invalid UTF-8") << QByteArray("[\"\xC0\xAF\"]") << refused << QStringList{};
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[]") << refused << QStringList{};
+}
+
+void TestJsonObjectText::array_elementsAsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, raws);
+    QFETCH(QStringList, texts);
+    const std::optional<QList<platform::JsonValueText>> elements = platform::parseJsonArray(bytes);
+    if (raws == QList<QByteArray>{"<refused>"}) {
+        QVERIFY(!elements);
+        return;
+    }
+    QVERIFY(elements);
+    QList<QByteArray> readRaws;
+    QStringList readTexts;
+    for (const platform::JsonValueText &element : *elements) {
+        readRaws.append(element.raw);
+        if (element.text)
+            readTexts.append(*element.text);
+    }
+    QCOMPARE(readRaws, raws);
+    QCOMPARE(readTexts, texts);
+}
+
+void TestJsonObjectText::setRawAndRemove_keepTheOtherMembersInPlace()
+{
+    std::optional<JsonObjectText> object =
+        JsonObjectText::parse(R"({"a":1,"b":"x","a":2,"c":true})");
+    QVERIFY(object);
+    object->setRaw(QStringLiteral("b"), "[3]");
+    object->setRaw(QStringLiteral("d"), "{}");
+    QCOMPARE(object->find(u"b")->text, std::nullopt);
+    object->remove(u"a");
+    QCOMPARE(object->toJson(), QByteArray(R"({"b":[3],"c":true,"d":{}})"));
 }
 
 QTEST_GUILESS_MAIN(TestJsonObjectText)

@@ -5,6 +5,7 @@
 
 #include "platform/JsonObjectText.h"
 #include "platform/PreferenceStore.h"
+#include "platform/ProjectStore.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -109,6 +110,26 @@ QStringList temporariesIn(const QString &directory)
         .filter(pattern);
 }
 
+// Lets a saving loop that has said "open" go, and kills it after a few saves, somewhere in the
+// next one; false when the helper stopped answering.
+bool killWhileSaving(QProcess &helper, QRandomGenerator &random)
+{
+    helper.write("go\n");
+    const int savesFirst = random.bounded(kMostSavesBeforeKill + 1);
+    for (int saved = 0; saved < savesFirst;) {
+        if (!helper.waitForReadyRead(kProcessTimeoutMs))
+            return false;
+        while (helper.canReadLine()) {
+            helper.readLine();
+            ++saved;
+        }
+    }
+    // The moment of the kill is the point of the test: somewhere in the next rewrite.
+    std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(kMostExtraDelayUs)));
+    helper.kill();
+    return helper.waitForFinished(kProcessTimeoutMs);
+}
+
 } // namespace
 
 class TestStoreProcesses : public QObject {
@@ -117,6 +138,7 @@ private Q_SLOTS:
     void hardStrings_surviveAFreshProcess_data();
     void hardStrings_surviveAFreshProcess();
     void killedWhileSaving_leavesACompleteEarlierSave();
+    void projectKilledWhileSaving_leavesACompleteEarlierSave();
 };
 
 void TestStoreProcesses::hardStrings_surviveAFreshProcess_data()
@@ -195,19 +217,7 @@ void TestStoreProcesses::killedWhileSaving_leavesACompleteEarlierSave()
         QCOMPARE(helper.readLine(), QByteArray("open\n"));
         QCOMPARE(temporariesIn(helperStoreDirectory(home)), QStringList());
 
-        helper.write("go\n");
-        const int savesFirst = random.bounded(kMostSavesBeforeKill + 1);
-        for (int saved = 0; saved < savesFirst;) {
-            QVERIFY(helper.waitForReadyRead(kProcessTimeoutMs));
-            while (helper.canReadLine()) {
-                helper.readLine();
-                ++saved;
-            }
-        }
-        // The moment of the kill is the point of the test: somewhere in the next rewrite.
-        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(kMostExtraDelayUs)));
-        helper.kill();
-        QVERIFY(helper.waitForFinished(kProcessTimeoutMs));
+        QVERIFY(killWhileSaving(helper, random));
         ++kills;
 
         const std::optional<QByteArray> bytes = fileBytes(path);
@@ -234,6 +244,53 @@ void TestStoreProcesses::killedWhileSaving_leavesACompleteEarlierSave()
     QCOMPARE(temporariesIn(helperStoreDirectory(home)), QStringList());
     helper.kill();
     QVERIFY(helper.waitForFinished(kProcessTimeoutMs));
+}
+
+// The same for a project file: after every kill it reads as a project, its unknown members
+// kept, with step 1 as one complete save, and the saves never go backwards.
+void TestStoreProcesses::projectKilledWhileSaving_leavesACompleteEarlierSave()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("killing at random moments is exercised on Linux");
+#endif
+    TempDataHome home;
+    const QString path = QDir(home.path()).filePath(QStringLiteral("Team.voq"));
+    const QByteArray seed = R"({"format":"voq-project","version":1,"name":"Team",)" +
+                            kForeignMember + R"(,"steps":{}})";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(seed);
+    }
+
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    const auto deadline = std::chrono::steady_clock::now() + kKillBudget / 2;
+    qint64 lastSeen = 0;
+    int kills = 0;
+    while (kills < kWantedKills && std::chrono::steady_clock::now() < deadline) {
+        QProcess helper;
+        startHelper(helper, home,
+                    {QStringLiteral("project-loop"), path, QString::number(kLoopFiller)});
+        QVERIFY(helper.waitForReadyRead(kProcessTimeoutMs));
+        QCOMPARE(helper.readLine(), QByteArray("open\n"));
+        QVERIFY(killWhileSaving(helper, random));
+        ++kills;
+
+        const std::optional<QByteArray> bytes = fileBytes(path);
+        QVERIFY(bytes);
+        QVERIFY(bytes->contains(kForeignMember));
+        const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
+        const qint64 n = storehelper::loopNumber(store->text(1));
+        if (n == 0) {
+            QCOMPARE(lastSeen, 0);
+            continue;
+        }
+        QCOMPARE(store->text(1), storehelper::loopText(n, kLoopFiller));
+        QVERIFY(n >= lastSeen);
+        lastSeen = n;
+    }
+    QVERIFY2(kills >= kLeastKills, qPrintable(QString::number(kills)));
+    qInfo("%d kills, %lld saves", kills, static_cast<long long>(lastSeen));
 }
 
 QTEST_GUILESS_MAIN(TestStoreProcesses)

@@ -1,7 +1,10 @@
 // Any input the reader accepts is written back to text that reads as the same members (names,
 // raw values, texts), and writing that again changes nothing; the texts, written afresh by the
-// store's own escaping, read back unchanged too.
+// store's own escaping, read back unchanged too. An array the reader accepts is the same elements
+// when put together again; a project file it accepts is written to one that reads as the same
+// project, and writing that again changes nothing.
 #include "platform/JsonObjectText.h"
+#include "platform/ProjectFile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,11 +19,42 @@ void require(bool condition)
         std::abort();
 }
 
+void checkArray(QByteArrayView input)
+{
+    const std::optional<QList<platform::JsonValueText>> elements = platform::parseJsonArray(input);
+    if (!elements)
+        return;
+    QByteArray joined = "[";
+    for (const platform::JsonValueText &element : *elements) {
+        if (joined.size() > 1)
+            joined += ',';
+        joined += element.raw;
+    }
+    joined += ']';
+    require(platform::parseJsonArray(joined) == elements);
+}
+
+void checkProject(QByteArrayView input)
+{
+    platform::ProjectFile read;
+    try {
+        read = platform::ProjectFile::fromJson(input);
+    } catch (const platform::ProjectFileError &) {
+        return;
+    }
+    const QByteArray written = read.toJson();
+    const platform::ProjectFile reread = platform::ProjectFile::fromJson(written);
+    require(reread.name == read.name);
+    require(reread.toJson() == written);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView input(data, qsizetype(size));
+    checkArray(input);
+    checkProject(input);
     const std::optional<JsonObjectText> read = JsonObjectText::parse(input);
     if (!read)
         return 0;

@@ -4,15 +4,18 @@
 //   tst_store_helper load KEYFILE OUTFILE     writes the key's text to OUTFILE (exit 3: none)
 //   tst_store_helper loop FILLER              after "open" and a line on stdin, saves the key K
 //                                             again and again, each time as loopText(n + 1, ...)
+//   tst_store_helper project-loop PATH FILLER  the same with step 1 of the project file at PATH
 #include "StoreHelperTexts.h"
 
 #include "platform/PreferenceStore.h"
+#include "platform/ProjectStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFuture>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -47,21 +50,38 @@ bool writeUtf16(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-int loop(int filler)
+// Says "open", waits for a line on stdin, then saves text after text through `save` (false when
+// the file did not take it), counting on from `n`.
+int saveLoop(qint64 n, int filler, const std::function<bool(const QString &)> &save)
 {
-    PreferenceStore *store = wait(PreferenceStore::open());
-    qint64 n = storehelper::loopNumber(store->readText(storehelper::kLoopKey).value_or(QString()));
     std::fputs("open\n", stdout);
     std::fflush(stdout);
     std::string go;
     std::getline(std::cin, go);
     for (;;) {
         ++n;
-        if (!wait(store->writeText(storehelper::kLoopKey, storehelper::loopText(n, filler))))
+        if (!save(storehelper::loopText(n, filler)))
             return kFailed;
         std::printf("saved %lld\n", static_cast<long long>(n));
         std::fflush(stdout);
     }
+}
+
+int loop(int filler)
+{
+    PreferenceStore *store = wait(PreferenceStore::open());
+    const qint64 n =
+        storehelper::loopNumber(store->readText(storehelper::kLoopKey).value_or(QString()));
+    return saveLoop(n, filler, [store](const QString &text) {
+        return wait(store->writeText(storehelper::kLoopKey, text));
+    });
+}
+
+int projectLoop(const QString &path, int filler)
+{
+    const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
+    return saveLoop(storehelper::loopNumber(store->text(1)), filler,
+                    [&store](const QString &text) { return wait(store->writeText(1, text)); });
 }
 
 } // namespace
@@ -73,6 +93,8 @@ int main(int argc, char **argv)
     try {
         if (args.size() == 3 && args.at(1) == u"loop")
             return loop(args.at(2).toInt());
+        if (args.size() == 4 && args.at(1) == u"project-loop")
+            return projectLoop(args.at(2), args.at(3).toInt());
         if (args.size() != 4)
             return kUsage;
         const QString key = readUtf16(args.at(2));

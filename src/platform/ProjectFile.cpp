@@ -1,0 +1,233 @@
+#include "platform/ProjectFile.h"
+
+#include <QTimeZone>
+
+namespace platform {
+
+namespace {
+
+const QString kFormatMember = QStringLiteral("format");
+const QString kVersionMember = QStringLiteral("version");
+const QString kNameMember = QStringLiteral("name");
+const QString kStepsMember = QStringLiteral("steps");
+const QString kTextMember = QStringLiteral("text");
+const QString kChangedByMember = QStringLiteral("changedBy");
+const QString kChangedAtMember = QStringLiteral("changedAt");
+const QString kRevMember = QStringLiteral("rev");
+const QString kHistoryMember = QStringLiteral("history");
+const QString kConflictsMember = QStringLiteral("conflicts");
+
+[[noreturn]] void damaged(const QString &what)
+{
+    throw ProjectFileError(u"the file is damaged: " + what);
+}
+
+[[noreturn]] void notAProject()
+{
+    throw ProjectFileError(QStringLiteral("it is not a VOQ Guide project"));
+}
+
+JsonObjectText objectOf(const JsonObjectText::Member &member, const QString &where)
+{
+    std::optional<JsonObjectText> object = JsonObjectText::parse(member.rawValue);
+    if (!object)
+        damaged(where + u" is not an object");
+    return std::move(*object);
+}
+
+// A text member when there is one; `required` ones must be there.
+std::optional<QString> textOf(const JsonObjectText &object, const QString &name,
+                              const QString &where, bool required)
+{
+    const JsonObjectText::Member *member = object.find(name);
+    if (!member) {
+        if (required)
+            damaged(where + u" has no " + name);
+        return std::nullopt;
+    }
+    if (!member->text)
+        damaged(where + u"'s " + name + u" is not a text");
+    return member->text;
+}
+
+// The object of one revision: a step's current one, or one of its conflicts.
+StepRevision revisionOf(const JsonObjectText &object, const QString &where)
+{
+    StepRevision revision;
+    revision.text = *textOf(object, kTextMember, where, true);
+    revision.changedBy = textOf(object, kChangedByMember, where, false).value_or(QString());
+    if (const std::optional<QString> at = textOf(object, kChangedAtMember, where, false)) {
+        revision.changedAt = QDateTime::fromString(*at, Qt::ISODateWithMs);
+        if (!revision.changedAt.isValid())
+            damaged(where + u"'s " + kChangedAtMember + u" is not a date and time");
+        revision.changedAt = revision.changedAt.toUTC();
+    }
+    revision.rev = textOf(object, kRevMember, where, false).value_or(QString());
+    if (const JsonObjectText::Member *history = object.find(kHistoryMember)) {
+        const std::optional<QList<JsonValueText>> elements = parseJsonArray(history->rawValue);
+        if (!elements)
+            damaged(where + u"'s " + kHistoryMember + u" is not a list");
+        for (const JsonValueText &element : *elements) {
+            if (!element.text)
+                damaged(where + u"'s " + kHistoryMember + u" holds something other than texts");
+            revision.history.append(*element.text);
+        }
+    }
+    return revision;
+}
+
+// The known members of a revision, in their order, over whatever else `object` holds.
+void writeRevision(JsonObjectText &object, const StepRevision &revision)
+{
+    object.setText(kTextMember, revision.text);
+    object.setText(kChangedByMember, revision.changedBy);
+    if (revision.changedAt.isValid())
+        object.setText(kChangedAtMember, revision.changedAt.toUTC().toString(Qt::ISODateWithMs));
+    else
+        object.remove(kChangedAtMember);
+    object.setText(kRevMember, revision.rev);
+    QByteArray history = "[";
+    for (qsizetype i = 0; i < revision.history.size() && i < ProjectFile::kHistoryLimit; ++i) {
+        if (i > 0)
+            history += ',';
+        history += jsonStringToken(revision.history.at(i));
+    }
+    history += ']';
+    object.setRaw(kHistoryMember, history);
+}
+
+// The members named first, in that order, then the others as they were.
+JsonObjectText ordered(const JsonObjectText &object, const QStringList &first)
+{
+    JsonObjectText out;
+    for (const QString &name : first) {
+        if (const JsonObjectText::Member *member = object.find(name))
+            out.appendMember(*member);
+    }
+    for (const JsonObjectText::Member &member : object.members()) {
+        if (!first.contains(member.name))
+            out.appendMember(member);
+    }
+    return out;
+}
+
+} // namespace
+
+ProjectFileError::ProjectFileError(const QString &reason)
+    : std::runtime_error(reason.toStdString())
+{}
+
+QString projectStepName(int step)
+{
+    return u"STEP_" + QString::number(step);
+}
+
+ProjectFile::ProjectFile(QString name)
+    : name(std::move(name))
+{}
+
+ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
+{
+    QString error;
+    std::optional<JsonObjectText> top = JsonObjectText::parse(bytes, &error);
+    if (!top)
+        throw ProjectFileError(u"it is not a VOQ Guide project (not a JSON object: " + error +
+                               u')');
+    const JsonObjectText::Member *format = top->find(kFormatMember);
+    if (!format || format->text != kFormat)
+        notAProject();
+    const JsonObjectText::Member *version = top->find(kVersionMember);
+    if (!version)
+        notAProject();
+    // A whole number as JSON writes it: no sign, no fraction, no exponent.
+    bool isNumber = !version->rawValue.isEmpty();
+    for (const char c : version->rawValue)
+        isNumber = isNumber && c >= '0' && c <= '9';
+    const int number = isNumber ? version->rawValue.toInt(&isNumber) : 0;
+    if (!isNumber || number < 1)
+        damaged(QStringLiteral("its version is not a version number"));
+    if (number > kVersion) {
+        throw ProjectFileError(u"it was made by a newer version of VOQ Guide (project format " +
+                               QString::fromLatin1(version->rawValue) +
+                               u"); a newer VOQ Guide opens it");
+    }
+
+    ProjectFile file;
+    file.name = textOf(*top, kNameMember, QStringLiteral("the project"), true).value_or(QString());
+    if (const JsonObjectText::Member *steps = top->find(kStepsMember)) {
+        file.m_stepsObject = objectOf(*steps, kStepsMember);
+        for (int step = 1; step <= kProjectStepCount; ++step) {
+            const QString stepName = projectStepName(step);
+            const JsonObjectText::Member *member = file.m_stepsObject.find(stepName);
+            if (!member)
+                continue;
+            JsonObjectText object = objectOf(*member, stepName);
+            StepState &state = file.steps.at(step - 1);
+            state.current = revisionOf(object, stepName);
+            if (const JsonObjectText::Member *conflicts = object.find(kConflictsMember)) {
+                const QString where = stepName + u"'s " + kConflictsMember;
+                const std::optional<QList<JsonValueText>> elements =
+                    parseJsonArray(conflicts->rawValue);
+                if (!elements)
+                    damaged(where + u" is not a list");
+                for (const JsonValueText &element : *elements) {
+                    std::optional<JsonObjectText> conflict = JsonObjectText::parse(element.raw);
+                    if (!conflict)
+                        damaged(where + u" holds something other than objects");
+                    StepRevision revision = revisionOf(*conflict, where);
+                    file.m_conflictObjects.insert(revision.rev, *conflict);
+                    state.conflicts.append(std::move(revision));
+                }
+            }
+            file.m_stepObjects.at(step - 1) = std::move(object);
+        }
+    }
+    file.m_top = std::move(*top);
+    return file;
+}
+
+QByteArray ProjectFile::toJson() const
+{
+    JsonObjectText steps = m_stepsObject;
+    for (int step = 1; step <= kProjectStepCount; ++step) {
+        const StepState &state = this->steps.at(step - 1);
+        const QString stepName = projectStepName(step);
+        if (!state.current) {
+            steps.remove(stepName);
+            continue;
+        }
+        JsonObjectText object = m_stepObjects.at(step - 1);
+        writeRevision(object, *state.current);
+        if (state.conflicts.isEmpty()) {
+            object.remove(kConflictsMember);
+        } else {
+            QByteArray conflicts = "[";
+            for (const StepRevision &revision : state.conflicts) {
+                JsonObjectText conflict = m_conflictObjects.value(revision.rev);
+                writeRevision(conflict, revision);
+                if (conflicts.size() > 1)
+                    conflicts += ',';
+                conflicts += ordered(conflict, {kTextMember, kChangedByMember, kChangedAtMember,
+                                                kRevMember, kHistoryMember})
+                                 .toJson();
+            }
+            conflicts += ']';
+            object.setRaw(kConflictsMember, conflicts);
+        }
+        object = ordered(object, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
+                                  kHistoryMember, kConflictsMember});
+        steps.setRaw(stepName, object.toJson());
+    }
+    QStringList stepNames;
+    for (int step = 1; step <= kProjectStepCount; ++step)
+        stepNames.append(projectStepName(step));
+
+    JsonObjectText top = m_top;
+    top.setText(kFormatMember, kFormat.toString());
+    top.setRaw(kVersionMember, QByteArray::number(kVersion));
+    top.setText(kNameMember, name);
+    top.setRaw(kStepsMember, ordered(steps, stepNames).toJson());
+    return ordered(top, {kFormatMember, kVersionMember, kNameMember, kStepsMember}).toJson();
+}
+
+} // namespace platform
