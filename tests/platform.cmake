@@ -8,6 +8,7 @@ voq_add_test(tst_projectmerge FIXTURE voq_test_platform SOURCES platform/tst_pro
 voq_add_test(tst_conflictcopies FIXTURE voq_test_platform SOURCES platform/tst_conflictcopies.cpp)
 voq_add_test(tst_projectwatcher FIXTURE voq_test_platform SOURCES platform/tst_projectwatcher.cpp)
 voq_add_test(tst_heldfile FIXTURE voq_test_platform SOURCES platform/tst_heldfile.cpp)
+voq_add_test(tst_sharedproject FIXTURE voq_test_platform SOURCES platform/tst_sharedproject.cpp)
 
 # These three are written against POSIX: permission bits, FIFOs, symbolic links, errno values,
 # QSaveFile's temporary names there, and helper processes started by their Unix path. In the

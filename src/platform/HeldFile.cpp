@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <thread>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -60,16 +61,45 @@ void HeldFileRetry::tryOnce()
         Q_EMIT finished(outcome == Outcome::Done);
         return;
     }
+    if (const std::optional<std::chrono::milliseconds> pause = nextPause())
+        m_pause.start(*pause);
+    else
+        Q_EMIT finished(false);
+}
+
+void HeldFileRetry::finishNow()
+{
+    if (!isRunning())
+        return;
+    std::chrono::milliseconds pause = m_pause.remainingTimeAsDuration();
+    m_pause.stop();
+    for (;;) {
+        std::this_thread::sleep_for(pause);
+        const Outcome outcome = m_attempt();
+        if (outcome != Outcome::Held) {
+            Q_EMIT finished(outcome == Outcome::Done);
+            return;
+        }
+        const std::optional<std::chrono::milliseconds> next = nextPause();
+        if (!next) {
+            Q_EMIT finished(false);
+            return;
+        }
+        pause = *next;
+    }
+}
+
+std::optional<std::chrono::milliseconds> HeldFileRetry::nextPause()
+{
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - m_started);
     const auto left = m_timing.giveUpAfter - elapsed;
-    if (left <= std::chrono::milliseconds::zero()) {
-        Q_EMIT finished(false);
-        return;
-    }
+    if (left <= std::chrono::milliseconds::zero())
+        return std::nullopt;
     // The last pause ends at the deadline, so the last attempt comes when the time is up.
-    m_pause.start(std::min(m_nextPause, left));
+    const std::chrono::milliseconds pause = std::min(m_nextPause, left);
     m_nextPause = std::min(m_nextPause * 2, m_timing.longestPause);
+    return pause;
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -41,6 +42,11 @@ public:
     // attempt for the next try and keeps the pauses and the time left.
     void run(std::function<Outcome()> attempt);
     bool isRunning() const { return m_pause.isActive(); }
+    // The remaining attempts here and now, their pauses slept: for the program's quitting, when
+    // there is no later turn of the event loop. Nothing when no attempt is waiting.
+    void finishNow();
+
+    void setTiming(const Timing &timing) { m_timing = timing; }
 
 Q_SIGNALS:
     // After the attempt that answered Done or Failed, or the last one while still held.
@@ -48,6 +54,8 @@ Q_SIGNALS:
 
 private:
     void tryOnce();
+    // Before the next attempt, or nothing when the time is up.
+    std::optional<std::chrono::milliseconds> nextPause();
 
     Timing m_timing;
     QTimer m_pause;

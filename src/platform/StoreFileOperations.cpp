@@ -1,5 +1,7 @@
 #include "platform/StoreFileOperations.h"
 
+#include "platform/HeldFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +133,11 @@ QString StoreFileOperations::replaceableReason(const QString &path)
     if (file.exists() && !file.isWritable())
         return QStringLiteral("the file is read-only");
     return {};
+}
+
+bool StoreFileOperations::isHeld(const QString &path)
+{
+    return isHeldByAnotherProgram(path);
 }
 
 // A temporary that is not committed is removed with the QSaveFile.

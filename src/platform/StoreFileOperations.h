@@ -29,6 +29,9 @@ public:
     // Whether a new file could take the place of `path`: the file, when there is one, and its
     // folder both take writes. The empty text when so, otherwise why not.
     virtual QString replaceableReason(const QString &path);
+    // After a refused step: whether another program holds the file, so that trying again in a
+    // moment may succeed (see isHeldByAnotherProgram).
+    virtual bool isHeld(const QString &path);
 };
 
 // Replaces the file at `path` with `bytes` through `operations`: the old file stays whole until
