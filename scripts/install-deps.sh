@@ -14,6 +14,9 @@ packages=(
     desktop-file-utils appstream dpkg-dev lintian
     # The report's PDFs: read back as text by the tests, the first page drawn for the gallery.
     poppler-utils
+    # The single-instance test whose window another X client destroys: a virtual X server, and
+    # the X protocol's C binding for that client.
+    xvfb libxcb1-dev
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the

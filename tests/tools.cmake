@@ -6,3 +6,4 @@ set_tests_properties(tst_contents_colorsFirst tst_contents_namedFirst
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 voq_add_test(tst_datamanager FIXTURE voq_test_platform SOURCES tools/tst_datamanager.cpp
     LIBS voq_tools)
+voq_add_test(tst_projects FIXTURE voq_test_platform SOURCES tools/tst_projects.cpp LIBS voq_tools)

@@ -1,9 +1,11 @@
-#include "app/MyApp.h"
 #include "app/FirstPaintProbe.h"
+#include "app/MyApp.h"
+#include "platform/NativeWindowWatch.h"
 #include "platform/SingleInstance.h"
 #include "tools/DeviceManager.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 using tools::DeviceManager;
@@ -20,6 +22,15 @@ void bringToFront(QWidget &window)
     window.activateWindow();
 }
 
+// The running copy holds the lock but did not take the request in time (stopped, or hung).
+void showNotAnswering()
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MyApp::kAppName),
+                    QStringLiteral("VOQ Guide is already running but not answering."));
+    box.setInformativeText(QStringLiteral("Wait for it, or end it, then start VOQ Guide again."));
+    box.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -33,16 +44,28 @@ int main(int argc, char *argv[])
     char *qtArgv[] = {programName, nullptr};
     QApplication app(qtArgc, qtArgv);
 
-    // A second copy would keep its own copy of the notes and overwrite the first one's saves.
+    // One window per user: a later start brings the running one forward and saves nothing.
     platform::SingleInstance instance;
-    if (instance.claim() == platform::SingleInstance::Role::Other)
+    switch (instance.claim()) {
+    case platform::SingleInstance::Role::Other:
         return 0;
+    case platform::SingleInstance::Role::Unresponsive:
+        showNotAnswering();
+        return 1;
+    case platform::SingleInstance::Role::First:
+    case platform::SingleInstance::Role::Unguarded:
+        break;
+    }
 
     MyApp::applyTheme(app);
 
     MyApp window;
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &window,
-                     [&window] { bringToFront(window); });
+                     [&window](const QString &) { bringToFront(window); });
+    // A window destroyed from outside leaves nothing for a later start to bring forward: quit,
+    // as closing it would, rather than go on holding the lock without it.
+    const platform::NativeWindowWatch windowWatch(
+        [&window] { return quintptr(window.internalWinId()); }, [] { QCoreApplication::quit(); });
     app::FirstPaintProbe::watchIfAsked(&window);
     if (DeviceManager::isDesktop()) {
         // A comfortable landscape window that fits the screen it opens on.

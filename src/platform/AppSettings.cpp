@@ -4,8 +4,18 @@
 
 namespace platform {
 
+namespace {
+QString &pathForTesting()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
 QString AppSettings::filePath()
 {
+    if (!pathForTesting().isEmpty())
+        return pathForTesting();
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            u"/voq/settings.ini";
 }
@@ -13,6 +23,11 @@ QString AppSettings::filePath()
 std::unique_ptr<QSettings> AppSettings::open()
 {
     return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+}
+
+void AppSettings::setFilePathForTesting(const QString &path)
+{
+    pathForTesting() = path;
 }
 
 } // namespace platform

@@ -19,6 +19,9 @@ public:
     static QString filePath();
     // A settings object on that file; QSettings reports failures through status() only.
     static std::unique_ptr<QSettings> open();
+
+    // Every later open() uses `path` instead; the empty text restores the system's. Tests only.
+    static void setFilePathForTesting(const QString &path);
 };
 
 } // namespace platform

@@ -1,18 +1,32 @@
 #include "platform/SingleInstance.h"
 
-#include "platform/InstanceLock.h"
-#include "platform/LocalRequest.h"
 #include "platform/StoreLocation.h"
 
-#include <QByteArrayView>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
+#include <QtEndian>
 
 #include <cstdio>
 
-#if defined(Q_OS_UNIX)
+#if defined(Q_OS_WIN)
+#include "platform/windows/LocalPipe.h"
+#else
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -20,18 +34,176 @@ namespace platform {
 
 namespace {
 
-// The one message a later start sends; anything else is dropped unread.
-constexpr QByteArrayView kShowRequest = "voq: show the window\n";
+// A request: these four bytes (a name and the version of the format), the argument's length in
+// bytes as a 32-bit big-endian number, then the argument's UTF-8.
+constexpr QByteArrayView kRequestMagic = "VOQ\x01";
+constexpr qsizetype kHeaderSize = kRequestMagic.size() + 4;
+// What the first copy answers once it has taken a request.
+constexpr QByteArrayView kAnswer = "VOQ\x01ok";
+// A connection that has not sent a whole request by then is dropped.
+constexpr std::chrono::milliseconds kRequestTimeout{2000};
 // Between two tries to reach a first copy that is still starting.
 constexpr std::chrono::milliseconds kRetryInterval{50};
-// Hex digits of the directory's digest in the server's name: short enough for the length
-// limit of a Unix socket path, long enough that two directories never share a name.
+// A lock file younger than this may be one that its creator is still writing.
+constexpr std::chrono::seconds kLeftoverAge{1};
+// Hex digits of the directory's digest in the server's name: short enough for the length limit
+// of a Unix socket's path, long enough that two directories never share a name.
 constexpr qsizetype kDigestDigits = 32;
 
 void warn(const QString &line)
 {
     std::fputs((u"voq: " + line + u'\n').toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return int(qMax<qint64>(deadline.remainingTime(), 0));
+}
+
+enum class Progress { Incomplete, Complete, Foreign };
+
+// How far the bytes read so far are from a whole request, judged as early as possible so that a
+// stranger is dropped before it has sent much.
+Progress progressOf(QByteArrayView bytes)
+{
+    const qsizetype magic = qMin(bytes.size(), kRequestMagic.size());
+    if (bytes.first(magic) != kRequestMagic.first(magic))
+        return Progress::Foreign;
+    if (bytes.size() < kHeaderSize)
+        return Progress::Incomplete;
+    const quint32 length = qFromBigEndian<quint32>(bytes.data() + kRequestMagic.size());
+    if (length > quint32(SingleInstance::kMaxArgumentBytes))
+        return Progress::Foreign;
+    const qsizetype whole = kHeaderSize + qsizetype(length);
+    if (bytes.size() < whole)
+        return Progress::Incomplete;
+    return bytes.size() == whole ? Progress::Complete : Progress::Foreign;
+}
+
+#if defined(Q_OS_UNIX)
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Owned by this user, a directory itself rather than a link to one, and closed to everyone
+// else: nobody else can have put a socket, or anything, under a name inside it.
+bool isPrivateDirectory(const QByteArray &path, QString *reason)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0) {
+        *reason = systemReason(errno);
+        return false;
+    }
+    if (S_ISLNK(info.st_mode))
+        *reason = QStringLiteral("a symbolic link");
+    else if (!S_ISDIR(info.st_mode))
+        *reason = QStringLiteral("not a directory");
+    else if (info.st_uid != ::geteuid())
+        *reason = QStringLiteral("owned by another user");
+    else if ((info.st_mode & 07777) != 0700)
+        *reason = u"open to others (mode " + QString::number(info.st_mode & 07777, 8) + u')';
+    else
+        return true;
+    return false;
+}
+
+// $XDG_RUNTIME_DIR, or else a directory of this user's own in the temporary directory, made
+// closed to others; one found there already must pass the same checks, since anyone could have
+// made it first.
+QString runtimeDirectory(QString *reason)
+{
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    QString xdgReason;
+    if (!xdg.isEmpty() && isPrivateDirectory(xdg, &xdgReason))
+        return QFile::decodeName(xdg);
+    const QString own = QDir::tempPath() + u"/voq-" + QString::number(::geteuid());
+    const QByteArray path = QFile::encodeName(own);
+    QString ownReason;
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        ownReason = systemReason(errno);
+    else if (isPrivateDirectory(path, &ownReason))
+        return own;
+    *reason = u"no private runtime directory: " + own + u" is " + ownReason;
+    if (!xdg.isEmpty())
+        *reason += u", and XDG_RUNTIME_DIR " + QFile::decodeName(xdg) + u" is " + xdgReason;
+    return {};
+}
+#endif
+
+// Neither a link nor a pipe nor a directory: QLockFile reads the file it finds to judge whether
+// its owner lives, and opens it to take it over, both through a link and blocking on a pipe.
+bool isPlainFileOrAbsent(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.isSymLink() && !info.isJunction() && (!info.exists() || info.isFile());
+}
+
+// A lock file that nobody holds and that QLockFile will never take over: one it cannot read or
+// make sense of, or a dead owner's that it cannot open to remove (a read-only file). Left there,
+// it would shut every later start out.
+bool removeLeftoverLock(const QString &path)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const qint64 age = modified.msecsTo(QDateTime::currentDateTime());
+    if (!modified.isValid() || qAbs(age) < std::chrono::milliseconds(kLeftoverAge).count())
+        return false;
+#if defined(Q_OS_UNIX)
+    // QLockFile holds the system's lock on its file for as long as it holds the file.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat held {};
+    struct stat named {};
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                         ::lstat(name.constData(), &named) == 0 && S_ISREG(held.st_mode) &&
+                         held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+                         ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+#else
+    // A held lock file is open without sharing its deletion, so this removes only one nobody
+    // holds.
+    return QFile::remove(path);
+#endif
+}
+
+enum class Answer { Taken, NoServer, Silent };
+
+Answer sendRequest(const QString &name, const QByteArray &request, const QDeadlineTimer &deadline)
+{
+    QLocalSocket socket;
+#if defined(Q_OS_WIN)
+    // Qt's own connection waits up to five seconds for a busy pipe, whatever the deadline.
+    const qintptr pipe = windows::connectToPipe(name, deadline);
+    if (pipe == -1)
+        return Answer::NoServer;
+    if (!socket.setSocketDescriptor(pipe)) {
+        windows::closePipe(pipe);
+        return Answer::NoServer;
+    }
+#else
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(remainingMs(deadline)))
+        return socket.error() == QLocalSocket::SocketTimeoutError ? Answer::Silent
+                                                                  : Answer::NoServer;
+#endif
+    socket.write(request);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(remainingMs(deadline)))
+            return Answer::Silent;
+    }
+    QByteArray answer;
+    while (answer.size() < kAnswer.size()) {
+        answer += socket.read(kAnswer.size() - answer.size());
+        if (answer.size() == kAnswer.size() || deadline.hasExpired())
+            break;
+        if (!socket.waitForReadyRead(remainingMs(deadline)) && socket.bytesAvailable() == 0)
+            break;
+    }
+    return answer == kAnswer ? Answer::Taken : Answer::Silent;
 }
 
 } // namespace
@@ -42,69 +214,149 @@ SingleInstance::SingleInstance(QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Role SingleInstance::claim()
+SingleInstance::Role SingleInstance::claim(const QString &argument)
 {
     const StoreLocation location = storeLocation();
     if (location.status != StoreLocation::Status::Ok) {
         warn(u"running without the single-instance guard: " + location.reason);
         return Role::Unguarded;
     }
-    return claim(location.directory);
+    return claim(location.directory, argument);
 }
 
-SingleInstance::Role SingleInstance::claim(const QString &directory)
+SingleInstance::Role SingleInstance::claim(const QString &directory, const QString &argument)
 {
+    QString reason;
+    const QString name = serverName(directory, &reason);
+    if (name.isEmpty()) {
+        warn(u"running without the single-instance guard: " + reason);
+        return Role::Unguarded;
+    }
     if (directory.isEmpty() || !QDir().mkpath(directory)) {
         warn(u"running without the single-instance guard: cannot create " + directory);
         return Role::Unguarded;
     }
-    auto lock = std::make_unique<InstanceLock>(QDir(directory).filePath(kLockFileName.toString()));
-    const QString name = serverName(directory);
-    const QDeadlineTimer patience(kStartupPatience);
+    const QString lockPath = QDir(directory).filePath(kLockFileName.toString());
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // Only a lock whose owner has died is taken over, never one that is merely old.
+    lock->setStaleLockTime(0);
+    const QByteArray request = encodeRequest(argument);
+    const QDeadlineTimer deadline(kPatience);
     for (;;) {
-        const InstanceLock::Result result = lock->tryLock();
-        if (result == InstanceLock::Result::Taken) {
+        if (!isPlainFileOrAbsent(lockPath)) {
+            warn(u"running without the single-instance guard: " + lockPath +
+                 u" is not a plain file");
+            return Role::Unguarded;
+        }
+        if (lock->tryLock(0)) {
             m_lock = std::move(lock);
             listen(name);
             return Role::First;
         }
-        if (result == InstanceLock::Result::Failed) {
+        if (lock->error() != QLockFile::LockFailedError) {
             // Where no lock can be written, no preference file can be either, so two copies
             // have nothing to lose to each other.
-            warn(u"running without the single-instance guard: cannot write " + lock->fileName());
+            warn(u"running without the single-instance guard: cannot write " + lockPath);
             return Role::Unguarded;
         }
-        if (LocalRequestServer::send(name, kShowRequest, patience))
+        const Answer answer = sendRequest(name, request, deadline);
+        if (answer == Answer::Taken)
             return Role::Other;
-        // A first copy that never listens is still the first copy: never run beside it.
-        if (patience.hasExpired())
-            return Role::Other;
-        QThread::msleep(static_cast<unsigned long>(kRetryInterval.count()));
+        if (answer == Answer::NoServer && removeLeftoverLock(lockPath))
+            continue;
+        // A first copy that does not answer is still the first copy: never run beside it.
+        if (deadline.hasExpired())
+            return Role::Unresponsive;
+        QThread::msleep(static_cast<unsigned long>(
+            qMin<qint64>(kRetryInterval.count(), remainingMs(deadline))));
     }
 }
 
-QString SingleInstance::serverName(const QString &directory)
+QString SingleInstance::serverName(const QString &directory, QString *reason)
 {
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    digest.addData(QDir::homePath().toUtf8());
-    digest.addData(QByteArrayView("\n"));
-    digest.addData(QDir::cleanPath(directory).toUtf8());
-    const QString hex = QString::fromLatin1(digest.result().toHex().left(kDigestDigits));
-#if defined(Q_OS_UNIX)
-    return u"voq-" + QString::number(::getuid()) + u'-' + hex;
+    const QString absolute = QDir::cleanPath(QDir(directory).absolutePath());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(kDigestDigits));
+    QString why;
+#if defined(Q_OS_WIN)
+    const QString sid = windows::currentUserSid(&why);
+    if (!sid.isEmpty())
+        return u"voq-" + sid + u'-' + digest;
 #else
-    // The home directory in the digest keeps users apart here.
-    return u"voq-" + hex;
+    const QString runtime = runtimeDirectory(&why);
+    if (!runtime.isEmpty())
+        return runtime + u"/voq-" + digest;
 #endif
+    if (reason)
+        *reason = why;
+    return {};
+}
+
+QByteArray SingleInstance::encodeRequest(const QString &argument)
+{
+    const QByteArray utf8 = argument.toUtf8();
+    QByteArray request = kRequestMagic.toByteArray();
+    request.resize(kHeaderSize);
+    qToBigEndian<quint32>(quint32(utf8.size()), request.data() + kRequestMagic.size());
+    return request + utf8;
+}
+
+std::optional<QString> SingleInstance::decodeRequest(QByteArrayView bytes)
+{
+    if (progressOf(bytes) != Progress::Complete)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString argument = decoder(bytes.sliced(kHeaderSize));
+    if (decoder.hasError())
+        return std::nullopt;
+    return argument;
 }
 
 void SingleInstance::listen(const QString &name)
 {
-    auto *server = new LocalRequestServer(kShowRequest, this);
-    connect(server, &LocalRequestServer::requested, this, &SingleInstance::activationRequested);
-    QString error;
-    if (!server->listen(name, &error))
-        warn(u"later starts cannot reach this window: " + error);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // One byte past the longest request tells it from anything longer.
+            socket->setReadBufferSize(kHeaderSize + kMaxArgumentBytes + 1);
+            QTimer::singleShot(kRequestTimeout, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            const auto read = [this, socket] {
+                const QByteArray bytes = socket->peek(socket->bytesAvailable());
+                const Progress progress = progressOf(bytes);
+                if (progress == Progress::Incomplete)
+                    return;
+                const std::optional<QString> argument =
+                    progress == Progress::Complete ? decodeRequest(bytes) : std::nullopt;
+                if (!argument) {
+                    socket->abort();
+                    socket->deleteLater();
+                    return;
+                }
+                socket->readAll();
+                // The answer goes first: what the request starts may take a while (a dialog),
+                // and the later start is waiting only to know that it was heard.
+                socket->write(kAnswer.data(), kAnswer.size());
+                socket->flush();
+                socket->disconnectFromServer();
+                Q_EMIT activationRequested(*argument);
+            };
+            connect(socket, &QLocalSocket::readyRead, this, read);
+            read();
+        }
+    });
+    // A socket left by a copy that died would keep the name taken. Only the lock's holder gets
+    // here, and the name lies in a directory only this user can write, so nobody else's server
+    // is ever removed.
+    QLocalServer::removeServer(name);
+    if (!m_server->listen(name))
+        warn(u"later starts cannot reach this window: " + m_server->errorString());
 }
 
 } // namespace platform

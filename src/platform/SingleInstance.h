@@ -1,37 +1,44 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QStringView>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
-class QDeadlineTimer;
+class QLocalServer;
+class QLockFile;
 
 namespace platform {
 
-class InstanceLock;
-
-// One running copy of the program per user and per-user directory. Every copy keeps its own
-// in-memory copy of the preference file and rewrites the whole file on each save, so a second
-// copy would erase what the first saved; instead it asks the running one to show its window.
+// One running copy of the program per user and per-user directory: a later start asks the
+// running one to show its window (and, with an argument, to open what it names) and exits. This
+// is a convenience, not the notes' safety: the preference store merges what another writer saved
+// before each rewrite, so two copies that slip past the guard still lose nothing.
 //
-// A lock file in the directory decides which copy is first (the system lets go of the lock of a
-// copy that died); the first copy then listens on a local server whose name is private to the user
-// and to the directory.
+// A lock file beside the preferences decides which copy is first (only a dead owner's lock is
+// taken over); the first copy then listens on a local server that only this user can reach, named
+// by a path in the user's own runtime directory (on Windows, a pipe whose name holds the user's
+// SID). Every wait of a later start is bounded, so a first copy that hangs cannot hold it up.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
-        First,     // this copy holds the lock; activationRequested() tells of later starts
-        Other,     // another copy runs and has been asked to show its window: exit now
-        Unguarded, // no lock could be taken (no directory, no permission): run alone
+        First,        // this copy holds the lock; activationRequested() tells of later starts
+        Other,        // another copy runs and has taken the request: exit now
+        Unresponsive, // another copy holds the lock but did not answer in time: exit now
+        Unguarded,    // no lock or no private server name could be had: run alone
     };
 
     static constexpr QStringView kLockFileName = u"instance.lock";
-    // How long a later start keeps trying to reach a first copy that is still starting.
-    static constexpr std::chrono::milliseconds kStartupPatience{3000};
+    // All a later start waits for the first copy, connecting included.
+    static constexpr std::chrono::milliseconds kPatience{3000};
+    // The longest argument a request carries, in bytes of UTF-8: room for any path.
+    static constexpr qsizetype kMaxArgumentBytes = 64 * 1024;
 
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
@@ -39,23 +46,33 @@ public:
 
     // Decides for the running program's per-user directory (the store's directory, or the
     // system's application data directory where the store is the system's preferences).
-    Role claim();
+    // `argument` travels to the first copy when there is one; empty for a plain start.
+    Role claim(const QString &argument = {});
     // Decides for `directory`, which is created when it is missing.
-    Role claim(const QString &directory);
+    Role claim(const QString &directory, const QString &argument);
 
-    // The local server's name for `directory`: private to this user, and different for every
-    // directory, so two users or two differently named executables never meet.
-    static QString serverName(const QString &directory);
+    // The local server's name for `directory`: a path in this user's private runtime directory
+    // (a pipe name holding the user's SID on Windows), different for every directory, so two
+    // users or two differently named executables never meet. Empty, with the reason in
+    // `reason`, when the runtime directory is missing or not private.
+    static QString serverName(const QString &directory, QString *reason = nullptr);
+
+    // The request as it travels: a versioned header, then the argument's UTF-8.
+    static QByteArray encodeRequest(const QString &argument);
+    // The argument of a whole request; nothing for anything else (another version, a wrong
+    // length, more bytes than it declares, an argument that is too long or not UTF-8).
+    static std::optional<QString> decodeRequest(QByteArrayView bytes);
 
 Q_SIGNALS:
-    // A later start asked this copy to show its window.
-    void activationRequested();
+    // A later start asked this copy to show its window; `argument` is empty for a plain start.
+    void activationRequested(const QString &argument);
 
 private:
     void listen(const QString &name);
 
     // State.
-    std::unique_ptr<InstanceLock> m_lock;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
 };
 
 } // namespace platform

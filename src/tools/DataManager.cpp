@@ -1,11 +1,14 @@
 #include "tools/DataManager.h"
 
 #include "platform/PreferenceStore.h"
+#include "platform/ProjectStore.h"
 #include "tools/ContentsManager.h"
+#include "tools/Projects.h"
 
 #include <QCoreApplication>
 
 using platform::PreferenceStore;
+using platform::ProjectStore;
 
 namespace tools {
 
@@ -22,19 +25,57 @@ QString notesOf(const PreferenceStore &store, int step)
     return store.readText(notesKey(step)).value_or(QString());
 }
 
+// The open project's store, handed on a later turn, as the preference store's opening is: every
+// operation, whichever store it acts on, completes in the order it was called. The project is the
+// one open when the operation was called; one closed in the meantime fails the operation.
+QFuture<ProjectStore *> openProjectLater(ProjectStore *store)
+{
+    auto promise = std::make_shared<QPromise<ProjectStore *>>();
+    QFuture<ProjectStore *> future = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(
+        store,
+        [promise, store] {
+            promise->addResult(store);
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    // A store gone before its turn came never runs the call: the promise is then abandoned,
+    // and its future is cancelled, which no continuation takes for a result.
+    return future;
+}
+
+ProjectStore *openProject()
+{
+    return Projects::instance()->openProject();
+}
+
 } // namespace
 
+// With a project open, each operation acts on it; otherwise on My notes.
 // Each operation opens the store first; the continuations run as the opening completes, so the
 // operations reach the store in the order they were called. A StoreOpenError from the opening
 // or a StoreTypeError from a read travels on in the returned future.
 QFuture<QString> DataManager::getSavedNotes(int step)
 {
+    if (ProjectStore *project = openProject())
+        return openProjectLater(project).then(
+            qApp, [step](ProjectStore *store) { return store->text(step); });
     return PreferenceStore::open().then(
         qApp, [step](PreferenceStore *store) { return notesOf(*store, step); });
 }
 
 QFuture<QStringList> DataManager::getSavedNotesList()
 {
+    if (ProjectStore *project = openProject()) {
+        return openProjectLater(project).then(qApp, [](ProjectStore *store) {
+            QStringList notes;
+            notes.reserve(kStepCount);
+            for (int step = 1; step <= kStepCount; ++step)
+                notes.append(store->text(step));
+            return notes;
+        });
+    }
     return PreferenceStore::open().then(qApp, [](PreferenceStore *store) {
         QStringList notes;
         notes.reserve(kStepCount);
@@ -46,6 +87,11 @@ QFuture<QStringList> DataManager::getSavedNotesList()
 
 QFuture<void> DataManager::saveNotes(int step, const QString &notes)
 {
+    if (ProjectStore *project = openProject()) {
+        // The project tells of a failed rewrite itself, with its reason (Projects::saveFailed).
+        return openProjectLater(project).then(
+            qApp, [step, notes](ProjectStore *store) { store->writeText(step, notes); });
+    }
     return PreferenceStore::open().then(qApp, [step, notes](PreferenceStore *store) {
         // The caller is not kept waiting for the disk; but a rewrite the file did not take
         // would lose these notes at the next start, so the user must hear of it.

@@ -1,6 +1,6 @@
 // Stands in for the app where the single-instance tests must see inside it: it takes the same
-// guard and says on standard output what it decided, and each time a later start asks it to
-// show its window.
+// guard, passing on its one command-line argument, and says on standard output what it decided,
+// and each time a later start asks it to show its window, with the argument that start sent.
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -9,9 +9,9 @@
 
 namespace {
 
-void say(const char *line)
+void say(const QByteArray &line)
 {
-    std::puts(line);
+    std::puts(line.constData());
     std::fflush(stdout);
 }
 
@@ -20,19 +20,23 @@ void say(const char *line)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
     platform::SingleInstance instance;
-    switch (instance.claim()) {
+    switch (instance.claim(arguments.value(1))) {
     case platform::SingleInstance::Role::First:
         say("first");
         break;
     case platform::SingleInstance::Role::Other:
         say("other");
         return 0;
+    case platform::SingleInstance::Role::Unresponsive:
+        say("unresponsive");
+        return 0;
     case platform::SingleInstance::Role::Unguarded:
         say("unguarded");
         break;
     }
     QObject::connect(&instance, &platform::SingleInstance::activationRequested,
-                     [] { say("activated"); });
+                     [](const QString &argument) { say("activated " + argument.toUtf8()); });
     return app.exec();
 }

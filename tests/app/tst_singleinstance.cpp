@@ -1,22 +1,29 @@
 // One window per user: real processes of the app (and of a helper that takes the same guard and
-// reports what it sees) against a temporary per-user directory.
+// reports what it sees) against a temporary per-user directory and a private runtime directory.
 #include "platform/SingleInstance.h"
 #include "platform/StoreLocation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
+#include <csignal>
+
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -29,12 +36,22 @@ constexpr int kProcessTimeoutMs = 60000;
 constexpr int kConnectTimeoutMs = 5000;
 // Longer than the running copy waits for a connection that says nothing.
 constexpr int kHangUpTimeoutMs = 20000;
+// All of a later start's waits together, with room for a loaded machine to start the process:
+// far below the minute an unbounded wait was once seen to hang for.
+constexpr int kGiveUpTimeoutMs = int(SingleInstance::kPatience.count()) * 4;
+// Later starts at once against a first copy that does not answer.
+constexpr int kCrowd = 14;
 constexpr qsizetype kMegabyte = 1 << 20;
 
 const QByteArray kFirst = "first\n";
 const QByteArray kOther = "other\n";
+const QByteArray kUnresponsive = "unresponsive\n";
 const QByteArray kUnguarded = "unguarded\n";
-const QByteArray kActivated = "activated\n";
+
+QByteArray activated(const QByteArray &argument = {})
+{
+    return "activated " + argument + '\n';
+}
 
 QString app()
 {
@@ -61,11 +78,30 @@ bool serverAnswers(const QString &name)
     return socket.waitForConnected(kConnectTimeoutMs);
 }
 
-bool exitedCleanly(QProcess *process)
+bool exitedCleanly(QProcess *process, int timeoutMs = kProcessTimeoutMs)
 {
-    return process->waitForFinished(kProcessTimeoutMs) &&
-           process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    return process->waitForFinished(timeoutMs) && process->exitStatus() == QProcess::NormalExit &&
+           process->exitCode() == 0;
 }
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool makeDirectory(const QString &path, QFile::Permissions permissions)
+{
+    return QDir().mkpath(path) && QFile::setPermissions(path, permissions);
+}
+
+const QFile::Permissions kPrivate = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 } // namespace
 
@@ -78,10 +114,19 @@ private Q_SLOTS:
 
     void secondStart_defersToTheRunningApp();
     void killedApp_staleLockIsTakenOver();
+    void laterStart_asksTheRunningCopyToShowItsWindow_data();
     void laterStart_asksTheRunningCopyToShowItsWindow();
-    void otherMessages_areIgnored_data();
-    void otherMessages_areIgnored();
-    void firstCopyNotListening_laterStartStillExits();
+    void otherMessages_areRefused_data();
+    void otherMessages_areRefused();
+    void firstCopyNotAnswering_laterStartsGiveUpInTime_data();
+    void firstCopyNotAnswering_laterStartsGiveUpInTime();
+    void notAPlainFileAtTheLock_isNeverWrittenThrough_data();
+    void notAPlainFileAtTheLock_isNeverWrittenThrough();
+    void leftoverLockFile_nobodyHolds_isTakenOver_data();
+    void leftoverLockFile_nobodyHolds_isTakenOver();
+    void sharedOrForeignRuntimeDirectory_isNeverUsed_data();
+    void sharedOrForeignRuntimeDirectory_isNeverUsed();
+    void windowDestroyedFromOutside_appQuits();
     void differentlyNamedExecutables_doNotMeet();
     void noLockPossible_runsUnguarded_data();
     void noLockPossible_runsUnguarded();
@@ -101,14 +146,17 @@ private:
 
     // State.
     std::unique_ptr<QTemporaryDir> m_dataHome;
+    // The runtime directory of every process of a test, the test's own included, and the
+    // temporary directory where one of the program's own would go.
+    QString m_runtime;
+    QString m_temp;
     std::vector<std::unique_ptr<QProcess>> m_children;
-    QStringList m_serverNames;
 };
 
 void TestSingleInstance::initTestCase()
 {
 #if !defined(Q_OS_LINUX) || defined(Q_OS_ANDROID)
-    QSKIP("the environment places the per-user directory on Linux only");
+    QSKIP("the environment places the per-user and runtime directories on Linux only");
 #endif
     QVERIFY2(QFileInfo(app()).isExecutable(), qPrintable(app()));
     QVERIFY2(QFileInfo(helper()).isExecutable(), qPrintable(helper()));
@@ -118,24 +166,30 @@ void TestSingleInstance::init()
 {
     m_dataHome = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dataHome->isValid());
+    m_runtime = m_dataHome->filePath(QStringLiteral("runtime"));
+    m_temp = m_dataHome->filePath(QStringLiteral("tmp"));
+    QVERIFY(makeDirectory(m_runtime, kPrivate));
+    QVERIFY(QDir().mkpath(m_temp));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime));
+    qputenv("TMPDIR", QFile::encodeName(m_temp));
 }
 
 void TestSingleInstance::cleanup()
 {
     for (const std::unique_ptr<QProcess> &child : m_children) {
         if (child->state() != QProcess::NotRunning) {
+#if defined(Q_OS_UNIX)
+            ::kill(pid_t(child->processId()), SIGCONT);
+#endif
             child->kill();
             child->waitForFinished(kProcessTimeoutMs);
         }
     }
     m_children.clear();
-    // Killed copies leave their sockets behind; nothing listens on them any more.
-    for (const QString &name : std::as_const(m_serverNames))
-        QLocalServer::removeServer(name);
-    m_serverNames.clear();
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("TMPDIR");
     // A directory made read-only by a test must be writable again to be removed.
-    QFile::setPermissions(storeDirectory(helper()),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(storeDirectory(helper()), kPrivate);
     m_dataHome.reset();
 }
 
@@ -143,13 +197,14 @@ QProcessEnvironment TestSingleInstance::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome->path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+    environment.insert(QStringLiteral("TMPDIR"), m_temp);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
 }
 
 QProcess *TestSingleInstance::start(const QString &program, const QStringList &arguments)
 {
-    m_serverNames.append(SingleInstance::serverName(storeDirectory(program)));
     return start(program, environment(), arguments);
 }
 
@@ -237,6 +292,7 @@ void TestSingleInstance::killedApp_staleLockIsTakenOver()
     QVERIFY(crashed->waitForFinished(kProcessTimeoutMs));
     // The lock and the socket of the dead copy are still there.
     QVERIFY(QFileInfo::exists(lockFile(app())));
+    QVERIFY(QFileInfo::exists(SingleInstance::serverName(storeDirectory(app()))));
 
     QProcess *next = start(app());
     QVERIFY(waitUntilUp(next, app()));
@@ -246,31 +302,58 @@ void TestSingleInstance::killedApp_staleLockIsTakenOver()
     QCOMPARE(lockOwner(app()), next->processId());
 }
 
+void TestSingleInstance::laterStart_asksTheRunningCopyToShowItsWindow_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::newRow("a plain start") << QByteArray();
+    QTest::newRow("a file to open") << QByteArray("/home/u/Team project.voq");
+    QTest::newRow("letters outside ASCII")
+        << QByteArray("Gr\xc3\xbc\xc3\x9f \xe2\x80\x94 \xf0\x9f\x98\x80");
+    QTest::newRow("the longest there is") << QByteArray(SingleInstance::kMaxArgumentBytes, 'a');
+}
+
 void TestSingleInstance::laterStart_asksTheRunningCopyToShowItsWindow()
 {
+    QFETCH(QByteArray, argument);
     QProcess *first = start(helper());
     QTRY_COMPARE_WITH_TIMEOUT(output(first), kFirst, kProcessTimeoutMs);
 
     QByteArray expected = kFirst;
     for (int round = 0; round < 2; ++round) {
-        QProcess *later = start(helper());
+        QProcess *later = start(helper(), {QString::fromUtf8(argument)});
         QVERIFY(exitedCleanly(later));
         QCOMPARE(later->readAllStandardOutput(), kOther);
-        expected += kActivated;
+        expected += activated(argument);
         QTRY_COMPARE_WITH_TIMEOUT(output(first), expected, kProcessTimeoutMs);
     }
 }
 
-void TestSingleInstance::otherMessages_areIgnored_data()
+void TestSingleInstance::otherMessages_areRefused_data()
 {
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("another request") << QByteArray("voq: hide the window\n");
+    const auto header = [](QByteArrayView magic, quint32 length) {
+        QByteArray bytes = magic.toByteArray();
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((length >> shift) & 0xff);
+        return bytes;
+    };
+    const QByteArray request = SingleInstance::encodeRequest(QStringLiteral("x"));
+    QTest::newRow("an earlier build's request") << QByteArray("voq: show the window\n");
     QTest::newRow("an empty line") << QByteArray("\n");
     QTest::newRow("a megabyte") << QByteArray(kMegabyte, 'x');
     QTest::newRow("silence") << QByteArray();
+    QTest::newRow("half a header") << request.left(5);
+    QTest::newRow("another version") << header("VOQ\x02", 1) + 'x';
+    QTest::newRow("a longer argument than allowed")
+        << header("VOQ\x01", quint32(SingleInstance::kMaxArgumentBytes + 1)) +
+               QByteArray(SingleInstance::kMaxArgumentBytes + 1, 'x');
+    QTest::newRow("a megabyte announced") << header("VOQ\x01", quint32(kMegabyte));
+    QTest::newRow("more bytes than announced") << request + 'y';
+    QTest::newRow("fewer bytes than announced") << request.chopped(1);
+    QTest::newRow("an argument not UTF-8") << header("VOQ\x01", 2) + "\xc3\x28";
 }
 
-void TestSingleInstance::otherMessages_areIgnored()
+void TestSingleInstance::otherMessages_areRefused()
 {
     QFETCH(QByteArray, message);
     QProcess *first = start(helper());
@@ -281,30 +364,273 @@ void TestSingleInstance::otherMessages_areIgnored()
     QVERIFY(stranger.waitForConnected(kConnectTimeoutMs));
     if (!message.isEmpty())
         stranger.write(message);
-    // The running copy hangs up on anything but its request, and on silence after a while.
+    // The running copy hangs up on anything but a request, and on silence after a while,
+    // without a word of answer.
     QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QLocalSocket::UnconnectedState, kHangUpTimeoutMs);
+    QCOMPARE(stranger.readAll(), QByteArray());
 
-    // It still answers a real later start, and only that one. The running copy shows its
-    // window before it hangs up, so a line the stranger caused would already be there.
-    QProcess *later = start(helper());
-    QVERIFY(exitedCleanly(later));
-    QTRY_VERIFY_WITH_TIMEOUT(output(first).contains(kActivated), kProcessTimeoutMs);
-    QCOMPARE(output(first), kFirst + kActivated);
-    QCOMPARE(first->state(), QProcess::Running);
-}
-
-void TestSingleInstance::firstCopyNotListening_laterStartStillExits()
-{
-    // A first copy that holds the lock but is not listening yet (here: never), and holds it as
-    // Qt's own lock file does, as earlier builds took it.
-    QVERIFY(QDir().mkpath(storeDirectory(helper())));
-    QLockFile held(lockFile(helper()));
-    QVERIFY(held.tryLock());
-
+    // It still answers a real later start, and only that one.
     QProcess *later = start(helper());
     QVERIFY(exitedCleanly(later));
     QCOMPARE(later->readAllStandardOutput(), kOther);
-    QVERIFY(held.isLocked());
+    QTRY_VERIFY_WITH_TIMEOUT(output(first).contains(activated()), kProcessTimeoutMs);
+    QCOMPARE(output(first), kFirst + activated());
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+enum class Silent { LockHeldNoServer, StoppedCopy };
+Q_DECLARE_METATYPE(Silent)
+
+void TestSingleInstance::firstCopyNotAnswering_laterStartsGiveUpInTime_data()
+{
+    QTest::addColumn<Silent>("silent");
+    QTest::newRow("holds the lock, never listens") << Silent::LockHeldNoServer;
+#if defined(Q_OS_UNIX)
+    QTest::newRow("stopped (SIGSTOP)") << Silent::StoppedCopy;
+#endif
+}
+
+void TestSingleInstance::firstCopyNotAnswering_laterStartsGiveUpInTime()
+{
+    QFETCH(Silent, silent);
+    // A first copy that holds the lock, as Qt's lock file holds it, but is not listening.
+    std::optional<QLockFile> held;
+    QProcess *stopped = nullptr;
+    switch (silent) {
+    case Silent::LockHeldNoServer:
+        QVERIFY(QDir().mkpath(storeDirectory(helper())));
+        held.emplace(lockFile(helper()));
+        QVERIFY(held->tryLock());
+        break;
+    case Silent::StoppedCopy:
+        stopped = start(helper());
+        QTRY_COMPARE_WITH_TIMEOUT(output(stopped), kFirst, kProcessTimeoutMs);
+#if defined(Q_OS_UNIX)
+        QCOMPARE(::kill(pid_t(stopped->processId()), SIGSTOP), 0);
+#endif
+        break;
+    }
+
+    // Many at once: none waits without end for a connection or an answer.
+    std::vector<QProcess *> crowd;
+    for (int i = 0; i < kCrowd; ++i)
+        crowd.push_back(start(helper()));
+    for (QProcess *later : crowd) {
+        QVERIFY(exitedCleanly(later, kGiveUpTimeoutMs));
+        QCOMPARE(later->readAllStandardOutput(), kUnresponsive);
+    }
+    // Nobody took the lock over from its living holder, nor removed its file.
+    if (held)
+        QVERIFY(held->isLocked());
+    if (stopped) {
+        QCOMPARE(lockOwner(helper()), stopped->processId());
+#if defined(Q_OS_UNIX)
+        QCOMPARE(::kill(pid_t(stopped->processId()), SIGCONT), 0);
+#endif
+        QCOMPARE(stopped->state(), QProcess::Running);
+    }
+}
+
+enum class InTheWay { Directory, LinkToAFile, DanglingLink, LinkToADirectory, NamedPipe };
+Q_DECLARE_METATYPE(InTheWay)
+
+void TestSingleInstance::notAPlainFileAtTheLock_isNeverWrittenThrough_data()
+{
+    QTest::addColumn<InTheWay>("inTheWay");
+    QTest::newRow("a directory") << InTheWay::Directory;
+    QTest::newRow("a symbolic link to the user's file") << InTheWay::LinkToAFile;
+    QTest::newRow("a symbolic link to nothing") << InTheWay::DanglingLink;
+    QTest::newRow("a symbolic link to a directory") << InTheWay::LinkToADirectory;
+    QTest::newRow("a named pipe") << InTheWay::NamedPipe;
+}
+
+void TestSingleInstance::notAPlainFileAtTheLock_isNeverWrittenThrough()
+{
+    QFETCH(InTheWay, inTheWay);
+    const QString lock = lockFile(helper());
+    QVERIFY(QDir().mkpath(storeDirectory(helper())));
+    const QString other = m_dataHome->filePath(QStringLiteral("notes.txt"));
+    const QString otherDirectory = m_dataHome->filePath(QStringLiteral("folder"));
+    const QByteArray kept = "what the user wrote\n";
+    QVERIFY(writeFile(other, kept));
+    QVERIFY(QDir().mkpath(otherDirectory));
+    switch (inTheWay) {
+    case InTheWay::Directory:
+        QVERIFY(QDir().mkdir(lock));
+        break;
+    case InTheWay::LinkToAFile:
+        QVERIFY(QFile::link(other, lock));
+        break;
+    case InTheWay::DanglingLink:
+        QVERIFY(QFile::link(m_dataHome->filePath(QStringLiteral("nothing")), lock));
+        break;
+    case InTheWay::LinkToADirectory:
+        QVERIFY(QFile::link(otherDirectory, lock));
+        break;
+    case InTheWay::NamedPipe:
+#if defined(Q_OS_UNIX)
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+#endif
+        break;
+    }
+
+    // Refused, without blocking on the pipe: the store, not the guard, keeps two copies apart.
+    for (int copy = 0; copy < 2; ++copy) {
+        QProcess *one = start(helper());
+        QTRY_COMPARE_WITH_TIMEOUT(output(one), kUnguarded, kProcessTimeoutMs);
+    }
+    QCOMPARE(readFile(other), kept);
+    QCOMPARE(QDir(otherDirectory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(!QFileInfo::exists(m_dataHome->filePath(QStringLiteral("nothing"))));
+    // What stood in the way is still there: nothing was locked, so nothing is removed.
+    QVERIFY(QFileInfo(lock).exists() || QFileInfo(lock).isSymLink());
+}
+
+void TestSingleInstance::leftoverLockFile_nobodyHolds_isTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("not a lock") << QByteArray(4096, 'x') << false;
+    QTest::newRow("an earlier build's, with only a process id") << QByteArray("1\n") << false;
+    QTest::newRow("a dead copy's, read-only")
+        << QByteArray("4194304\ntst_instancehelper\n\n") << true;
+}
+
+void TestSingleInstance::leftoverLockFile_nobodyHolds_isTakenOver()
+{
+    QFETCH(QByteArray, left);
+    QFETCH(bool, readOnly);
+    const QString lock = lockFile(helper());
+    QVERIFY(QDir().mkpath(storeDirectory(helper())));
+    QVERIFY(writeFile(lock, left));
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner));
+    // Old enough not to be a lock whose owner is still writing it.
+    {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    }
+
+    QProcess *first = start(helper());
+    QTRY_COMPARE_WITH_TIMEOUT(output(first), kFirst, kProcessTimeoutMs);
+    QCOMPARE(lockOwner(helper()), first->processId());
+    QProcess *later = start(helper());
+    QVERIFY(exitedCleanly(later));
+    QCOMPARE(later->readAllStandardOutput(), kOther);
+}
+
+enum class Runtime { OpenXdgDirectory, XdgLink, OpenOwnDirectory, OwnDirectoryALink };
+Q_DECLARE_METATYPE(Runtime)
+
+void TestSingleInstance::sharedOrForeignRuntimeDirectory_isNeverUsed_data()
+{
+    QTest::addColumn<Runtime>("runtime");
+    QTest::addColumn<QByteArray>("outcome");
+    // Avoided: the program makes a directory of its own in the temporary directory instead.
+    QTest::newRow("XDG_RUNTIME_DIR open to all") << Runtime::OpenXdgDirectory << kFirst;
+    QTest::newRow("XDG_RUNTIME_DIR a link") << Runtime::XdgLink << kFirst;
+    // Refused: somebody made the program's own name first.
+    QTest::newRow("its own name taken, open to all") << Runtime::OpenOwnDirectory << kUnguarded;
+    QTest::newRow("its own name a link") << Runtime::OwnDirectoryALink << kUnguarded;
+}
+
+void TestSingleInstance::sharedOrForeignRuntimeDirectory_isNeverUsed()
+{
+    QFETCH(Runtime, runtime);
+    QFETCH(QByteArray, outcome);
+    const QString leafName =
+        QFileInfo(SingleInstance::serverName(storeDirectory(helper()))).fileName();
+    QVERIFY(!leafName.isEmpty());
+    const QFile::Permissions openToAll = kPrivate | QFile::ReadOther | QFile::WriteOther |
+                                         QFile::ExeOther | QFile::ReadGroup | QFile::WriteGroup |
+                                         QFile::ExeGroup;
+    const QString shared = m_dataHome->filePath(QStringLiteral("shared"));
+    const QString link = m_dataHome->filePath(QStringLiteral("link"));
+    const QString own = m_temp + u"/voq-" + QString::number(::geteuid());
+
+    // Where the squatter waits: the directory the program would listen in, were it not careful.
+    QString squatted = shared;
+    QProcessEnvironment environment = this->environment();
+    switch (runtime) {
+    case Runtime::OpenXdgDirectory:
+        QVERIFY(makeDirectory(shared, openToAll));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), shared);
+        break;
+    case Runtime::XdgLink:
+        QVERIFY(makeDirectory(shared, kPrivate));
+        QVERIFY(QFile::link(shared, link));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), link);
+        break;
+    case Runtime::OpenOwnDirectory:
+        QVERIFY(makeDirectory(own, openToAll));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        squatted = own;
+        break;
+    case Runtime::OwnDirectoryALink:
+        QVERIFY(makeDirectory(shared, kPrivate));
+        QVERIFY(QFile::link(shared, own));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        break;
+    }
+    QLocalServer squatter;
+    QVERIFY2(squatter.listen(QDir(squatted).filePath(leafName)),
+             qPrintable(squatter.errorString()));
+
+    for (int copy = 0; copy < 2; ++copy) {
+        QProcess *one = start(helper(), environment);
+        const QByteArray expected = copy == 0 || outcome == kUnguarded ? outcome : kOther;
+        QTRY_COMPARE_WITH_TIMEOUT(output(one), expected, kProcessTimeoutMs);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!squatter.hasPendingConnections());
+    if (outcome == kFirst) {
+        const QFileInfo made(own);
+        QVERIFY(made.isDir() && !made.isSymLink());
+        QCOMPARE(made.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 kPrivate);
+    }
+}
+
+// Under a real X server: another client destroys the window, and the app does not go on without
+// it, holding the lock; the next start takes over.
+void TestSingleInstance::windowDestroyedFromOutside_appQuits()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("needs Xvfb (scripts/install-deps.sh installs it)");
+    const QString destroyer = QString::fromUtf8(VOQ_WINDOW_DESTROYER);
+    if (destroyer.isEmpty())
+        QSKIP("needs the X protocol C binding to build tst_windowdestroyer (libxcb1-dev)");
+
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(server.waitForStarted(kProcessTimeoutMs));
+    const auto stopServer = qScopeGuard([&server] {
+        server.terminate();
+        server.waitForFinished(kProcessTimeoutMs);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), kProcessTimeoutMs);
+    const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
+
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    QProcess *first = start(app(), environment);
+    QVERIFY(waitUntilUp(first, app()));
+    // Its window is mapped once it has been painted; the destroyer waits for it.
+    QProcess kill;
+    kill.setProcessEnvironment(environment);
+    kill.start(destroyer, {QString::number(first->processId())});
+    QVERIFY(exitedCleanly(&kill));
+
+    QVERIFY(exitedCleanly(first));
+    QProcess *next = start(app(), environment);
+    QVERIFY(waitUntilUp(next, app()));
 }
 
 void TestSingleInstance::differentlyNamedExecutables_doNotMeet()

@@ -1,5 +1,6 @@
 #include "TempDataHome.h"
 
+#include "platform/AppSettings.h"
 #include "platform/PreferenceStore.h"
 #include "platform/StoreFileOperations.h"
 #include "platform/StoreLocation.h"
@@ -38,6 +39,8 @@ TempDataHome::TempDataHome()
 {
     platform::PreferenceStore::resetForTesting();
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.path()));
+    // The app's own settings start afresh too, beside the notes.
+    platform::AppSettings::setFilePathForTesting(m_root.filePath(QStringLiteral("settings.ini")));
 #if !defined(Q_OS_LINUX) || defined(Q_OS_ANDROID)
     // Elsewhere the environment does not place the store: put the same file in the same place.
     const QString directory = storeDirectory();
@@ -52,6 +55,7 @@ TempDataHome::~TempDataHome()
 {
     platform::PreferenceStore::resetForTesting();
     platform::PreferenceStore::setBackendFactoryForTesting({});
+    platform::AppSettings::setFilePathForTesting({});
     restoreEnvironment("XDG_DATA_HOME", m_savedXdgDataHome);
     restoreEnvironment("HOME", m_savedHome);
 }

@@ -8,10 +8,10 @@
 
 #include <optional>
 
-// Points the preference store at a fresh, empty per-user directory and forgets any open store,
-// so each test starts as a first run; undone (store forgotten, environment restored) when it
-// goes, with XDG_DATA_HOME and HOME as they were. The store's file is then <path()>/<test
-// executable's name>/preferences.json.
+// Points the preference store at a fresh, empty per-user directory (and the app's own settings at
+// a fresh file beside it) and forgets any open store, so each test starts as a first run; undone
+// (store forgotten, environment restored) when it goes, with XDG_DATA_HOME and HOME as they were.
+// The store's file is then <path()>/<test executable's name>/preferences.json.
 class TempDataHome {
 public:
     TempDataHome();

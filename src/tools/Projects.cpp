@@ -1,0 +1,204 @@
+#include "tools/Projects.h"
+
+#include "platform/AppSettings.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ProjectStore.h"
+#include "tools/ContentsManager.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using platform::AppSettings;
+using platform::PreferenceStore;
+using platform::ProjectFileError;
+using platform::ProjectStore;
+
+namespace tools {
+
+namespace {
+
+const QString kGroup = QStringLiteral("projects");
+const QString kLastKey = QStringLiteral("last");
+const QString kRecentKey = QStringLiteral("recent");
+const QString kPathKey = QStringLiteral("path");
+const QString kNameKey = QStringLiteral("name");
+
+// One file, however it was named: the same project reached by two paths is opened once.
+QString identity(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void writeRecent(QSettings &settings, const QList<RecentProject> &recent)
+{
+    settings.beginWriteArray(kRecentKey, int(recent.size()));
+    for (int i = 0; i < recent.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(kPathKey, recent.at(i).path);
+        settings.setValue(kNameKey, recent.at(i).name);
+    }
+    settings.endArray();
+}
+
+} // namespace
+
+Projects *Projects::instance()
+{
+    static Projects projects;
+    return &projects;
+}
+
+QString Projects::projectName() const
+{
+    return m_open ? m_open->name() : QString();
+}
+
+QString Projects::displayName() const
+{
+    return m_open ? m_open->name() : QString::fromUtf8(kMyNotes);
+}
+
+QString Projects::open(const QString &path)
+{
+    if (m_open && identity(m_open->filePath()) == identity(path))
+        return {};
+    try {
+        setOpen(ProjectStore::open(path, makeOperations()));
+    } catch (const ProjectFileError &error) {
+        return error.reason();
+    }
+    return {};
+}
+
+QString Projects::create(const QString &path, const QString &name)
+{
+    // Replacing the project that is open would leave this window with notes the file no
+    // longer holds.
+    if (m_open && identity(m_open->filePath()) == identity(path))
+        return QStringLiteral("it is the project that is open now");
+    try {
+        setOpen(ProjectStore::create(path, name, {}, makeOperations()));
+    } catch (const ProjectFileError &error) {
+        return error.reason();
+    }
+    return {};
+}
+
+QFuture<QString> Projects::saveMyNotesAs(const QString &path, const QString &name)
+{
+    return PreferenceStore::open()
+        .then(this,
+              [this, path, name](PreferenceStore *store) {
+                  QStringList notes;
+                  for (int step = 1; step <= kStepCount; ++step)
+                      notes.append(
+                          store->readText(u"STEP_" + QString::number(step)).value_or(QString()));
+                  if (m_open && identity(m_open->filePath()) == identity(path))
+                      return QStringLiteral("it is the project that is open now");
+                  try {
+                      setOpen(ProjectStore::create(path, name, notes, makeOperations()));
+                  } catch (const ProjectFileError &error) {
+                      return error.reason();
+                  }
+                  return QString();
+              })
+        .onFailed(this, [](const std::exception &error) -> QString {
+            return u"My notes could not be read (" + QString::fromUtf8(error.what()) + u')';
+        });
+}
+
+void Projects::showMyNotes()
+{
+    if (!m_open)
+        return;
+    setOpen(nullptr);
+}
+
+void Projects::setOpen(std::unique_ptr<ProjectStore> store)
+{
+    // The project that closes keeps every save made in it.
+    if (m_open)
+        m_open->flush();
+    m_open = std::move(store);
+    if (m_open) {
+        connect(m_open.get(), &ProjectStore::saveFailed, this, &Projects::saveFailed);
+        remember(m_open->filePath(), m_open->name());
+    } else {
+        const std::unique_ptr<QSettings> settings = AppSettings::open();
+        settings->setValue(kGroup + u'/' + kLastKey, QString());
+    }
+    Q_EMIT openProjectChanged();
+}
+
+QList<RecentProject> Projects::recent() const
+{
+    const std::unique_ptr<QSettings> settings = AppSettings::open();
+    settings->beginGroup(kGroup);
+    QList<RecentProject> list;
+    const int size = settings->beginReadArray(kRecentKey);
+    for (int i = 0; i < size && list.size() < kRecentLimit; ++i) {
+        settings->setArrayIndex(i);
+        RecentProject entry{settings->value(kPathKey).toString(),
+                            settings->value(kNameKey).toString()};
+        if (!entry.path.isEmpty())
+            list.append(entry);
+    }
+    settings->endArray();
+    return list;
+}
+
+void Projects::remember(const QString &path, const QString &name)
+{
+    QList<RecentProject> list = recent();
+    list.removeIf(
+        [&path](const RecentProject &entry) { return identity(entry.path) == identity(path); });
+    list.prepend({path, name});
+    if (list.size() > kRecentLimit)
+        list.resize(kRecentLimit);
+    const std::unique_ptr<QSettings> settings = AppSettings::open();
+    settings->beginGroup(kGroup);
+    writeRecent(*settings, list);
+    settings->setValue(kLastKey, path);
+}
+
+void Projects::forget(const QString &path)
+{
+    QList<RecentProject> list = recent();
+    list.removeIf([&path](const RecentProject &entry) { return entry.path == path; });
+    const std::unique_ptr<QSettings> settings = AppSettings::open();
+    settings->beginGroup(kGroup);
+    settings->remove(kRecentKey);
+    writeRecent(*settings, list);
+}
+
+std::optional<Projects::Failure> Projects::reopenLast()
+{
+    const QString last = AppSettings::open()->value(kGroup + u'/' + kLastKey).toString();
+    if (last.isEmpty())
+        return std::nullopt;
+    const QString reason = open(last);
+    if (reason.isEmpty())
+        return std::nullopt;
+    // The file stays the one to reopen: a share that is offline now may be back tomorrow.
+    return Failure{last, reason};
+}
+
+std::unique_ptr<platform::StoreFileOperations> Projects::makeOperations() const
+{
+    return m_operationsFactory ? m_operationsFactory() : nullptr;
+}
+
+void Projects::setFileOperationsFactoryForTesting(
+    std::function<std::unique_ptr<platform::StoreFileOperations>()> factory)
+{
+    m_operationsFactory = std::move(factory);
+}
+
+void Projects::resetForTesting()
+{
+    m_open.reset();
+}
+
+} // namespace tools

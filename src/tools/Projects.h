@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/ProjectStore.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tools {
+
+// A project the user opened before, as the recent list shows it.
+struct RecentProject {
+    QString path; // absolute, with the system's separators as Qt writes them ('/')
+    QString name; // the project's name when it was last open
+
+    friend bool operator==(const RecentProject &, const RecentProject &) = default;
+};
+
+// What the notes are kept in: the open project, or, with none, "My notes" in the preference
+// store. Also the list of recently opened projects and the one to reopen at the next start,
+// kept in the app's own settings, never among the notes. One per process.
+class Projects : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto kMyNotes = "My notes";
+    static constexpr int kRecentLimit = 8;
+    static constexpr auto kFileFilter = "VOQ Guide projects (*.voq)";
+
+    static Projects *instance();
+
+    // The open project, or null while My notes are shown.
+    platform::ProjectStore *openProject() const { return m_open.get(); }
+    // The open project's name; the empty text with My notes.
+    QString projectName() const;
+    // What the user is working on: the project's name, or "My notes".
+    QString displayName() const;
+
+    // Each of these returns the empty text when it succeeded, otherwise the reason; on failure
+    // the project that was open stays open and no file is written over.
+    // Opens the project file at `path`. The file already open stays as it is.
+    QString open(const QString &path);
+    // Makes a new, empty project file named `name` at `path` and opens it.
+    QString create(const QString &path, const QString &name);
+    // Copies My notes into a new project file, which then opens; My notes stay as they are.
+    QFuture<QString> saveMyNotesAs(const QString &path, const QString &name);
+    // Back to My notes.
+    void showMyNotes();
+
+    // Most recent first; those that are gone stay until removed.
+    QList<RecentProject> recent() const;
+    void forget(const QString &path);
+
+    // At start: the project that was open when the program last ended (nothing when it was My
+    // notes, or when it opens); when it cannot be opened, its path and the reason, and My
+    // notes are shown.
+    struct Failure {
+        QString path;
+        QString reason;
+    };
+    std::optional<Failure> reopenLast();
+
+    // Every project opened from now on reaches its file through operations made by `factory`;
+    // an empty function restores the system's. Tests only.
+    void setFileOperationsFactoryForTesting(
+        std::function<std::unique_ptr<platform::StoreFileOperations>()> factory);
+    // Closes the open project, saving what is pending, as the end of a run would. Tests only.
+    void resetForTesting();
+
+Q_SIGNALS:
+    // Another project, or My notes, is now open.
+    void openProjectChanged();
+    // A save did not reach the open project's file; `reason` says why.
+    void saveFailed(const QString &reason);
+
+private:
+    Projects() = default;
+    void setOpen(std::unique_ptr<platform::ProjectStore> store);
+    void remember(const QString &path, const QString &name);
+    std::unique_ptr<platform::StoreFileOperations> makeOperations() const;
+
+    // State.
+    std::unique_ptr<platform::ProjectStore> m_open;
+    std::function<std::unique_ptr<platform::StoreFileOperations>()> m_operationsFactory;
+};
+
+} // namespace tools
