@@ -166,7 +166,8 @@ QString ProjectStore::text(int step) const
     return current ? current->text : QString();
 }
 
-QFuture<bool> ProjectStore::writeText(int step, const QString &text)
+QFuture<bool> ProjectStore::writeText(int step, const QString &text,
+                                      const std::optional<StepState> &editedFrom)
 {
     if (step < 1 || step > kProjectStepCount) {
         // No member of the file stands for such a step: there is nothing to keep it in.
@@ -177,10 +178,13 @@ QFuture<bool> ProjectStore::writeText(int step, const QString &text)
         return refused.future();
     }
     StepState &state = m_file.steps.at(step - 1);
+    const StepState from = editedFrom.value_or(state);
     // Saving what is already there makes no new revision, so a colleague's copy sees no change;
-    // a save of a step in conflict resolves it, whatever the text (savedStep).
-    if (!(!state.current && state.conflicts.isEmpty() && text.isEmpty()))
-        state = savedStep(state, newRevision(text, std::nullopt));
+    // a save of a step in conflict resolves it, whatever the text (savedStep). What arrived
+    // since the text was opened for editing meets it as any other side does: a colleague's
+    // version saved meanwhile stays beside this one, never under it.
+    if (!(!from.current && from.conflicts.isEmpty() && text.isEmpty()))
+        state = mergeStep(from, savedStep(from, newRevision(text, std::nullopt)), state);
     return scheduleRewrite();
 }
 

@@ -56,8 +56,11 @@ public:
     QString text(int step) const;
 
     // The copy holds the text from now on, as a new revision by this user; the file is
-    // rewritten on a later turn, and the future says whether it took the change.
-    QFuture<bool> writeText(int step, const QString &text);
+    // rewritten on a later turn, and the future says whether it took the change. `editedFrom`
+    // is the step as the user saw it when they began (by default, as it is now): when the step
+    // changed since, both versions are kept as a conflict.
+    QFuture<bool> writeText(int step, const QString &text,
+                            const std::optional<StepState> &editedFrom = std::nullopt);
     // A rewrite still pending is done now (as the program quits, or the project closes).
     void flush();
 

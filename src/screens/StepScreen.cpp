@@ -1,9 +1,12 @@
 #include "screens/StepScreen.h"
 
+#include "screens/SharedNotesPanel.h"
+
 #include "tools/ContentsManager.h"
 #include "tools/DataManager.h"
 #include "tools/DeviceManager.h"
 #include "tools/ImageManager.h"
+#include "tools/SharedNotes.h"
 #include "ui/Accent.h"
 #include "ui/AlertDialog.h"
 #include "ui/Card.h"
@@ -192,7 +195,14 @@ void StepScreen::openNotesDialog(QWidget *context, const QString &notes)
     input->setObjectName(QStringLiteral("notesInput"));
     input->setAccessibleName(QStringLiteral("Notes"));
     input->setText(notes);
-    auto *dialog = new ui::AlertDialog(m_title.toString(), input);
+    // In a project the step may change on disk while the user writes: the dialog holds the
+    // version it opened with, and says when another arrives.
+    auto *edit = new tools::StepEdit(m_step);
+    QWidget *content = input;
+    if (edit->isShared())
+        content = new SharedNotesPanel(edit, input);
+    auto *dialog = new ui::AlertDialog(m_title.toString(), content);
+    edit->setParent(dialog);
     dialog->setObjectName(QStringLiteral("notesDialog"));
     QAbstractButton *save =
         dialog->addAction(QStringLiteral("Save"), ui::AlertDialog::ActionStyle::Default);
@@ -200,10 +210,9 @@ void StepScreen::openNotesDialog(QWidget *context, const QString &notes)
     QAbstractButton *cancel =
         dialog->addAction(QStringLiteral("Cancel"), ui::AlertDialog::ActionStyle::Destructive);
     cancel->setObjectName(QStringLiteral("cancel"));
-    const int step = m_step;
-    connect(save, &QAbstractButton::clicked, dialog, [dialog, input, step] {
+    connect(save, &QAbstractButton::clicked, dialog, [dialog, input, edit] {
         // Handed to the store without waiting for the file; the dialog closes at once.
-        DataManager::saveNotes(step, input->text());
+        edit->save(input->text());
         if (ui::Navigator *n = ui::Navigator::of(dialog))
             n->pop();
     });
