@@ -1,6 +1,6 @@
 # The pages through the real window.
 foreach(page mainscreen stepscreen notesdialog statescreen reportscreen reportdocument reportexport
-        drawer window keyboard accessibility largertext)
+        drawer window keyboard accessibility largertext sharednotes)
     voq_add_test(tst_${page} FIXTURE voq_test_app SOURCES screens/tst_${page}.cpp)
 endforeach()
 # The PDFs are read back with pdftotext; without it those checks skip and say so.
