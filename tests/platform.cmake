@@ -31,3 +31,11 @@ target_include_directories(tst_storeprocesses PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 target_compile_definitions(tst_storeprocesses PRIVATE
     VOQ_STORE_HELPER="$<TARGET_FILE:tst_store_helper>")
 add_dependencies(tst_storeprocesses tst_store_helper)
+
+# Two processes with data homes of their own on one project file, as two colleagues' windows.
+qt_add_executable(tst_project_helper platform/helper/ProjectHelper.cpp)
+target_link_libraries(tst_project_helper PRIVATE voq_platform voq_warnings)
+voq_add_test(tst_projectprocesses FIXTURE voq_test_platform SOURCES platform/tst_projectprocesses.cpp)
+target_compile_definitions(tst_projectprocesses PRIVATE
+    VOQ_PROJECT_HELPER="$<TARGET_FILE:tst_project_helper>")
+add_dependencies(tst_projectprocesses tst_project_helper)
