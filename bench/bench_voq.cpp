@@ -6,8 +6,9 @@
 // Options: --cycles N (open/close cycles of every page for the memory measure, 1000),
 //          --reps N (repetitions of each timed measure, 31),
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
-#include "app/MyApp.h"
 #include "app/FirstPaintProbe.h"
+#include "app/MyApp.h"
+#include "platform/ProjectStore.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
@@ -20,15 +21,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <unistd.h>
@@ -48,6 +53,9 @@ constexpr double kStartupRatio = 1.05;
 constexpr double kMemoryRatio = 1.10;
 constexpr double kSaveRatio = 1.5;
 constexpr double kGrowthKb = 1024;
+constexpr double kProjectSaveRatio = 2;
+constexpr double kIdleCpuSeconds = 0.005; // shows as 0.00 s
+constexpr int kIdleSeconds = 10;
 const QSize kDesktop(1280, 720);
 const QSize kLarge(3840, 2160);
 // A resize is measured into its size from one a little smaller, so every layout changes.
@@ -320,6 +328,92 @@ void benchSaving(Table &table, int reps)
     table.row(measure, median(saves), median(bare), QStringLiteral("ms"), kSaveRatio, true);
 }
 
+// Six steps of 1 MB each, every text different.
+QStringList megabyteSteps()
+{
+    constexpr int kNoteBytes = 1024 * 1024;
+    QStringList texts;
+    for (int step = 1; step <= platform::kProjectStepCount; ++step) {
+        const QString line = u"Step " + QString::number(step) +
+                             u": interviews with twelve fellows, the notes of each one.\n";
+        QString note;
+        note.reserve(kNoteBytes + line.size());
+        while (note.size() < kNoteBytes)
+            note += line;
+        note.truncate(kNoteBytes);
+        texts.append(note);
+    }
+    return texts;
+}
+
+void benchProjectSaving(Table &table, int reps)
+{
+    const QString measure = QStringLiteral(
+        "Save in a project of 1 MB per step, read again and merged (against a bare QSaveFile "
+        "of the file's bytes)");
+    if (!table.wanted(measure))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
+    QStringList texts = megabyteSteps();
+    platform::ProjectStore::create(path, QStringLiteral("Bench"), texts);
+    const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
+    // Beside it, the reference would wake the project's watcher of its folder at every write.
+    QTemporaryDir referenceFolder;
+    const QString referenceFile = referenceFolder.filePath(QStringLiteral("reference.voq"));
+    std::vector<double> saves;
+    std::vector<double> bare;
+    for (int rep = 0; rep < reps; ++rep) {
+        texts[3][0] = QChar(u'A' + rep % 26);
+        QElapsedTimer timer;
+        timer.start();
+        await(store->writeText(4, texts.at(3)));
+        saves.push_back(msSince(timer));
+
+        QFile written(path);
+        if (!written.open(QIODevice::ReadOnly))
+            qFatal("the project file cannot be read back");
+        const QByteArray bytes = written.readAll();
+        timer.restart();
+        QSaveFile file(referenceFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qFatal("the reference write failed");
+        bare.push_back(msSince(timer));
+    }
+    table.row(measure, median(saves), median(bare), QStringLiteral("ms"), kProjectSaveRatio, true);
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The watcher's poll while nothing happens, the project holding 1 MB per step.
+void benchIdleWatching(Table &table)
+{
+    const QString measure =
+        QStringLiteral("CPU of %1 s idle with a project of 1 MB per step open").arg(kIdleSeconds);
+    if (!table.wanted(measure))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
+    platform::ProjectStore::create(path, QStringLiteral("Bench"), megabyteSteps());
+    const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
+    auto idle = [](std::chrono::milliseconds length) {
+        QEventLoop loop;
+        QTimer::singleShot(length, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    // Its first look at the file is part of opening it, not of being idle.
+    idle(std::chrono::seconds(3));
+    const double before = processCpuSeconds();
+    idle(std::chrono::seconds(kIdleSeconds));
+    const double used = processCpuSeconds() - before;
+    table.row(measure, used, kIdleSeconds, QStringLiteral("s"), kIdleCpuSeconds, false);
+}
+
 void benchCycles(Table &table, MyApp &window, int cycles)
 {
     const QString measure =
@@ -458,5 +552,7 @@ int main(int argc, char *argv[])
         benchSaving(table, reps);
         benchCycles(table, window, cycles);
     }
+    benchProjectSaving(table, reps);
+    benchIdleWatching(table);
     return table.allMet() ? 0 : 2;
 }

@@ -118,13 +118,16 @@ ProjectStore::~ProjectStore()
 std::unique_ptr<ProjectStore> ProjectStore::open(const QString &path,
                                                  std::unique_ptr<StoreFileOperations> operations)
 {
-    std::optional<ProjectFile> file = readProject(path);
+    QByteArray bytes;
+    std::optional<ProjectFile> file = readProject(path, &bytes);
     if (!file)
         throw ProjectFileError(QStringLiteral("the file does not exist"));
     // Temporaries beside the file are left alone: in a shared folder one may be a colleague's
     // save under way.
-    return std::unique_ptr<ProjectStore>(new ProjectStore(QFileInfo(path).absoluteFilePath(),
-                                                          std::move(*file), std::move(operations)));
+    std::unique_ptr<ProjectStore> store(new ProjectStore(QFileInfo(path).absoluteFilePath(),
+                                                         std::move(*file), std::move(operations)));
+    store->knowContent(bytes);
+    return store;
 }
 
 std::unique_ptr<ProjectStore> ProjectStore::create(const QString &path, const QString &name,
@@ -139,11 +142,20 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const QString &path, const QS
     if (!operations)
         operations = std::make_unique<StoreFileOperations>();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QString error = replaceFile(*operations, absolute, file.toJson());
+    const QByteArray bytes = file.toJson();
+    const QString error = replaceFile(*operations, absolute, bytes);
     if (!error.isEmpty())
         throw ProjectFileError(u"it cannot be written (" + error + u')');
-    return std::unique_ptr<ProjectStore>(
+    std::unique_ptr<ProjectStore> store(
         new ProjectStore(absolute, std::move(file), std::move(operations)));
+    store->knowContent(bytes);
+    return store;
+}
+
+void ProjectStore::knowContent(QByteArrayView bytes)
+{
+    m_knownHash = ProjectWatcher::contentHash(bytes);
+    m_watcher->setKnownContent(bytes);
 }
 
 QString ProjectStore::userName()
@@ -279,7 +291,7 @@ void ProjectStore::takeFromDisk(const ProjectFileSnapshot &snapshot)
         // when the file changes.
         return;
     }
-    m_watcher->setKnownContent(snapshot.read.bytes);
+    knowContent(snapshot.read.bytes);
     ProjectSteps merged = mergeSteps(m_base, m_file.steps, theirs.steps);
     // This window holds what the file lacks: its own change not yet written, or a text that a
     // writer from an older copy dropped. Written back, so the file holds every text again.
@@ -358,16 +370,25 @@ QString ProjectStore::save()
     QByteArray onDisk;
     try {
         // A file gone since it was opened is written again, whole, from this window's copy.
-        if (std::optional<ProjectFile> theirs = readProject(m_path, &onDisk)) {
-            ProjectSteps steps = mergeSteps(m_base, m_file.steps, theirs->steps);
-            merged = std::move(*theirs);
+        StoreFileRead read = readStoreFile(m_path, std::move(m_readBuffer));
+        if (read.status == StoreFileRead::Status::Failed)
+            throw ProjectFileError(u"it cannot be read (" + read.reason + u')');
+        onDisk = std::move(read.bytes);
+        // Unchanged since this window last read or wrote it, as it mostly is: nothing to read
+        // into steps, nothing to merge.
+        if (read.status == StoreFileRead::Status::Read &&
+            ProjectWatcher::contentHash(onDisk) != m_knownHash) {
+            ProjectFile theirs = ProjectFile::fromJson(onDisk);
+            ProjectSteps steps = mergeSteps(m_base, m_file.steps, theirs.steps);
+            merged = std::move(theirs);
             merged.steps = std::move(steps);
         }
     } catch (const ProjectFileError &error) {
         // Whatever took the file's place is not ours to write over.
         return u"the file on disk can no longer be read: " + error.reason();
     }
-    const QByteArray bytes = merged.toJson();
+    QByteArray bytes = std::move(m_writeBuffer);
+    merged.writeJson(bytes);
     // The file holds all of it already: writing it again would only wake other windows.
     if (bytes != onDisk) {
         if (QString error = replaceFile(*m_operations, m_path, bytes); !error.isEmpty()) {
@@ -375,7 +396,10 @@ QString ProjectStore::save()
             return error;
         }
     }
-    m_watcher->setKnownContent(bytes);
+    knowContent(bytes);
+    // Kept for the next save, with their room.
+    m_readBuffer = std::move(onDisk);
+    m_writeBuffer = std::move(bytes);
     const ProjectSteps before = m_file.steps;
     m_file = std::move(merged);
     m_base = m_file.steps;

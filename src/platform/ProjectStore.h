@@ -91,6 +91,8 @@ private:
     void takeFromDisk(const ProjectFileSnapshot &snapshot);
     void mergeConflictCopies();
     void moveMergedCopies();
+    // What the file holds as this window last read or wrote it.
+    void knowContent(QByteArrayView bytes);
     // Tells which steps this window now holds otherwise than `before`.
     void reportChanges(const ProjectSteps &before);
 
@@ -103,6 +105,11 @@ private:
     std::shared_ptr<QPromise<bool>> m_pendingRewrite;
     std::shared_ptr<QPromise<bool>> m_rewriteUnderWay; // while the held file is tried again
     QString m_saveError;
+    QByteArray m_knownHash; // of the file's bytes as last read or written here
+    // The room of the last save's reading and writing, used again: a large project's save
+    // would otherwise make the system clear megabytes of fresh memory every time.
+    QByteArray m_readBuffer;
+    QByteArray m_writeBuffer;
     bool m_saveHeld = false;
     QStringList m_mergedCopies; // merged in, moved away once a save holds them
 

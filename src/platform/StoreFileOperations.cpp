@@ -160,9 +160,11 @@ QString replaceFile(StoreFileOperations &operations, const QString &path, const 
     return {};
 }
 
-StoreFileRead readStoreFile(const QString &path)
+StoreFileRead readStoreFile(const QString &path, QByteArray buffer)
 {
     StoreFileRead read;
+    read.bytes = std::move(buffer);
+    read.bytes.resize(0);
 #if defined(Q_OS_WIN)
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
     // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it fails as it should.
