@@ -72,7 +72,7 @@ public:
         QDeadlineTimer deadline(kAnswerMs);
         for (;;) {
             while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+                QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
                 if (line.startsWith(prefix))
                     return line;
             }
