@@ -14,6 +14,7 @@
 #include "screens/StepScreen.h"
 #include "support/Idle.h"
 #include "tools/DataManager.h"
+#include "tools/Projects.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -50,6 +52,8 @@ namespace {
 constexpr double kFrameMs = 16;
 constexpr double kResizeMs = 4;
 constexpr double kStartupRatio = 1.05;
+constexpr double kStartupWithProjectRatio = 1.20;
+constexpr qsizetype kBigNoteChars = qsizetype(1024) * 1024;
 constexpr double kMemoryRatio = 1.10;
 constexpr double kSaveRatio = 1.5;
 constexpr double kGrowthKb = 1024;
@@ -442,6 +446,53 @@ void benchCycles(Table &table, MyApp &window, int cycles)
     table.row(measure, last - first, first, QStringLiteral("kB"), kGrowthKb, false);
 }
 
+// A project file at `path` holding `chars` characters of notes in each step.
+void writeProject(const QString &path, qsizetype chars)
+{
+    const QString line = QStringLiteral("Interviews with twelve fellows, notes of each one.\n");
+    QString note;
+    note.reserve(chars + line.size());
+    while (note.size() < chars)
+        note += line;
+    note.truncate(chars);
+    platform::ProjectStore::create(path, QStringLiteral("Clinic intake"), QStringList(6, note));
+}
+
+void benchOpeningProject(Table &table, int reps)
+{
+    const QString measure = QStringLiteral(
+        "Open a project of 1 MB of notes in each step to the home page's next frame, beyond an "
+        "empty one");
+    if (!table.wanted(measure))
+        return;
+    QTemporaryDir folder;
+    const QString big = folder.filePath(QStringLiteral("big.voq"));
+    const QString empty = folder.filePath(QStringLiteral("empty.voq"));
+    writeProject(big, kBigNoteChars);
+    writeProject(empty, 0);
+    tools::Projects *projects = tools::Projects::instance();
+    auto timeOpen = [&](const QString &path) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!projects->open(path).isEmpty())
+            qFatal("the project did not open");
+        settle();
+        return msSince(timer);
+    };
+    timeOpen(empty);
+    std::vector<double> bigMs;
+    std::vector<double> emptyMs;
+    for (int rep = 0; rep < reps; ++rep) {
+        // Each opening switches from the other project, as a user switching back and forth.
+        bigMs.push_back(timeOpen(big));
+        emptyMs.push_back(timeOpen(empty));
+    }
+    projects->showMyNotes();
+    settle();
+    table.row(measure, median(bigMs) - median(emptyMs), median(emptyMs), QStringLiteral("ms"),
+              kFrameMs, false);
+}
+
 struct Launch {
     double ms = 0;
     double peakKb = 0;
@@ -469,6 +520,58 @@ Launch launch(const QString &program, const QProcessEnvironment &environment)
     return result;
 }
 
+// The environment of a start measure: the notes in `dataHome`, the first painted frame said on
+// standard output, the display if there is one.
+QProcessEnvironment startupEnvironment(const QString &dataHome, bool x11)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    environment.insert(QString::fromLatin1(app::FirstPaintProbe::kVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    return environment;
+}
+
+struct Launches {
+    std::vector<Launch> app;
+    std::vector<Launch> bare;
+};
+
+// `reps` starts of the app and of the bare window, alternately, after one of each that fills the
+// file cache and is not counted.
+Launches launchBoth(const QProcessEnvironment &environment, int reps)
+{
+    const QString app = QStringLiteral(VOQ_APP_PATH);
+    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
+    launch(app, environment);
+    launch(bare, environment);
+    Launches result;
+    for (int rep = 0; rep < reps; ++rep) {
+        const bool appFirst = rep % 2 == 0;
+        const Launch first = launch(appFirst ? app : bare, environment);
+        const Launch second = launch(appFirst ? bare : app, environment);
+        result.app.push_back(appFirst ? first : second);
+        result.bare.push_back(appFirst ? second : first);
+    }
+    return result;
+}
+
+std::vector<double> millisecondsOf(const std::vector<Launch> &launches)
+{
+    std::vector<double> ms;
+    for (const Launch &l : launches)
+        ms.push_back(l.ms);
+    return ms;
+}
+
+std::vector<double> peakKbOf(const std::vector<Launch> &launches)
+{
+    std::vector<double> kb;
+    for (const Launch &l : launches)
+        kb.push_back(l.peakKb);
+    return kb;
+}
+
 void benchStartup(Table &table, int reps)
 {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -480,32 +583,38 @@ void benchStartup(Table &table, int reps)
     if (!table.wanted(timeMeasure) && !table.wanted(memoryMeasure))
         return;
     QTemporaryDir data;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    environment.insert(QString::fromLatin1(app::FirstPaintProbe::kVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       x11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
-    const QString app = QStringLiteral(VOQ_APP_PATH);
-    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
-    // The first starts fill the file cache; they are not counted.
-    launch(app, environment);
-    launch(bare, environment);
-    std::vector<double> appMs, bareMs, appKb, bareKb;
-    for (int rep = 0; rep < reps; ++rep) {
-        const bool appFirst = rep % 2 == 0;
-        const Launch first = launch(appFirst ? app : bare, environment);
-        const Launch second = launch(appFirst ? bare : app, environment);
-        const Launch &a = appFirst ? first : second;
-        const Launch &b = appFirst ? second : first;
-        appMs.push_back(a.ms);
-        bareMs.push_back(b.ms);
-        appKb.push_back(a.peakKb);
-        bareKb.push_back(b.peakKb);
+    const Launches launches = launchBoth(startupEnvironment(data.path(), x11), reps);
+    table.row(timeMeasure, median(millisecondsOf(launches.app)),
+              median(millisecondsOf(launches.bare)), QStringLiteral("ms"), kStartupRatio, true);
+    table.row(memoryMeasure, median(peakKbOf(launches.app)) / 1024,
+              median(peakKbOf(launches.bare)) / 1024, QStringLiteral("MB"), kMemoryRatio, true);
+}
+
+// The same start, with the project that was open at the end of the last run reopened: a
+// project of a team's usual size, 20 kB of notes in each step.
+void benchStartupWithProject(Table &table, int reps)
+{
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const QString measure =
+        QStringLiteral("Start-up with the last project reopened, to the first painted home page "
+                       "(%1, against a bare window)")
+            .arg(x11 ? QStringLiteral("X11") : QStringLiteral("offscreen"));
+    if (!table.wanted(measure))
+        return;
+    constexpr qsizetype kTeamNoteChars = qsizetype(20) * 1024;
+    QTemporaryDir data;
+    const QString project = data.filePath(QStringLiteral("Clinic intake.voq"));
+    writeProject(project, kTeamNoteChars);
+    const QString config = data.filePath(QStringLiteral("config"));
+    {
+        QSettings settings(config + QStringLiteral("/voq/settings.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("projects/last"), project);
     }
-    table.row(timeMeasure, median(appMs), median(bareMs), QStringLiteral("ms"), kStartupRatio,
-              true);
-    table.row(memoryMeasure, median(appKb) / 1024, median(bareKb) / 1024, QStringLiteral("MB"),
-              kMemoryRatio, true);
+    QProcessEnvironment environment = startupEnvironment(data.path(), x11);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    const Launches launches = launchBoth(environment, reps);
+    table.row(measure, median(millisecondsOf(launches.app)), median(millisecondsOf(launches.bare)),
+              QStringLiteral("ms"), kStartupWithProjectRatio, true);
 }
 
 int option(const QStringList &arguments, const QString &name, int fallback)
@@ -526,6 +635,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    // The app's own settings (the recent projects) too: never the user's own.
+    qputenv("XDG_CONFIG_HOME", (data.path() + u"/config").toLocal8Bit());
     // Pictures decoded at start-up are kept here for the next start, as in the user's own cache:
     // the first start of the app in a run fills it, the others find it.
     qputenv("XDG_CACHE_HOME", (data.path() + u"/cache").toLocal8Bit());
@@ -542,12 +653,14 @@ int main(int argc, char *argv[])
     const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
     Table table(tableStream, only >= 0 ? arguments.value(only + 1) : QString());
     benchStartup(table, reps);
+    benchStartupWithProject(table, reps);
     {
         MyApp window;
         window.resize(kDesktop);
         window.show();
         settle();
         benchOpening(table, window, reps);
+        benchOpeningProject(table, reps);
         benchResizing(table, window, reps);
         benchSaving(table, reps);
         benchCycles(table, window, cycles);

@@ -1,6 +1,6 @@
 # What `cmake --install` puts under any prefix on Linux, by the GNU layout: the program, its menu
-# entry, its icon in the hicolor theme at every drawn size, its AppStream metadata and its manual
-# page. The Debian package (cmake/DebianPackage.cmake) is made of the same files under /usr.
+# entry, the type of its project files, its icon in the hicolor theme at every drawn size, its
+# AppStream metadata and its manual page. The Debian package (cmake/DebianPackage.cmake) is made of the same files under /usr.
 include(GNUInstallDirs)
 
 # The day of this version's release, in the metadata, the manual page and the Debian changelog.
@@ -21,6 +21,12 @@ set_target_properties(voq PROPERTIES INSTALL_RPATH "")
 # Every symbol bound at start, so the tables the loader fills can be made read-only.
 target_link_options(voq PRIVATE LINKER:-z,now)
 install(TARGETS voq RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The desktop entry opens files of this type, which shared-mime-info learns from the package.
+set(VOQ_PROJECT_MIME_TYPE application/x-voq-project)
+configure_file(${VOQ_LINUX_DIR}/voq-mime.xml.in ${VOQ_LINUX_BUILD_DIR}/${VOQ_APP_ID}.xml @ONLY)
+install(FILES ${VOQ_LINUX_BUILD_DIR}/${VOQ_APP_ID}.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
 configure_file(${VOQ_LINUX_DIR}/voq.desktop.in ${VOQ_LINUX_BUILD_DIR}/${VOQ_APP_ID}.desktop @ONLY)
 install(FILES ${VOQ_LINUX_BUILD_DIR}/${VOQ_APP_ID}.desktop

@@ -10,8 +10,8 @@ packages=(
     clang libclang-rt-14-dev # the fuzz target of the preference file's reader (scripts/fuzz.sh)
     clang-tidy
     # The install tests: the desktop's and AppStream's validators; the Debian package's
-    # dependencies (dpkg-shlibdeps) and its check.
-    desktop-file-utils appstream dpkg-dev lintian
+    # dependencies (dpkg-shlibdeps) and its check; a project file's type as the desktop finds it.
+    desktop-file-utils appstream dpkg-dev lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
     # The report's PDFs: read back as text by the tests, the first page drawn for the gallery.
     poppler-utils
     # The single-instance test whose window another X client destroys: a virtual X server, and

@@ -1,10 +1,11 @@
 # The pages through the real window.
 foreach(page mainscreen stepscreen notesdialog statescreen reportscreen reportdocument reportexport
-        drawer window keyboard accessibility largertext sharednotes)
+        drawer window keyboard accessibility largertext projectsmenu sharednotes)
     voq_add_test(tst_${page} FIXTURE voq_test_app SOURCES screens/tst_${page}.cpp)
 endforeach()
 # The PDFs are read back with pdftotext; without it those checks skip and say so.
 set_tests_properties(tst_reportexport PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP   : ")
+target_compile_definitions(tst_projectsmenu PRIVATE VOQ_TEST_VERSION="${PROJECT_VERSION}")
 # The name the installed desktop entry is given.
 target_compile_definitions(tst_window PRIVATE VOQ_APP_ID="${VOQ_APP_ID}")
 

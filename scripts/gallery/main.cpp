@@ -2,6 +2,7 @@
 // sideways, to PNG files: the pictures the README shows and reviewers hold against the design.
 #include "app/MyApp.h"
 #include "screens/MainScreen.h"
+#include "screens/ProjectsMenu.h"
 #include "screens/ReportExport.h"
 #include "screens/ReportScreen.h"
 #include "screens/StateScreen.h"
@@ -9,17 +10,20 @@
 #include "support/Idle.h"
 #include "tools/DataManager.h"
 #include "tools/DeviceManager.h"
+#include "tools/Projects.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/Notice.h"
 #include "ui/PopupMenu.h"
 #include "ui/RaisedButton.h"
+#include "ui/TitleMenuButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -126,6 +130,8 @@ int main(int argc, char *argv[])
     // Notes written here must never reach the user's own preference file.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    // Nor the projects it opens the user's own list of recent ones.
+    qputenv("XDG_CONFIG_HOME", (data.path() + u"/config").toLocal8Bit());
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -171,9 +177,10 @@ int main(int argc, char *argv[])
             QPixmap picture = window.grab();
             // Popup menus are windows of their own: paint them where they stand over the page.
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *menu = qobject_cast<ui::PopupMenu *>(w); menu && menu->isVisible()) {
+                const bool menu = qobject_cast<ui::PopupMenu *>(w) || qobject_cast<QMenu *>(w);
+                if (menu && w->isVisible()) {
                     QPainter p(&picture);
-                    p.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+                    p.drawPixmap(window.mapFromGlobal(w->pos()), w->grab());
                 }
             }
             if (picture.save(file))
@@ -270,6 +277,35 @@ int main(int argc, char *argv[])
                 ++written;
         }
         closeAll();
+
+        // A project: its name in the home page's title bar, the projects menu with the recent
+        // ones, and its report.
+        tools::Projects *projects = tools::Projects::instance();
+        QDir().mkpath(data.filePath(QStringLiteral("Team")));
+        projects->create(data.filePath(QStringLiteral("Team/Clinic intake.voq")),
+                         QStringLiteral("Clinic intake"));
+        projects->create(data.filePath(QStringLiteral("Team/Fellowship.voq")),
+                         QStringLiteral("Fellowship"));
+        projects->open(data.filePath(QStringLiteral("Team/Clinic intake.voq")));
+        DataManager::saveNotes(1, QStringLiteral("Front-desk staff re-enter the same patient "
+                                                 "details three times."));
+        DataManager::saveNotes(4, QStringLiteral("A one-page intake form shared by reception and "
+                                                 "triage.\nA tablet check-in pilot."));
+        settle();
+        QMenu *menu = window.home()->projectsMenu()->popup();
+        // Where a desktop shows it, under the control: the offscreen screen is smaller than the
+        // window and would push it aside.
+        QWidget *control = window.home()->projectsButton();
+        menu->move(control->mapToGlobal(QPoint(control->width(), control->height())) -
+                   QPoint(menu->width(), 0));
+        snap(QStringLiteral("home-projects-menu"));
+        menu->close();
+        settle();
+        ReportScreen::start(window.home());
+        snap(QStringLiteral("report-project"));
+        closeAll();
+        projects->showMyNotes();
+        settle();
     }
     QTextStream(stdout) << "gallery: " << written << " pictures in " << out << '\n';
     return written > 0 ? 0 : 1;

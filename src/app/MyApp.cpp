@@ -1,9 +1,11 @@
 #include "app/MyApp.h"
 
-#include "app/Theme.h"
 #include "app/FirstPaint.h"
+#include "app/Theme.h"
 #include "screens/MainScreen.h"
+#include "screens/ProjectsMenu.h"
 #include "tools/DataManager.h"
+#include "tools/Projects.h"
 #include "ui/ImageView.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
@@ -81,7 +83,17 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     m_navigator->setNoticeTopInset(ui::PageFrame::kTitleBarHeight);
     connect(DataManager::events(), &DataEvents::saveFailed, this,
             [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
+    connect(tools::Projects::instance(), &tools::Projects::saveFailed, this,
+            [this](const QString &reason) {
+                const platform::ProjectStore *open = tools::Projects::instance()->openProject();
+                const QString file = open ? QDir::toNativeSeparators(open->filePath()) : QString();
+                m_navigator->showNotice(u"Your notes could not be saved to \u201C" + file +
+                                        u"\u201D: " + reason + u'.');
+            });
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::updateWindowTitle);
+    connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::openPendingProject);
+    connect(tools::Projects::instance(), &tools::Projects::openProjectChanged, this,
+            &MyApp::updateWindowTitle);
     updateWindowTitle();
     // Reading the icon's eight sizes costs as much as laying out the whole home page, and the
     // desktop takes a window's icon at any time: it comes after the first frame.
@@ -105,12 +117,37 @@ void MyApp::updateWindowTitle()
     const ui::PageFrame *page = nullptr;
     for (int i = m_navigator->depth() - 1; i >= 0 && !page; --i)
         page = qobject_cast<const ui::PageFrame *>(m_navigator->layerAt(i));
-    const QString app = QString::fromUtf8(kAppName);
-    // The home page's own title bar names the framework; the window names the app alone.
-    if (!page || page == m_navigator->home())
-        setWindowTitle(app);
-    else
-        setWindowTitle(page->title() + u" \u2013 " + app);
+    QStringList parts;
+    // The home page's own title bar names the framework; the window names the project and the
+    // app alone.
+    if (page && page != m_navigator->home())
+        parts.append(page->title());
+    const QString project = tools::Projects::instance()->projectName();
+    if (!project.isEmpty())
+        parts.append(project);
+    parts.append(QString::fromUtf8(kAppName));
+    setWindowTitle(parts.join(QStringLiteral(" \u2013 ")));
+}
+
+void MyApp::openAtStart(const QString &file)
+{
+    home()->projectsMenu()->reopenLast();
+    if (!file.isEmpty())
+        openProjectFile(file);
+}
+
+void MyApp::openProjectFile(const QString &path)
+{
+    m_pendingProject = path;
+    openPendingProject();
+}
+
+void MyApp::openPendingProject()
+{
+    if (m_pendingProject.isEmpty() || !qobject_cast<ui::PageFrame *>(m_navigator->top()))
+        return;
+    const QString path = std::exchange(m_pendingProject, QString());
+    home()->projectsMenu()->openFile(path);
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

@@ -42,15 +42,26 @@ public:
     ui::Navigator *navigator() const { return m_navigator; }
     screens::MainScreen *home() const;
 
+    // As the program starts: the project open when it last ended, then `file` when one was
+    // given (the command line's project file).
+    void openAtStart(const QString &file = {});
+    // Opens the project file at `path` (a later start's request). While a dialog or the drawer
+    // lies over the pages it waits for them to close, so that notes being typed are saved to the
+    // project they were opened from.
+    void openProjectFile(const QString &path);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Names the page the user sees: the topmost full page, whatever overlay lies on it.
+    // Names the page the user sees (the topmost full page, whatever overlay lies on it) and
+    // the open project.
     void updateWindowTitle();
+    void openPendingProject();
 
     // Widgets.
     ui::Navigator *m_navigator;
     // State.
     std::optional<platform::OperatingSystem> m_system;
+    QString m_pendingProject;
 };

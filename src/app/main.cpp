@@ -1,5 +1,6 @@
 #include "app/FirstPaintProbe.h"
 #include "app/MyApp.h"
+#include "platform/CommandLine.h"
 #include "platform/NativeWindowWatch.h"
 #include "platform/SingleInstance.h"
 #include "tools/DeviceManager.h"
@@ -35,18 +36,20 @@ void showNotAnswering()
 
 int main(int argc, char *argv[])
 {
-    // The program reads no command line, and Qt would read its own options from it (-reverse
-    // mirrors the whole interface, -platform picks another window system): it gets only the
-    // program's name. Both outlive the application object.
+    // The program reads one argument, a project file. Qt would read its own options from the
+    // command line (-reverse mirrors the whole interface, -platform picks another window
+    // system): it gets only the program's name. Both outlive the application object.
+    const QString projectFile = platform::projectArgument(argc, argv);
     char fallbackName[] = "voq";
     char *programName = argc > 0 && argv[0] ? argv[0] : fallbackName;
     int qtArgc = 1;
     char *qtArgv[] = {programName, nullptr};
     QApplication app(qtArgc, qtArgv);
 
-    // One window per user: a later start brings the running one forward and saves nothing.
+    // One window per user: a later start brings the running one forward, hands it its project
+    // file, and saves nothing.
     platform::SingleInstance instance;
-    switch (instance.claim()) {
+    switch (instance.claim(projectFile)) {
     case platform::SingleInstance::Role::Other:
         return 0;
     case platform::SingleInstance::Role::Unresponsive:
@@ -61,7 +64,12 @@ int main(int argc, char *argv[])
 
     MyApp window;
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &window,
-                     [&window](const QString &) { bringToFront(window); });
+                     [&window](const QString &file) {
+                         bringToFront(window);
+                         if (!file.isEmpty())
+                             window.openProjectFile(file);
+                     });
+    window.openAtStart(projectFile);
     // A window destroyed from outside leaves nothing for a later start to bring forward: quit,
     // as closing it would, rather than go on holding the lock without it.
     const platform::NativeWindowWatch windowWatch(

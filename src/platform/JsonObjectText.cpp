@@ -69,6 +69,52 @@ int utf8SequenceLength(const uchar *p, qsizetype available)
     return length;
 }
 
+constexpr qsizetype kBlock = 16;
+
+#if defined(__SSE2__)
+// The bytes of a 16-byte block that a string cannot take as they are: controls, the quotation
+// mark, the backslash, and everything past ASCII (a sequence that needs checking); a bit each.
+int specialBytes(__m128i block)
+{
+    const __m128i control = _mm_cmplt_epi8(block, _mm_set1_epi8(char(kFirstNonControl)));
+    const __m128i quote = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
+    const __m128i backslash = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
+    // Signed compare: bytes of 0x80 and above are negative, so below the first control too.
+    return _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash)));
+}
+#endif
+
+// How many bytes from `p` on, in whole blocks, are plain ASCII a string takes as they are.
+qsizetype plainBlocks(const uchar *p, qsizetype available)
+{
+    qsizetype n = 0;
+#if defined(__SSE2__)
+    while (n + kBlock <= available &&
+           specialBytes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n))) == 0)
+        n += kBlock;
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(available);
+#endif
+    return n;
+}
+
+// Widens `n` plain ASCII bytes (whole blocks, from plainBlocks) to UTF-16 at `w`.
+void widenPlainBlocks(const uchar *p, qsizetype n, char16_t *w)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (qsizetype i = 0; i < n; i += kBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(w + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(w + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#else
+    for (qsizetype i = 0; i < n; ++i)
+        w[i] = p[i];
+#endif
+}
+
 // Decodes the inside of a string token that the scanner has already found well-formed.
 QString decodeStringBody(const uchar *p, const uchar *end)
 {
@@ -76,6 +122,13 @@ QString decodeStringBody(const uchar *p, const uchar *end)
     char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
     char16_t *w = begin;
     while (p < end) {
+        // Most of a note is plain ASCII: sixteen bytes at a time are checked and widened.
+        if (const qsizetype plain = plainBlocks(p, end - p); plain > 0) {
+            widenPlainBlocks(p, plain, w);
+            p += plain;
+            w += plain;
+            continue;
+        }
         const uchar b = *p;
         if (b == '\\') {
             const char escape = char(p[1]);
@@ -142,7 +195,7 @@ public:
         , m_size(bytes.size())
     {}
 
-    std::optional<JsonObjectText> object(QString *error);
+    std::optional<JsonObjectText> object(QString *error, int depth);
     std::optional<QList<JsonValueText>> array(QString *error);
 
 private:
@@ -183,6 +236,7 @@ private:
     bool nameAndColon();
     bool nested();
     bool anyValue(std::optional<QString> *text);
+    bool members(JsonObjectText &result, int depth, bool nested);
     bool finished();
 
     const uchar *m_data;
@@ -197,6 +251,7 @@ bool Scanner::string(QString *decoded)
         return false;
     const qsizetype bodyStart = m_pos;
     for (;;) {
+        m_pos += plainBlocks(m_data + m_pos, m_size - m_pos);
         if (m_pos >= m_size)
             return fail("unterminated string");
         const uchar b = m_data[m_pos];
@@ -218,8 +273,19 @@ bool Scanner::string(QString *decoded)
                 m_pos += kEscapeLength;
                 continue;
             }
-            if (!QByteArrayView("\"\\/bfnrt").contains(escape))
+            switch (escape) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                break;
+            default:
                 return fail("unknown escape");
+            }
             m_pos += 2;
             continue;
         }
@@ -369,7 +435,7 @@ bool Scanner::finished()
 {
     skipWhitespace();
     if (m_pos != m_size)
-        return fail("text after the value");
+        return fail("text after the object");
     return true;
 }
 
@@ -411,54 +477,65 @@ std::optional<QList<JsonValueText>> Scanner::array(QString *error)
     return result;
 }
 
-std::optional<JsonObjectText> Scanner::object(QString *error)
+// The members of the object at the cursor, whole, from its opening brace on; objects in it
+// `depth` levels down are read into members of their own too.
+bool Scanner::members(JsonObjectText &result, int depth, bool nested)
 {
-    JsonObjectText result;
-    auto failed = [&]() -> std::optional<JsonObjectText> {
-        if (error)
-            *error = m_error;
-        return std::nullopt;
-    };
-    // RFC 8259 lets a reader ignore a byte-order mark; the object is written back without it.
-    if (QByteArrayView(m_data, m_size).startsWith(kByteOrderMark))
-        m_pos = kByteOrderMark.size();
     skipWhitespace();
     if (!expect('{', "expected {"))
-        return failed();
+        return false;
     skipWhitespace();
     if (peek() == '}') {
         ++m_pos;
-    } else {
-        for (;;) {
-            JsonObjectText::Member member;
-            const qsizetype nameStart = m_pos;
-            if (!string(&member.name))
-                return failed();
-            member.rawName = slice(nameStart);
-            skipWhitespace();
-            if (!expect(':', "expected :"))
-                return failed();
-            skipWhitespace();
-            const qsizetype valueStart = m_pos;
-            if (!anyValue(&member.text))
-                return failed();
-            member.rawValue = slice(valueStart);
-            result.appendMember(std::move(member));
-            skipWhitespace();
-            if (peek() == ',') {
-                ++m_pos;
-                skipWhitespace();
-                continue;
-            }
-            if (!expect('}', "expected , or }"))
-                return failed();
-            break;
-        }
+        return true;
     }
-    skipWhitespace();
-    if (m_pos != m_size) {
-        fail("text after the object");
-        return failed();
+    for (;;) {
+        JsonObjectText::Member member;
+        const qsizetype nameStart = m_pos;
+        if (!string(&member.name))
+            return false;
+        member.rawName = slice(nameStart);
+        skipWhitespace();
+        if (!expect(':', "expected :"))
+            return false;
+        skipWhitespace();
+        const qsizetype valueStart = m_pos;
+        if (depth > 0 && peek() == '{') {
+            // Held as its members alone: a copy of its text too would double what a file of
+            // large notes costs to read.
+            auto object = std::make_shared<JsonObjectText>();
+            if (!members(*object, depth - 1, true))
+                return false;
+            member.object = std::move(object);
+        } else if (!anyValue(&member.text)) {
+            return false;
+        } else if (!(nested && member.text)) {
+            // A text inside an object that is read into members is written back from its
+            // decoded text (the same text, escaped as this program escapes): a large note is
+            // then held once, not twice.
+            member.rawValue = slice(valueStart);
+        }
+        result.appendMember(std::move(member));
+        skipWhitespace();
+        if (peek() == ',') {
+            ++m_pos;
+            skipWhitespace();
+            continue;
+        }
+        return expect('}', "expected , or }");
+    }
+}
+
+std::optional<JsonObjectText> Scanner::object(QString *error, int depth)
+{
+    JsonObjectText result;
+    // RFC 8259 lets a reader ignore a byte-order mark; the object is written back without it.
+    if (QByteArrayView(m_data, m_size).startsWith(kByteOrderMark))
+        m_pos = kByteOrderMark.size();
+    if (!members(result, depth, false) || !finished()) {
+        if (error)
+            *error = m_error;
+        return std::nullopt;
     }
     return result;
 }
@@ -475,9 +552,9 @@ char *writeHexEscape(char *p, char16_t unit)
 
 } // namespace
 
-std::optional<JsonObjectText> JsonObjectText::parse(QByteArrayView bytes, QString *error)
+std::optional<JsonObjectText> JsonObjectText::parse(QByteArrayView bytes, QString *error, int depth)
 {
-    return Scanner(bytes).object(error);
+    return Scanner(bytes).object(error, std::max(depth, 0));
 }
 
 std::optional<QList<JsonValueText>> parseJsonArray(QByteArrayView bytes, QString *error)
@@ -485,20 +562,33 @@ std::optional<QList<JsonValueText>> parseJsonArray(QByteArrayView bytes, QString
     return Scanner(bytes).array(error);
 }
 
+QByteArray JsonObjectText::Member::valueJson() const
+{
+    if (!rawValue.isEmpty())
+        return rawValue;
+    if (object)
+        return object->toJson();
+    return text ? jsonStringToken(*text) : rawValue;
+}
+
 QByteArray JsonObjectText::toJson() const
 {
+    QList<QByteArray> values;
+    values.reserve(m_members.size());
     qsizetype size = 2;
-    for (const Member &member : m_members)
-        size += member.rawName.size() + member.rawValue.size() + 2;
+    for (const Member &member : m_members) {
+        values.append(member.valueJson());
+        size += member.rawName.size() + values.back().size() + 2;
+    }
     QByteArray out;
     out.reserve(size);
     out += '{';
-    for (const Member &member : m_members) {
-        if (out.size() > 1)
+    for (qsizetype i = 0; i < m_members.size(); ++i) {
+        if (i > 0)
             out += ',';
-        out += member.rawName;
+        out += m_members.at(i).rawName;
         out += ':';
-        out += member.rawValue;
+        out += values.at(i);
     }
     out += '}';
     return out;
@@ -523,9 +613,10 @@ void JsonObjectText::setText(const QString &name, const QString &text)
             return;
         it->rawValue = jsonStringToken(text);
         it->text = text;
+        it->object.reset();
         return;
     }
-    m_members.append(Member{jsonStringToken(name), jsonStringToken(text), name, text});
+    m_members.append(Member{jsonStringToken(name), jsonStringToken(text), name, text, nullptr});
 }
 
 void JsonObjectText::setRaw(const QString &name, const QByteArray &rawValue)
@@ -535,6 +626,7 @@ void JsonObjectText::setRaw(const QString &name, const QByteArray &rawValue)
     if (it != m_members.rend()) {
         it->rawValue = rawValue;
         it->text.reset();
+        it->object.reset();
         return;
     }
     appendRaw(name, rawValue);
@@ -547,7 +639,7 @@ void JsonObjectText::remove(QStringView name)
 
 void JsonObjectText::appendRaw(const QString &name, const QByteArray &rawValue)
 {
-    m_members.append(Member{jsonStringToken(name), rawValue, name, std::nullopt});
+    m_members.append(Member{jsonStringToken(name), rawValue, name, std::nullopt, nullptr});
 }
 
 void JsonObjectText::appendMember(Member member)
@@ -561,7 +653,6 @@ namespace {
 // nothing that a JSON string must escape and nothing beyond ASCII; returns where it stopped.
 qsizetype copyPlainBlocks(const char16_t *units, qsizetype i, qsizetype size, char *&out)
 {
-    constexpr qsizetype kBlock = 16;
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi16(short(kFirstNonControl));
     const __m128i lastPlain = _mm_set1_epi16(short(kFirstNonAscii - kFirstNonControl - 1));
@@ -588,7 +679,6 @@ qsizetype copyPlainBlocks(const char16_t *units, qsizetype i, qsizetype size, ch
     Q_UNUSED(units);
     Q_UNUSED(size);
     Q_UNUSED(out);
-    Q_UNUSED(kBlock);
 #endif
     return i;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -16,18 +17,34 @@ namespace platform {
 class JsonObjectText {
 public:
     struct Member {
-        QByteArray rawName;  // the name's string token exactly as in the file, quotes included
-        QByteArray rawValue; // the value's bytes exactly as in the file
-        QString name;        // decoded; a lone surrogate escape stays a lone surrogate
+        QByteArray rawName; // the name's string token exactly as in the file, quotes included
+        // The value's bytes exactly as in the file; empty for an object read into members, and
+        // for a text inside one (both are then written from what was read).
+        QByteArray rawValue;
+        QString name;                // decoded; a lone surrogate escape stays a lone surrogate
         std::optional<QString> text; // decoded, when the value is a string
+        // Its members, when the value is an object that was asked to be read (parse's `depth`);
+        // it is then written back from them, compactly, its texts escaped afresh.
+        std::shared_ptr<const JsonObjectText> object;
 
-        friend bool operator==(const Member &, const Member &) = default;
+        // The value as JSON text: as read, or made from `object`.
+        QByteArray valueJson() const;
+
+        friend bool operator==(const Member &a, const Member &b)
+        {
+            return a.rawName == b.rawName && a.valueJson() == b.valueJson() && a.name == b.name &&
+                   a.text == b.text;
+        }
     };
 
     // Exactly one RFC 8259 object and nothing else: strict UTF-8, only the standard escapes,
     // numbers and white space as the grammar has them. A leading UTF-8 byte-order mark is
-    // allowed and dropped. Nothing, with the reason in `error`, for anything else.
-    static std::optional<JsonObjectText> parse(QByteArrayView bytes, QString *error = nullptr);
+    // allowed and dropped. Nothing, with the reason in `error`, for anything else. Objects
+    // `depth` levels down are read into members of their own as well (Member::object), in the
+    // same one pass over the text; deeper ones are checked and kept as text. Such objects are
+    // written back compactly, and the texts directly in them escaped afresh.
+    static std::optional<JsonObjectText> parse(QByteArrayView bytes, QString *error = nullptr,
+                                               int depth = 0);
 
     // Compact: no white space between the object's own tokens; each member's raw text as it is.
     QByteArray toJson() const;

@@ -31,7 +31,10 @@ const QString kConflictsMember = QStringLiteral("conflicts");
 
 JsonObjectText objectOf(const JsonObjectText::Member &member, const QString &where)
 {
-    std::optional<JsonObjectText> object = JsonObjectText::parse(member.rawValue);
+    // Read with the file, in its one pass, when it is one.
+    if (member.object)
+        return *member.object;
+    std::optional<JsonObjectText> object = JsonObjectText::parse(member.valueJson());
     if (!object)
         damaged(where + u" is not an object");
     return std::move(*object);
@@ -159,7 +162,9 @@ ProjectFile::ProjectFile(QString name)
 ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
 {
     QString error;
-    std::optional<JsonObjectText> top = JsonObjectText::parse(bytes, &error);
+    // The file, `steps` and each step in one pass: a project of large notes is read once.
+    constexpr int kStepObjectDepth = 2;
+    std::optional<JsonObjectText> top = JsonObjectText::parse(bytes, &error, kStepObjectDepth);
     if (!top)
         throw ProjectFileError(u"it is not a VOQ Guide project (not a JSON object: " + error +
                                u')');

@@ -1,5 +1,6 @@
 #include "screens/MainScreen.h"
 
+#include "screens/ProjectsMenu.h"
 #include "screens/ReportScreen.h"
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
@@ -19,6 +20,7 @@
 #include "ui/RaisedButton.h"
 #include "ui/SideDrawer.h"
 #include "ui/TextRow.h"
+#include "ui/TitleMenuButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -178,6 +180,26 @@ MainScreen::MainScreen(QWidget *parent)
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &MainScreen::openDrawer);
+    }
+
+    // What the notes are kept in: the open project's name, and the menu of projects.
+    m_projectsButton = new ui::TitleMenuButton;
+    m_projectsButton->setObjectName(QStringLiteral("projectsButton"));
+    addTrailingWidget(m_projectsButton);
+    m_projectsMenu = new ProjectsMenu(this, m_projectsButton);
+    m_projectsMenu->setObjectName(QStringLiteral("projectsMenuActions"));
+    const std::pair<QKeySequence::StandardKey, void (ProjectsMenu::*)()> projectKeys[] = {
+        {QKeySequence::New, &ProjectsMenu::newProject},
+        {QKeySequence::Open, &ProjectsMenu::openProject}};
+    for (const auto &[key, slot] : projectKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        // Only while the home page is what the user looks at, with nothing over it.
+        connect(shortcut, &QShortcut::activated, this, [this, slot] {
+            const ui::Navigator *nav = ui::Navigator::of(this);
+            if (!nav || nav->top() == this)
+                (m_projectsMenu->*slot)();
+        });
     }
 
     m_column = new QVBoxLayout(body());

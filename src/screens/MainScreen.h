@@ -14,9 +14,12 @@ class HotRegion;
 class LayeredBox;
 class RaisedButton;
 class SideDrawer;
+class TitleMenuButton;
 } // namespace ui
 
 namespace screens {
+
+class ProjectsMenu;
 
 // The home page: the framework diagram with its eight hot regions, the description, and the
 // two state buttons with their step menus. The bottom of the page stack. F10 or the Menu key
@@ -33,6 +36,9 @@ public:
     ui::SideDrawer *getDrawer(QWidget *context);
 
     ui::RaisedButton *stateButton(int state) const;
+    // The projects control at the trailing edge of the title bar, and what its menu does.
+    ui::TitleMenuButton *projectsButton() const { return m_projectsButton; }
+    ProjectsMenu *projectsMenu() const { return m_projectsMenu; }
 
 protected:
     void relayout() override;
@@ -54,6 +60,8 @@ private:
     QSpacerItem *m_gapBeforeDescription = nullptr;
     QSpacerItem *m_finalGap = nullptr;
     QSpacerItem *m_slack = nullptr;
+    ui::TitleMenuButton *m_projectsButton = nullptr;
+    ProjectsMenu *m_projectsMenu = nullptr;
 };
 
 } // namespace screens

@@ -2,6 +2,7 @@
 
 #include "screens/ReportScreen.h"
 #include "tools/ContentsManager.h"
+#include "tools/Projects.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ namespace {
 // section. Printing scales it to the device, so paper shows what the screen shows.
 constexpr qreal kLayoutDpi = 96;
 constexpr int kTitlePixels = 29;
+// Between a project's name and what it names, as in the window's title.
+constexpr QStringView kNameSeparator = u" \u2013 ";
 constexpr int kDatePixels = 16;
 constexpr int kHeadingPixels = ReportScreen::kHeadingPixelSize;
 constexpr int kNotesPixels = ReportScreen::kNotesPixelSize;
@@ -127,13 +130,13 @@ ReportDocument::ReportDocument(const QStringList &notes, QDate date)
     m_doc.setUseDesignMetrics(true);
     m_doc.setDocumentMargin(0);
     m_doc.setDefaultFont(fontOf(kNotesPixels));
-    m_doc.setMetaInformation(QTextDocument::DocumentTitle, QString::fromUtf8(kTitle));
+    m_doc.setMetaInformation(QTextDocument::DocumentTitle, title());
 
     QTextCursor cursor(&m_doc);
     QTextCharFormat titleChars;
     titleChars.setFont(fontOf(kTitlePixels, true));
     cursor.setCharFormat(titleChars);
-    cursor.insertText(QString::fromUtf8(kTitle));
+    cursor.insertText(title());
 
     QTextBlockFormat dateBlock;
     dateBlock.setBottomMargin(kSectionGap / 2);
@@ -334,7 +337,7 @@ QString ReportDocument::dateText(QDate date)
 
 QString ReportDocument::plainText(const QStringList &notes, QDate date)
 {
-    QString out = QString::fromUtf8(kTitle) + u'\n' + dateText(date) + u'\n';
+    QString out = title() + u'\n' + dateText(date) + u'\n';
     for (int step = 1; step <= kStepCount; ++step) {
         out += u'\n' + steps_titles.at(step - 1).toString() + u'\n';
         const QString text = withLfBreaks(notes.value(step - 1));
@@ -346,7 +349,7 @@ QString ReportDocument::plainText(const QStringList &notes, QDate date)
 
 QString ReportDocument::markdown(const QStringList &notes, QDate date)
 {
-    QString out = QStringLiteral("# ") + QString::fromUtf8(kTitle) + QStringLiteral("\n\n") +
+    QString out = QStringLiteral("# ") + markdownLine(title()) + QStringLiteral("\n\n") +
                   markdownLine(dateText(date)) + u'\n';
     for (int step = 1; step <= kStepCount; ++step) {
         out += QStringLiteral("\n## ") + steps_titles.at(step - 1).toString() + u'\n';
@@ -359,7 +362,17 @@ QString ReportDocument::markdown(const QStringList &notes, QDate date)
 
 QString ReportDocument::fileName(QDate date, QStringView suffix)
 {
-    return QString::fromUtf8(kTitle) + u' ' + date.toString(Qt::ISODate) + u'.' + suffix;
+    const QString project = tools::Projects::instance()->projectName();
+    const QString prefix =
+        project.isEmpty() ? QString() : tools::Projects::safeFileName(project) + kNameSeparator;
+    return prefix + QString::fromUtf8(kTitle) + u' ' + date.toString(Qt::ISODate) + u'.' + suffix;
+}
+
+QString ReportDocument::title()
+{
+    const QString project = tools::Projects::instance()->projectName();
+    return project.isEmpty() ? QString::fromUtf8(kTitle)
+                             : project + kNameSeparator + QString::fromUtf8(kTitle);
 }
 
 QPageSize::PageSizeId ReportDocument::paperFor(const QLocale &locale)

@@ -52,8 +52,11 @@ public:
     // would take as formatting is escaped and every line break is kept. UTF-8 once encoded,
     // LF line ends, one newline at the end.
     static QString markdown(const QStringList &notes, QDate date);
-    // "VOQ Report 2026-12-16.pdf" for `suffix` "pdf".
+    // "VOQ Report 2026-12-16.pdf" for `suffix` "pdf"; with a project open, its name first:
+    // "Clinic intake – VOQ Report 2026-12-16.pdf".
     static QString fileName(QDate date, QStringView suffix);
+    // The header's title: "VOQ Report", after the open project's name when there is one.
+    static QString title();
     // The paper most used where `locale` is: Letter in North America and a few countries of
     // Latin America and Asia that follow it, A4 everywhere else.
     static QPageSize::PageSizeId paperFor(const QLocale &locale);

@@ -118,7 +118,7 @@ void ReportExport::carryOut(Action action, const QStringList &notes)
 void ReportExport::print(const QStringList &notes)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromUtf8(ReportDocument::kTitle));
+    printer.setDocName(ReportDocument::title());
     // The printer's own paper when there is one; else the paper of where the user is.
     QPageLayout layout = pageLayoutFor(QLocale::system());
     if (!QPrinterInfo::defaultPrinter().isNull())
@@ -159,7 +159,7 @@ void ReportExport::save(Action action, const QStringList &notes)
         QPdfWriter writer(&file);
         writer.setResolution(kPdfDpi);
         writer.setPageLayout(pageLayoutFor(QLocale::system()));
-        writer.setTitle(QString::fromUtf8(ReportDocument::kTitle));
+        writer.setTitle(ReportDocument::title());
         writer.setCreator(QStringLiteral("VOQ Guide"));
         ReportDocument report(notes, today);
         written = report.paint(writer);

@@ -51,6 +51,18 @@ Projects *Projects::instance()
     return &projects;
 }
 
+QString Projects::safeFileName(const QString &name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name)
+        safe += c.unicode() < u' ' || QStringView(u"<>:\"/\\|?*").contains(c) ? QChar(u'_') : c;
+    while (!safe.isEmpty() && (safe.endsWith(u'.') || safe.back().isSpace()))
+        safe.chop(1);
+    safe = safe.trimmed();
+    return safe.isEmpty() ? QStringLiteral("Project") : safe;
+}
+
 QString Projects::projectName() const
 {
     return m_open ? m_open->name() : QString();
@@ -160,13 +172,18 @@ QList<RecentProject> Projects::recent() const
 void Projects::remember(const QString &path, const QString &name)
 {
     QList<RecentProject> list = recent();
+    const std::unique_ptr<QSettings> settings = AppSettings::open();
+    settings->beginGroup(kGroup);
+    // Reopened at start as it was left: nothing to write, and a start that writes nothing is
+    // the quicker one.
+    if (!list.isEmpty() && list.first() == RecentProject{path, name} &&
+        settings->value(kLastKey).toString() == path)
+        return;
     list.removeIf(
         [&path](const RecentProject &entry) { return identity(entry.path) == identity(path); });
     list.prepend({path, name});
     if (list.size() > kRecentLimit)
         list.resize(kRecentLimit);
-    const std::unique_ptr<QSettings> settings = AppSettings::open();
-    settings->beginGroup(kGroup);
     writeRecent(*settings, list);
     settings->setValue(kLastKey, path);
 }

@@ -33,6 +33,10 @@ public:
 
     static Projects *instance();
 
+    // `name` as a file name on every system: the characters Windows, macOS or Linux refuse in a
+    // name become '_', and trailing dots and spaces go; "Project" when nothing is left.
+    static QString safeFileName(const QString &name);
+
     // The open project, or null while My notes are shown.
     platform::ProjectStore *openProject() const { return m_open.get(); }
     // The open project's name; the empty text with My notes.

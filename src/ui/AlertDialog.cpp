@@ -1,6 +1,7 @@
 #include "ui/AlertDialog.h"
 
 #include "ui/InteractionLook.h"
+#include "ui/Navigator.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -212,6 +213,27 @@ bool AlertDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_contentHolder && event->type() == QEvent::LayoutRequest)
         placeBox();
     return OverlayLayer::eventFilter(watched, event);
+}
+
+AlertDialog *AlertDialog::inform(QWidget *context, const QString &title, const QString &text)
+{
+    Navigator *nav = Navigator::of(context);
+    if (!nav)
+        return nullptr;
+    auto *message = new QLabel(text);
+    message->setObjectName(QStringLiteral("message"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignHCenter);
+    auto *alert = new AlertDialog(title, message);
+    QAbstractButton *ok = alert->addAction(tr("OK"), ActionStyle::Default);
+    ok->setObjectName(QStringLiteral("ok"));
+    connect(ok, &QAbstractButton::clicked, alert, [alert] {
+        if (Navigator *n = Navigator::of(alert))
+            n->pop();
+    });
+    nav->push(alert, Navigator::LayerKind::Overlay);
+    return alert;
 }
 
 } // namespace ui

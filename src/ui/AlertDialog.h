@@ -27,6 +27,10 @@ public:
 
     AlertDialog(const QString &title, QWidget *content, QWidget *parent = nullptr);
 
+    // An alert with `text` (plain, never markup) and one "OK", which closes it, pushed over
+    // `context`'s stack; null when `context` lies on none.
+    static AlertDialog *inform(QWidget *context, const QString &title, const QString &text);
+
     // The actions only report the press; the owner decides what happens and closes the alert.
     QAbstractButton *addAction(const QString &text, ActionStyle style);
     QList<QAbstractButton *> actions() const { return m_actions; }

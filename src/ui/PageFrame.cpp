@@ -156,6 +156,17 @@ IconButton *PageFrame::addTrailingAction(const QIcon &icon, const QString &name,
     return button;
 }
 
+void PageFrame::addTrailingWidget(QWidget *widget)
+{
+    widget->setParent(m_titleBar);
+    auto *bar = static_cast<QHBoxLayout *>(m_titleBar->layout());
+    // A control of its own carries its own padding, as the trailing icons do.
+    QMargins margins = bar->contentsMargins();
+    margins.setRight(kTrailingEdgeInset);
+    bar->setContentsMargins(margins);
+    bar->addWidget(widget);
+}
+
 void PageFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

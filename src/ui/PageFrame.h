@@ -43,6 +43,9 @@ public:
     IconButton *addTrailingAction(const QIcon &icon, const QString &name,
                                   const QKeySequence &shortcut = {});
     QList<IconButton *> trailingActions() const { return m_trailing; }
+    // A control of the page's own at the trailing edge of the title bar, after those added
+    // before it; the title bar takes ownership.
+    void addTrailingWidget(QWidget *widget);
 
     QWidget *titleBar() const { return m_titleBar; }
     QLabel *titleLabel() const { return m_title; }

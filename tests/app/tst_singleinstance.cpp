@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,9 +132,11 @@ private Q_SLOTS:
     void noLockPossible_runsUnguarded_data();
     void noLockPossible_runsUnguarded();
     void commandLine_isIgnored();
+    void laterStartWithAProject_theRunningWindowOpensIt();
 
 private:
     QProcessEnvironment environment() const;
+    QString openProject() const;
     QProcess *start(const QString &program, const QStringList &arguments = {});
     QProcess *start(const QString &program, const QProcessEnvironment &environment,
                     const QStringList &arguments = {});
@@ -198,6 +201,9 @@ QProcessEnvironment TestSingleInstance::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome->path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+    // The app's own settings (recent projects) stay out of the real home too.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_dataHome->filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("TMPDIR"), m_temp);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
@@ -701,6 +707,56 @@ void TestSingleInstance::commandLine_isIgnored()
     QVERIFY2(waitUntilUp(running, app()), running->readAllStandardError().constData());
     running->terminate();
     QVERIFY(running->waitForFinished(kProcessTimeoutMs));
+}
+
+// The project the running window has open, as it keeps it for the next start; empty with none.
+QString TestSingleInstance::openProject() const
+{
+    const QSettings settings(m_dataHome->filePath(QStringLiteral("config/voq/settings.ini")),
+                             QSettings::IniFormat);
+    return settings.value(QStringLiteral("projects/last")).toString();
+}
+
+// A file opened from the file manager while the app runs: the later start, in another folder and
+// with a relative path, hands the file to the running window, which opens it; the later start
+// writes nothing and exits.
+void TestSingleInstance::laterStartWithAProject_theRunningWindowOpensIt()
+{
+    const QString folder = m_dataHome->filePath(QStringLiteral("team"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString project = QDir(folder).filePath(QStringLiteral("Clinic intake.voq"));
+    const QByteArray bytes = R"({"format":"voq-project","version":1,"name":"Clinic intake"})";
+    {
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QProcess *first = start(app());
+    QVERIFY(waitUntilUp(first, app()));
+    QCOMPARE(openProject(), QString());
+    auto second = std::make_unique<QProcess>();
+    second->setProcessEnvironment(environment());
+    second->setWorkingDirectory(folder);
+    second->start(app(), {QStringLiteral("Clinic intake.voq")});
+    QVERIFY(exitedCleanly(second.get()));
+    QVERIFY(QTest::qWaitFor([&] { return openProject() == project; }, kProcessTimeoutMs));
+    QCOMPARE(first->state(), QProcess::Running);
+    QFile file(project);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+
+    // The first start of all opens its argument too.
+    first->terminate();
+    QVERIFY(first->waitForFinished(kProcessTimeoutMs));
+    QVERIFY(QFile::rename(project, QDir(folder).filePath(QStringLiteral("Moved.voq"))));
+    QProcess *again = start(app(), {QDir(folder).filePath(QStringLiteral("Moved.voq"))});
+    QVERIFY(waitUntilUp(again, app()));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return openProject() == QDir(folder).filePath(QStringLiteral("Moved.voq")); },
+        kProcessTimeoutMs));
+    again->terminate();
+    QVERIFY(again->waitForFinished(kProcessTimeoutMs));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

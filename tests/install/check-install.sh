@@ -2,7 +2,8 @@
 # Checks what the build installs, with the tools the desktop and Debian check it with.
 #   check-install.sh tree    CMAKE BUILD_DIR SOURCE_DIR APP_ID "ICON SIZES"
 #       `cmake --install` into a temporary prefix: every file in its place, the icons at their
-#       sizes, the desktop entry under desktop-file-validate, the metadata under appstreamcli.
+#       sizes, the desktop entry under desktop-file-validate, the metadata under appstreamcli,
+#       and a .voq file's type as xdg-mime finds it once the installed type is known.
 #   check-install.sh package CPACK BUILD_DIR SOURCE_DIR APP_ID "ICON SIZES"
 #       the Debian package from CPack: its dependencies computed, its contents, lintian.
 # A check whose tool is missing is left out and named; the run then ends as skipped (77), unless
@@ -11,6 +12,7 @@ set -euo pipefail
 
 readonly skipped=77
 mode=$1 tool=$2 build=$3 source=$4 app_id=$5
+readonly mime_type=application/x-voq-project
 read -r -a sizes <<<"$6"
 
 work=$(mktemp -d)
@@ -43,6 +45,7 @@ finish() {
 expected_files() {
     echo bin/voq
     echo "share/applications/$app_id.desktop"
+    echo "share/mime/packages/$app_id.xml"
     echo "share/metainfo/$app_id.metainfo.xml"
     for size in "${sizes[@]}"; do
         echo "share/icons/hicolor/${size}x${size}/apps/$app_id.png"
@@ -79,7 +82,8 @@ check_tree() {
 
     # The entry starts the installed program and names the installed icon.
     local entry=$prefix/share/applications/$app_id.desktop
-    grep -qx 'Exec=voq' "$entry" || fail "the desktop entry does not run voq"
+    grep -qx 'Exec=voq %f' "$entry" || fail "the desktop entry does not run voq with a file"
+    grep -qx "MimeType=$mime_type;" "$entry" || fail "the desktop entry does not open $mime_type"
     grep -qx "Icon=$app_id" "$entry" || fail "the desktop entry does not name the icon $app_id"
     grep -qx 'Name=VOQ Guide' "$entry" || fail "the desktop entry is not named VOQ Guide"
     if have desktop-file-validate; then
@@ -87,6 +91,21 @@ check_tree() {
             fail "desktop-file-validate: $(cat "$work/desktop.log")"
         ! grep -E '(error|warning):' "$work/desktop.log" ||
             fail "desktop-file-validate: $(cat "$work/desktop.log")"
+    fi
+
+    # A project file is of the installed type, for the desktop's own look-up.
+    grep -q "<mime-type type=\"$mime_type\">" "$prefix/share/mime/packages/$app_id.xml" ||
+        fail "the MIME package does not define $mime_type"
+    grep -q '<glob pattern="\*.voq"/>' "$prefix/share/mime/packages/$app_id.xml" ||
+        fail "the MIME package does not claim *.voq"
+    if have update-mime-database && have xdg-mime; then
+        update-mime-database "$prefix/share/mime" >"$work/mime.log" 2>&1 ||
+            fail "update-mime-database: $(cat "$work/mime.log")"
+        printf '{"format":"voq-project","version":1,"name":"P"}' >"$work/Clinic intake.voq"
+        local found
+        found=$(XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$work/nothing" \
+            XDG_CURRENT_DESKTOP= DE= xdg-mime query filetype "$work/Clinic intake.voq")
+        [ "$found" = "$mime_type" ] || fail "xdg-mime gives $found for a .voq file, not $mime_type"
     fi
 
     # Every screenshot the metadata shows is one of the gallery's pictures.

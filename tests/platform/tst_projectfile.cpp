@@ -3,6 +3,7 @@
 // someone else changed, and a folder that takes no writes.
 #include "support/TempDataHome.h"
 
+#include "platform/CommandLine.h"
 #include "platform/ProjectFile.h"
 #include "platform/ProjectStore.h"
 #include "platform/StoreFileOperations.h"
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void readOnlyFolder_opensReadOnlyAndWritesNothing();
     void readOnlyFolder_realPermissions();
     void create_inAFolderThatIsNotThere_fails();
+    void commandLine_readsOneProjectFileAndNothingElse_data();
+    void commandLine_readsOneProjectFileAndNothingElse();
 
 private:
     QTemporaryDir m_dir;
@@ -405,6 +408,38 @@ void TestProjectFile::create_inAFolderThatIsNotThere_fails()
                  qPrintable(error.reason()));
     }
     QVERIFY(!QFile::exists(path));
+}
+
+void TestProjectFile::commandLine_readsOneProjectFileAndNothingElse_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<QString>("project");
+    const QString here = QDir::current().filePath(QStringLiteral("Clinic intake.voq"));
+    QTest::newRow("none") << QStringList{} << QString();
+    QTest::newRow("a relative file") << QStringList{QStringLiteral("Clinic intake.voq")} << here;
+    QTest::newRow("an absolute file") << QStringList{here} << here;
+    QTest::newRow("more after it") << QStringList{here, QStringLiteral("b.voq")} << here;
+    QTest::newRow("Qt's options") << QStringList{QStringLiteral("-platform"),
+                                                 QStringLiteral("offscreen")}
+                                  << QString();
+    QTest::newRow("an option") << QStringList{QStringLiteral("--help")} << QString();
+    QTest::newRow("empty") << QStringList{QString()} << QString();
+}
+
+void TestProjectFile::commandLine_readsOneProjectFileAndNothingElse()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("Windows reads the process's own command line");
+#endif
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, project);
+    std::vector<QByteArray> encoded{QByteArrayLiteral("voq")};
+    for (const QString &argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    std::vector<const char *> argv;
+    for (const QByteArray &argument : encoded)
+        argv.push_back(argument.constData());
+    QCOMPARE(platform::projectArgument(int(argv.size()), argv.data()), project);
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

@@ -115,6 +115,7 @@ void TestAccessibility::tree_namesEveryControlWithItsRole_data()
     const QString f = QStringLiteral("static text: ");
     QTest::newRow("home") << QStringLiteral("home")
                           << QStringList{b + u"Open navigation",
+                                         QStringLiteral("menu button: Project: My notes"),
                                          b + u"Current State",
                                          b + u"Discover, step 1",
                                          b + u"Define, step 2",

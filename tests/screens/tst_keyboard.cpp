@@ -24,19 +24,13 @@ using tools::DataManager;
 namespace {
 
 const QStringList kHomeOrder{
-    QStringLiteral("Open navigation"),
-    QStringLiteral("Current State"),
-    QStringLiteral("Discover, step 1"),
-    QStringLiteral("Define, step 2"),
-    QStringLiteral("Frame, step 3"),
-    QStringLiteral("Ideate, step 4"),
-    QStringLiteral("Translate, step 5"),
-    QStringLiteral("Implement, step 6"),
-    QStringLiteral("Desired State"),
-    QStringLiteral("VOQ Description"),
-    QStringLiteral("Understand (Current State)"),
-    QStringLiteral("Steps of Understand"),
-    QStringLiteral("Act (Desired State)"),
+    QStringLiteral("Open navigation"),     QStringLiteral("Project: My notes"),
+    QStringLiteral("Current State"),       QStringLiteral("Discover, step 1"),
+    QStringLiteral("Define, step 2"),      QStringLiteral("Frame, step 3"),
+    QStringLiteral("Ideate, step 4"),      QStringLiteral("Translate, step 5"),
+    QStringLiteral("Implement, step 6"),   QStringLiteral("Desired State"),
+    QStringLiteral("VOQ Description"),     QStringLiteral("Understand (Current State)"),
+    QStringLiteral("Steps of Understand"), QStringLiteral("Act (Desired State)"),
     QStringLiteral("Steps of Act"),
 };
 

@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "tools/Projects.h"
 #include "ui/PageFrame.h"
 
 #include <QLabel>
@@ -21,6 +22,9 @@ AppFixture::~AppFixture()
 {
     m_window.reset();
     settle();
+    // The next window starts on My notes, as a first run does.
+    tools::Projects::instance()->resetForTesting();
+    tools::Projects::instance()->setFileOperationsFactoryForTesting({});
 }
 
 void AppFixture::resize(QSize size)

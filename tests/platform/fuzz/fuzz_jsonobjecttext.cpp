@@ -34,6 +34,45 @@ void checkArray(QByteArrayView input)
     require(platform::parseJsonArray(joined) == elements);
 }
 
+// Whether `deep`, read with objects into members, holds what `flat`, read as text, does: the
+// same names and texts, and the same other values.
+bool sameContent(const JsonObjectText &deep, const JsonObjectText &flat)
+{
+    if (deep.members().size() != flat.members().size())
+        return false;
+    for (qsizetype i = 0; i < deep.members().size(); ++i) {
+        const JsonObjectText::Member &member = deep.members().at(i);
+        const JsonObjectText::Member &asText = flat.members().at(i);
+        if (member.name != asText.name || member.text != asText.text)
+            return false;
+        if (member.object) {
+            const std::optional<JsonObjectText> own = JsonObjectText::parse(asText.rawValue);
+            if (!own || !sameContent(*member.object, *own))
+                return false;
+        } else if (!member.text && member.rawValue != asText.rawValue) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Objects read into members in the same pass are what reading their own text gives, and written
+// from their members they read again as the same, and write the same again.
+void checkDepth(QByteArrayView input)
+{
+    const std::optional<JsonObjectText> deep = JsonObjectText::parse(input, nullptr, 2);
+    const std::optional<JsonObjectText> flat = JsonObjectText::parse(input);
+    require(deep.has_value() == flat.has_value());
+    if (!deep)
+        return;
+    require(sameContent(*deep, *flat));
+    const QByteArray written = deep->toJson();
+    const std::optional<JsonObjectText> reread = JsonObjectText::parse(written, nullptr, 2);
+    require(reread.has_value() && reread->toJson() == written);
+    const std::optional<JsonObjectText> rereadFlat = JsonObjectText::parse(written);
+    require(rereadFlat.has_value() && sameContent(*reread, *rereadFlat));
+}
+
 void checkProject(QByteArrayView input)
 {
     platform::ProjectFile read;
@@ -55,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView input(data, qsizetype(size));
     checkArray(input);
     checkProject(input);
+    checkDepth(input);
     const std::optional<JsonObjectText> read = JsonObjectText::parse(input);
     if (!read)
         return 0;
@@ -68,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const JsonObjectText::Member &member : read->members())
         fresh.appendMember({platform::jsonStringToken(member.name),
                             platform::jsonStringToken(member.text.value_or(member.name)),
-                            member.name, member.text.value_or(member.name)});
+                            member.name, member.text.value_or(member.name), nullptr});
     const std::optional<JsonObjectText> freshRead = JsonObjectText::parse(fresh.toJson());
     require(freshRead.has_value());
     require(freshRead->members().size() == fresh.members().size());
