@@ -120,6 +120,8 @@ JsonObjectText ordered(const JsonObjectText &object, const QStringList &first)
 qsizetype jsonSize(const JsonObjectText &object)
 {
     qsizetype size = 2;
+    // Values made afresh (objects read into members, texts in them) are not counted: the
+    // room is only reserved ahead, and grows as needed.
     for (const JsonObjectText::Member &member : object.members())
         size += member.rawName.size() + member.rawValue.size() + 2;
     return size;
@@ -139,7 +141,7 @@ void appendObject(QByteArray &out, const JsonObjectText &object,
         out += member.rawName;
         out += ':';
         if (!writeNested || !writeNested(member))
-            out += member.rawValue;
+            out += member.valueJson();
     }
     out += '}';
 }
