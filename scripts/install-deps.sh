@@ -17,6 +17,8 @@ packages=(
     # The single-instance test whose window another X client destroys: a virtual X server, and
     # the X protocol's C binding for that client.
     xvfb libxcb1-dev
+    # Shared projects through a real sync service: two instances on the loopback address.
+    syncthing
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the

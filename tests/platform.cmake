@@ -39,3 +39,11 @@ voq_add_test(tst_projectprocesses FIXTURE voq_test_platform SOURCES platform/tst
 target_compile_definitions(tst_projectprocesses PRIVATE
     VOQ_PROJECT_HELPER="$<TARGET_FILE:tst_project_helper>")
 add_dependencies(tst_projectprocesses tst_project_helper)
+
+# The same through a real sync service: two Syncthing instances on the loopback address. Skips,
+# saying why, when Syncthing is not installed.
+voq_add_test(tst_syncthing FIXTURE voq_test_platform SOURCES platform/tst_syncthing.cpp)
+target_compile_definitions(tst_syncthing PRIVATE
+    VOQ_PROJECT_HELPER="$<TARGET_FILE:tst_project_helper>")
+add_dependencies(tst_syncthing tst_project_helper)
+set_tests_properties(tst_syncthing PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIP   : ")
