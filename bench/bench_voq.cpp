@@ -559,6 +559,7 @@ Launches launchBoth(const QProcessEnvironment &environment, int reps)
 std::vector<double> millisecondsOf(const std::vector<Launch> &launches)
 {
     std::vector<double> ms;
+    ms.reserve(launches.size());
     for (const Launch &l : launches)
         ms.push_back(l.ms);
     return ms;
@@ -567,6 +568,7 @@ std::vector<double> millisecondsOf(const std::vector<Launch> &launches)
 std::vector<double> peakKbOf(const std::vector<Launch> &launches)
 {
     std::vector<double> kb;
+    kb.reserve(launches.size());
     for (const Launch &l : launches)
         kb.push_back(l.peakKb);
     return kb;

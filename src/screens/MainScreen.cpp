@@ -191,11 +191,11 @@ MainScreen::MainScreen(QWidget *parent)
     const std::pair<QKeySequence::StandardKey, void (ProjectsMenu::*)()> projectKeys[] = {
         {QKeySequence::New, &ProjectsMenu::newProject},
         {QKeySequence::Open, &ProjectsMenu::openProject}};
-    for (const auto &[key, slot] : projectKeys) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
+    for (const auto &projectKey : projectKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(projectKey.first), this);
         shortcut->setContext(Qt::WindowShortcut);
         // Only while the home page is what the user looks at, with nothing over it.
-        connect(shortcut, &QShortcut::activated, this, [this, slot] {
+        connect(shortcut, &QShortcut::activated, this, [this, slot = projectKey.second] {
             const ui::Navigator *nav = ui::Navigator::of(this);
             if (!nav || nav->top() == this)
                 (m_projectsMenu->*slot)();

@@ -292,8 +292,9 @@ void TestProjectFile::refusedPlace_namesTheReason_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("no file") << QStringLiteral("none") << QStringLiteral("does not exist");
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("cannot be read");
-    QTest::newRow("a link to itself") << QStringLiteral("loop") << QStringLiteral("cannot be read");
 #if !defined(Q_OS_WIN)
+    // Windows makes shortcut files, not links, of QFile::link.
+    QTest::newRow("a link to itself") << QStringLiteral("loop") << QStringLiteral("cannot be read");
     QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("cannot be read");
 #endif
 }
@@ -437,6 +438,7 @@ void TestProjectFile::commandLine_readsOneProjectFileAndNothingElse()
     for (const QString &argument : arguments)
         encoded.push_back(QFile::encodeName(argument));
     std::vector<const char *> argv;
+    argv.reserve(encoded.size());
     for (const QByteArray &argument : encoded)
         argv.push_back(argument.constData());
     QCOMPARE(platform::projectArgument(int(argv.size()), argv.data()), project);

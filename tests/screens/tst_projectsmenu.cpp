@@ -258,6 +258,20 @@ void TestProjectsMenu::control_showsTheOpenProjectAndTheTitleNamesIt()
     app.home()->goToStepScreen(4);
     AppFixture::settle();
     QCOMPARE(app.window().windowTitle(), QString::fromUtf8("Ideate \u2013 VOQ Guide"));
+    app.navigator()->pop();
+
+    // On a narrow phone a long name gives way: the title stays whole, the control stays on the
+    // bar, and the whole name is in its tooltip.
+    const QString longName = QStringLiteral("Community health workers and the clinic intake");
+    QCOMPARE(Projects::instance()->create(path(QStringLiteral("l.voq")), longName), QString());
+    app.resize({360, 640});
+    const QRect title = geometryIn(app.home()->titleLabel(), app.home());
+    const QRect narrow = geometryIn(control, app.home());
+    QVERIFY(narrow.right() < 360);
+    QVERIFY(narrow.left() >
+            title.left() + app.home()->titleLabel()->fontMetrics().horizontalAdvance(
+                               QStringLiteral("VOQ App")));
+    QCOMPARE(control->toolTip(), u"Project: " + longName);
 }
 
 void TestProjectsMenu::newProject_opensEmptyAndMyNotesStayAsTheyWere()
