@@ -32,7 +32,8 @@ LAYERS = {
     # Test support, one fixture per layer: the store's, the kit's, the whole window's, over a
     # wait for an idle event loop that needs Qt Core only (the gallery renders with it too).
     "test-support-idle": (["tests/support/Idle.h"], []),
-    "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h"],
+    "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h",
+                               "tests/support/SharedProjectFile.h"],
                               ["platform", "test-support-idle"]),
     "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
     "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h"],

@@ -1,6 +1,7 @@
 // Two real processes, each with a data home of its own, on one project file in one folder, as
 // two colleagues' windows on a share: saving steps in turn, and the same step at once. Afterwards
 // the file holds every saved text, and each process shows them.
+#include "support/SharedProjectFile.h"
 #include "support/TempDataHome.h"
 
 #include "platform/ProjectFile.h"
@@ -15,29 +16,12 @@
 #include <memory>
 
 using platform::ProjectFile;
+using sharedproject::textsOnDisk;
 
 namespace {
 
 constexpr int kAnswerMs = 10000;
 constexpr int kSettleMs = 15000;
-
-QStringList textsOnDisk(const QString &path, int step)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    try {
-        const platform::StepState state = ProjectFile::fromJson(file.readAll()).steps.at(step - 1);
-        QStringList texts;
-        if (state.current)
-            texts.append(state.current->text);
-        for (const platform::StepRevision &conflict : state.conflicts)
-            texts.append(conflict.text);
-        return texts;
-    } catch (const platform::ProjectFileError &) {
-        return {}; // caught between a colleague's write and rename: read again
-    }
-}
 
 bool holdsAll(const QStringList &texts, const QStringList &wanted)
 {

@@ -2,6 +2,7 @@
 // old copy, an outside writer that leaves the file cut short, the conflict copies of sync
 // services, and another program holding the file. Afterwards the file holds every saved text,
 // each window shows it, and nothing invalid was ever taken for the project.
+#include "support/SharedProjectFile.h"
 #include "support/TempDataHome.h"
 
 #include "platform/ConflictCopies.h"
@@ -22,6 +23,10 @@ using platform::ProjectFile;
 using platform::ProjectStore;
 using platform::StepRevision;
 using platform::StepState;
+using sharedproject::replaceWith;
+using sharedproject::savedElsewhere;
+using sharedproject::textsOf;
+using sharedproject::textsOnDisk;
 
 namespace {
 
@@ -31,42 +36,6 @@ std::optional<QByteArray> fileBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
-}
-
-bool replaceWith(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-// Every text a step holds, current first.
-QStringList textsOf(const StepState &step)
-{
-    QStringList texts;
-    if (step.current)
-        texts.append(step.current->text);
-    for (const StepRevision &conflict : step.conflicts)
-        texts.append(conflict.text);
-    return texts;
-}
-
-QStringList textsOnDisk(const QString &path, int step)
-{
-    return textsOf(ProjectFile::fromJson(*fileBytes(path)).steps.at(step - 1));
-}
-
-// What another copy of the program would have written from `file` after a Save of `text`.
-QByteArray savedElsewhere(QByteArrayView file, int step, const QString &text, const QString &by)
-{
-    ProjectFile project = ProjectFile::fromJson(file);
-    StepState &state = project.steps.at(step - 1);
-    StepRevision revision;
-    revision.text = text;
-    revision.changedBy = by;
-    revision.changedAt = QDateTime::currentDateTimeUtc();
-    revision.rev = platform::newRevisionId();
-    state = platform::savedStep(state, revision);
-    return project.toJson();
 }
 
 std::unique_ptr<ProjectStore> openWatched(const QString &path)
@@ -193,7 +162,7 @@ void TestSharedProject::writerFromAnOldCopy_losesNothing()
     const std::unique_ptr<ProjectStore> store = openWatched(m_path);
     QVERIFY(finishes(store->writeText(2, QStringLiteral("mine"))));
     QVERIFY(replaceWith(
-        m_path, savedElsewhere(before, 2, QStringLiteral("theirs"), QStringLiteral("bob"))));
+        m_path, savedElsewhere(before, 2, QStringLiteral("bob"), QStringLiteral("theirs"))));
 
     const QStringList both{QStringLiteral("mine"), QStringLiteral("theirs")};
     QTRY_COMPARE(textsOf(store->steps().at(1)), both);
@@ -209,7 +178,7 @@ void TestSharedProject::outsideWriter_cutShort_isNeverTaken()
     QVERIFY(watcher);
     QSignalSpy looked(watcher, &platform::ProjectWatcher::fileChanged);
     const QByteArray next =
-        savedElsewhere(*fileBytes(m_path), 1, QStringLiteral("one, edited"), QStringLiteral("bob"));
+        savedElsewhere(*fileBytes(m_path), 1, QStringLiteral("bob"), QStringLiteral("one, edited"));
 
     for (const QByteArray &partial : {QByteArray(), next.left(next.size() / 2)}) {
         QFile file(m_path);
@@ -246,7 +215,7 @@ void TestSharedProject::conflictCopy_mergedAndPutAway()
 
     const QString copy = m_dir.filePath(copyName);
     QVERIFY(replaceWith(
-        copy, savedElsewhere(base, 1, QStringLiteral("one, there"), QStringLiteral("bob"))));
+        copy, savedElsewhere(base, 1, QStringLiteral("bob"), QStringLiteral("one, there"))));
     const QStringList both{QStringLiteral("one, here"), QStringLiteral("one, there")};
     QTRY_COMPARE(textsOf(store->steps().at(0)), both);
     QTRY_VERIFY(!QFile::exists(copy));
@@ -265,8 +234,8 @@ void TestSharedProject::conflictCopy_atOpening()
 {
     const QString copy =
         m_dir.filePath(QStringLiteral("Intake.sync-conflict-20261217-101500-ABCDEF7.voq"));
-    QVERIFY(replaceWith(copy, savedElsewhere(*fileBytes(m_path), 5, QStringLiteral("five"),
-                                             QStringLiteral("bob"))));
+    QVERIFY(replaceWith(copy, savedElsewhere(*fileBytes(m_path), 5, QStringLiteral("bob"),
+                                             QStringLiteral("five"))));
     const std::unique_ptr<ProjectStore> store = openWatched(m_path);
     QTRY_COMPARE(store->text(5), QStringLiteral("five"));
     QTRY_VERIFY(!QFile::exists(copy));
@@ -283,7 +252,7 @@ void TestSharedProject::lookalikes_andUnreadableCopies_areLeftAlone()
     const QString arriving =
         m_dir.filePath(QStringLiteral("Intake.sync-conflict-20261217-101500-ABCDEF7.voq"));
     const QByteArray whole =
-        savedElsewhere(*fileBytes(m_path), 2, QStringLiteral("two"), QStringLiteral("bob"));
+        savedElsewhere(*fileBytes(m_path), 2, QStringLiteral("bob"), QStringLiteral("two"));
     QVERIFY(replaceWith(arriving, whole.left(30)));
     const QString garbage =
         m_dir.filePath(QStringLiteral("Intake (Bob's conflicted copy 2026-12-17).voq"));

@@ -3,6 +3,8 @@
 // data home). They save in turn, then the same step at once, which Syncthing may turn into a
 // conflict copy. Once the folders settle, both hold one project with every saved text and no
 // conflict copy left unmerged. Skips, saying why, without Syncthing; bounded in time throughout.
+#include "support/SharedProjectFile.h"
+
 #include "platform/ConflictCopies.h"
 #include "platform/ProjectFile.h"
 #include "platform/ProjectStore.h"
@@ -20,30 +22,13 @@
 #include <memory>
 
 using platform::ProjectFile;
+using sharedproject::textsOnDisk;
 
 namespace {
 
 constexpr int kCommandMs = 30000;
 constexpr int kSyncMs = 60000;
 constexpr int kAnswerMs = 10000;
-
-QStringList textsIn(const QString &path, int step)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    try {
-        const platform::StepState state = ProjectFile::fromJson(file.readAll()).steps.at(step - 1);
-        QStringList texts;
-        if (state.current)
-            texts.append(state.current->text);
-        for (const platform::StepRevision &conflict : state.conflicts)
-            texts.append(conflict.text);
-        return texts;
-    } catch (const platform::ProjectFileError &) {
-        return {}; // caught while Syncthing or a window replaces it: read again
-    }
-}
 
 bool holdsAll(const QStringList &texts, const QStringList &wanted)
 {
@@ -212,7 +197,8 @@ void TestSyncthing::twoFolders_settleOnEverySavedText()
     const QString bobFile = QDir(bob.folder.path()).filePath(name);
     platform::ProjectStore::create(annFile, QStringLiteral("Intake"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bobFile), kSyncMs);
-    QTRY_VERIFY_WITH_TIMEOUT(textsIn(bobFile, 1).isEmpty() && QFile(bobFile).size() > 0, kSyncMs);
+    QTRY_VERIFY_WITH_TIMEOUT(textsOnDisk(bobFile, 1).isEmpty() && QFile(bobFile).size() > 0,
+                             kSyncMs);
 
     Colleague annWindow(annFile, dataOfAnn.path());
     Colleague bobWindow(bobFile, dataOfBob.path());
@@ -238,9 +224,9 @@ void TestSyncthing::twoFolders_settleOnEverySavedText()
 
     const auto settled = [&] {
         for (const QString &file : {annFile, bobFile}) {
-            if (!holdsAll(textsIn(file, 4), both) ||
-                textsIn(file, 1) != QStringList{QStringLiteral("discover, by ann")} ||
-                textsIn(file, 2) != QStringList{QStringLiteral("define, by bob")} ||
+            if (!holdsAll(textsOnDisk(file, 4), both) ||
+                textsOnDisk(file, 1) != QStringList{QStringLiteral("discover, by ann")} ||
+                textsOnDisk(file, 2) != QStringList{QStringLiteral("define, by bob")} ||
                 !platform::findConflictCopies(file).isEmpty())
                 return false;
         }

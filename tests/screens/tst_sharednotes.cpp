@@ -3,6 +3,7 @@
 // versions with who saved them and when, the next Save resolves it, and the report shows notes
 // as they arrive. With My notes the dialog is as it always was.
 #include "support/AppFixture.h"
+#include "support/SharedProjectFile.h"
 #include "support/TempDataHome.h"
 
 #include "platform/ProjectFile.h"
@@ -29,42 +30,13 @@ using platform::ProjectFile;
 using platform::StepRevision;
 using platform::StepState;
 using screens::StepScreen;
+using sharedproject::fileBytes;
+using sharedproject::revisionBy;
+using sharedproject::saveElsewhere;
+using sharedproject::textsOnDisk;
 using tools::Projects;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList textsOnDisk(const QString &path, int step)
-{
-    const StepState state = ProjectFile::fromJson(fileBytes(path)).steps.at(step - 1);
-    QStringList texts;
-    if (state.current)
-        texts.append(state.current->text);
-    for (const StepRevision &conflict : state.conflicts)
-        texts.append(conflict.text);
-    return texts;
-}
-
-StepRevision revisionBy(const QString &who, const QString &text)
-{
-    return StepRevision{text, who, QDateTime::currentDateTimeUtc(), platform::newRevisionId(), {}};
-}
-
-// A colleague's program saved `text` in step `step`, from the file as it is now.
-bool saveElsewhere(const QString &path, int step, const QString &who, const QString &text)
-{
-    ProjectFile project = ProjectFile::fromJson(fileBytes(path));
-    StepState &state = project.steps.at(step - 1);
-    state = platform::savedStep(state, revisionBy(who, text));
-    QSaveFile file(path);
-    const QByteArray bytes = project.toJson();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 ui::AlertDialog *openDialog(AppFixture &app, int step)
 {

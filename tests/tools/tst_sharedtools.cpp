@@ -2,6 +2,7 @@
 // under a line of who and when, a dialog's save made after a colleague's kept beside theirs,
 // word of a change that arrives while the dialog is open, and a look at the file when the
 // window comes back to the front.
+#include "support/SharedProjectFile.h"
 #include "support/TempDataHome.h"
 
 #include "platform/ProjectFile.h"
@@ -23,47 +24,10 @@ using namespace std::chrono_literals;
 using platform::ProjectFile;
 using platform::StepRevision;
 using platform::StepState;
+using sharedproject::revisionBy;
+using sharedproject::saveElsewhere;
+using sharedproject::textsOnDisk;
 using tools::Projects;
-
-namespace {
-
-StepRevision revision(const QString &who, const QString &text, const QDateTime &at = {})
-{
-    return StepRevision{text,
-                        who,
-                        at.isValid() ? at : QDateTime::currentDateTimeUtc(),
-                        platform::newRevisionId(),
-                        {}};
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool saveElsewhere(const QString &path, int step, const QString &who, const QString &text)
-{
-    ProjectFile project = ProjectFile::fromJson(fileBytes(path));
-    StepState &state = project.steps.at(step - 1);
-    state = platform::savedStep(state, revision(who, text));
-    QSaveFile file(path);
-    const QByteArray bytes = project.toJson();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-QStringList textsOnDisk(const QString &path, int step)
-{
-    const StepState state = ProjectFile::fromJson(fileBytes(path)).steps.at(step - 1);
-    QStringList texts;
-    if (state.current)
-        texts.append(state.current->text);
-    for (const StepRevision &conflict : state.conflicts)
-        texts.append(conflict.text);
-    return texts;
-}
-
-} // namespace
 
 class TestSharedTools : public QObject {
     Q_OBJECT
@@ -118,8 +82,8 @@ void TestSharedTools::notesOf_data()
     const QDateTime at(QDate(2026, 12, 17), QTime(9, 30), QTimeZone::utc());
     const QString when =
         QLocale().toString(at.toLocalTime(), QStringLiteral("MMM d, yyyy h:mm AP"));
-    const StepRevision ann = revision(QStringLiteral("ann"), QStringLiteral("ann's <b>"), at);
-    const StepRevision bob = revision(QStringLiteral("bob"), QStringLiteral("bob's"), at);
+    const StepRevision ann = revisionBy(QStringLiteral("ann"), QStringLiteral("ann's <b>"), at);
+    const StepRevision bob = revisionBy(QStringLiteral("bob"), QStringLiteral("bob's"), at);
 
     QTest::newRow("never written") << StepState{} << QString();
     QTest::newRow("one version: its text alone")
