@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,10 +33,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <unistd.h>
@@ -69,6 +73,9 @@ constexpr double kLongSaveRatio = 3; // the store writes JSON, escaped, and sync
 constexpr qsizetype kLongNoteBytes = qsizetype{5} * 1024 * 1024;
 constexpr qsizetype kReportNoteBytes = qsizetype{1024} * 1024;
 constexpr int kLongReps = 5; // each rep of these takes up to seconds
+constexpr double kProjectSaveRatio = 2;
+constexpr double kIdleCpuSeconds = 0.005; // shows as 0.00 s
+constexpr int kIdleSeconds = 10;
 const QSize kDesktop(1280, 720);
 const QSize kLarge(3840, 2160);
 // A resize is measured into its size from one a little smaller, so every layout changes.
@@ -345,6 +352,92 @@ void benchSaving(Table &table, int reps)
         bare.push_back(msSince(timer));
     }
     table.row(measure, median(saves), median(bare), QStringLiteral("ms"), kSaveRatio, true);
+}
+
+// Six steps of 1 MB each, every text different.
+QStringList megabyteSteps()
+{
+    constexpr int kNoteBytes = 1024 * 1024;
+    QStringList texts;
+    for (int step = 1; step <= platform::kProjectStepCount; ++step) {
+        const QString line = u"Step " + QString::number(step) +
+                             u": interviews with twelve fellows, the notes of each one.\n";
+        QString note;
+        note.reserve(kNoteBytes + line.size());
+        while (note.size() < kNoteBytes)
+            note += line;
+        note.truncate(kNoteBytes);
+        texts.append(note);
+    }
+    return texts;
+}
+
+void benchProjectSaving(Table &table, int reps)
+{
+    const QString measure = QStringLiteral(
+        "Save in a project of 1 MB per step, read again and merged (against a bare QSaveFile "
+        "of the file's bytes)");
+    if (!table.wanted(measure))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
+    QStringList texts = megabyteSteps();
+    platform::ProjectStore::create(path, QStringLiteral("Bench"), texts);
+    const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
+    // Beside it, the reference would wake the project's watcher of its folder at every write.
+    QTemporaryDir referenceFolder;
+    const QString referenceFile = referenceFolder.filePath(QStringLiteral("reference.voq"));
+    std::vector<double> saves;
+    std::vector<double> bare;
+    for (int rep = 0; rep < reps; ++rep) {
+        texts[3][0] = QChar(u'A' + rep % 26);
+        QElapsedTimer timer;
+        timer.start();
+        await(store->writeText(4, texts.at(3)));
+        saves.push_back(msSince(timer));
+
+        QFile written(path);
+        if (!written.open(QIODevice::ReadOnly))
+            qFatal("the project file cannot be read back");
+        const QByteArray bytes = written.readAll();
+        timer.restart();
+        QSaveFile file(referenceFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qFatal("the reference write failed");
+        bare.push_back(msSince(timer));
+    }
+    table.row(measure, median(saves), median(bare), QStringLiteral("ms"), kProjectSaveRatio, true);
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The watcher's poll while nothing happens, the project holding 1 MB per step.
+void benchIdleWatching(Table &table)
+{
+    const QString measure =
+        QStringLiteral("CPU of %1 s idle with a project of 1 MB per step open").arg(kIdleSeconds);
+    if (!table.wanted(measure))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
+    platform::ProjectStore::create(path, QStringLiteral("Bench"), megabyteSteps());
+    const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
+    auto idle = [](std::chrono::milliseconds length) {
+        QEventLoop loop;
+        QTimer::singleShot(length, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    // Its first look at the file is part of opening it, not of being idle.
+    idle(std::chrono::seconds(3));
+    const double before = processCpuSeconds();
+    idle(std::chrono::seconds(kIdleSeconds));
+    const double used = processCpuSeconds() - before;
+    table.row(measure, used, kIdleSeconds, QStringLiteral("s"), kIdleCpuSeconds, false);
 }
 
 void benchCycles(Table &table, MyApp &window, int cycles)
@@ -810,5 +903,7 @@ int main(int argc, char *argv[])
         benchLongNotes(table, window, reps);
         benchLongReport(table, window, reps);
     }
+    benchProjectSaving(table, reps);
+    benchIdleWatching(table);
     return table.allMet() ? 0 : 2;
 }

@@ -40,7 +40,8 @@ LAYERS = {
     "test-support-idle": (["tests/support/Idle.h"], []),
     # Linked into every test program: a temporary home of its own; Qt only.
     "test-support-home": (["tests/support/IsolatedHome.cpp"], []),
-    "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h"],
+    "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h",
+                               "tests/support/SharedProjectFile.h"],
                               ["platform", "test-support-idle"]),
     "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
     # Input as an X server delivers it, for the tests of the whole window; Qt only.

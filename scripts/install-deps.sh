@@ -18,6 +18,8 @@ packages=(
     # the window as a user does (xdotool sends the keys) and a display server that goes away; the
     # single-instance test's X client that destroys a window (the X protocol's C binding).
     xvfb xauth openbox xdotool x11-utils libxcb1-dev
+    # Shared projects through a real sync service: two instances on the loopback address.
+    syncthing
 )
 # The Windows code is cross-compiled and run under wine by the tests; the Windows build also makes
 # an installer (nsis) and runs the app in a window on a virtual X server (xvfb, xauth), with the

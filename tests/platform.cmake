@@ -2,6 +2,11 @@
 voq_add_test(tst_preferencestore FIXTURE voq_test_platform SOURCES platform/tst_preferencestore.cpp)
 voq_add_test(tst_jsonobjecttext FIXTURE voq_test_platform SOURCES platform/tst_jsonobjecttext.cpp)
 voq_add_test(tst_projectfile FIXTURE voq_test_platform SOURCES platform/tst_projectfile.cpp)
+# Projects shared through a synced folder: the merge, the names of conflict copies, a save over
+# a file another program holds (on Windows, a real handle that does not share deletion).
+voq_add_test(tst_projectmerge FIXTURE voq_test_platform SOURCES platform/tst_projectmerge.cpp)
+voq_add_test(tst_conflictcopies FIXTURE voq_test_platform SOURCES platform/tst_conflictcopies.cpp)
+voq_add_test(tst_heldfile FIXTURE voq_test_platform SOURCES platform/tst_heldfile.cpp)
 
 # These three are written against POSIX: permission bits, FIFOs, symbolic links, errno values,
 # QSaveFile's temporary names there, and helper processes started by their Unix path. In the
@@ -12,6 +17,10 @@ if(WIN32)
     return()
 endif()
 voq_add_test(tst_hostilefiles FIXTURE voq_test_platform SOURCES platform/tst_hostilefiles.cpp)
+# The watcher of a project's file and the store around it, against writers on the timings of this
+# system's file notifications; wine's are another matter, not yet looked at.
+voq_add_test(tst_projectwatcher FIXTURE voq_test_platform SOURCES platform/tst_projectwatcher.cpp)
+voq_add_test(tst_sharedproject FIXTURE voq_test_platform SOURCES platform/tst_sharedproject.cpp)
 voq_add_test(tst_storefailures FIXTURE voq_test_platform SOURCES platform/tst_storefailures.cpp)
 
 # A process of its own that reaches the real store, for a fresh process and for kills.
@@ -24,3 +33,19 @@ target_include_directories(tst_storeprocesses PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 target_compile_definitions(tst_storeprocesses PRIVATE
     VOQ_STORE_HELPER="$<TARGET_FILE:tst_store_helper>")
 add_dependencies(tst_storeprocesses tst_store_helper)
+
+# Two processes with data homes of their own on one project file, as two colleagues' windows.
+qt_add_executable(tst_project_helper platform/helper/ProjectHelper.cpp)
+target_link_libraries(tst_project_helper PRIVATE voq_platform voq_warnings)
+voq_add_test(tst_projectprocesses FIXTURE voq_test_platform SOURCES platform/tst_projectprocesses.cpp)
+target_compile_definitions(tst_projectprocesses PRIVATE
+    VOQ_PROJECT_HELPER="$<TARGET_FILE:tst_project_helper>")
+add_dependencies(tst_projectprocesses tst_project_helper)
+
+# The same through a real sync service: two Syncthing instances on the loopback address. Skips,
+# saying why, when Syncthing is not installed.
+voq_add_test(tst_syncthing FIXTURE voq_test_platform SOURCES platform/tst_syncthing.cpp)
+target_compile_definitions(tst_syncthing PRIVATE
+    VOQ_PROJECT_HELPER="$<TARGET_FILE:tst_project_helper>")
+add_dependencies(tst_syncthing tst_project_helper)
+set_tests_properties(tst_syncthing PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIP   : ")

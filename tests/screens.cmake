@@ -1,6 +1,6 @@
 # The pages through the real window.
 foreach(page mainscreen stepscreen notesdialog statescreen reportscreen reportdocument reportexport
-        drawer window keyboard accessibility largertext focusring projectsmenu)
+        drawer window keyboard accessibility largertext focusring projectsmenu sharednotes)
     voq_add_test(tst_${page} FIXTURE voq_test_app SOURCES screens/tst_${page}.cpp)
 endforeach()
 # The focus ring once more at 200% display scaling.

@@ -7,3 +7,5 @@ set_tests_properties(tst_contents_colorsFirst tst_contents_namedFirst
 voq_add_test(tst_datamanager FIXTURE voq_test_platform SOURCES tools/tst_datamanager.cpp
     LIBS voq_tools)
 voq_add_test(tst_projects FIXTURE voq_test_platform SOURCES tools/tst_projects.cpp LIBS voq_tools)
+voq_add_test(tst_sharedtools FIXTURE voq_test_platform SOURCES tools/tst_sharedtools.cpp
+    LIBS voq_tools)

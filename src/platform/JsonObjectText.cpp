@@ -607,6 +607,10 @@ void JsonObjectText::setText(const QString &name, const QString &text)
     const auto it = std::find_if(m_members.rbegin(), m_members.rend(),
                                  [&name](const Member &m) { return m.name == name; });
     if (it != m_members.rend()) {
+        // The same text keeps the token it was read as: escaping a large note again, in each
+        // save of every other step, was most of what such a save cost.
+        if (it->text && *it->text == text)
+            return;
         it->rawValue = jsonStringToken(text);
         it->text = text;
         it->object.reset();

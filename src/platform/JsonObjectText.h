@@ -56,7 +56,8 @@ public:
     const Member *find(QStringView name) const;
 
     // Gives the last member of that name this text as its value, keeping its place and the name
-    // as it was spelled; appends a member when there is none.
+    // as it was spelled (and its value as it was spelled, when it holds this text already);
+    // appends a member when there is none.
     void setText(const QString &name, const QString &text);
 
     // Gives the last member of that name this value, already JSON text of an array, object,

@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include <functional>
+
 namespace platform {
 
 namespace {
@@ -114,6 +116,36 @@ JsonObjectText ordered(const JsonObjectText &object, const QStringList &first)
     return out;
 }
 
+// The bytes of the object as JsonObjectText::toJson writes it.
+qsizetype jsonSize(const JsonObjectText &object)
+{
+    qsizetype size = 2;
+    // Values made afresh (objects read into members, texts in them) are not counted: the
+    // room is only reserved ahead, and grows as needed.
+    for (const JsonObjectText::Member &member : object.members())
+        size += member.rawName.size() + member.rawValue.size() + 2;
+    return size;
+}
+
+// The object as JsonObjectText::toJson writes it, appended to `out`; `writeNested` may write a
+// member's value itself (and say so), where the value is an object built apart.
+void appendObject(QByteArray &out, const JsonObjectText &object,
+                  const std::function<bool(const JsonObjectText::Member &)> &writeNested)
+{
+    out += '{';
+    bool first = true;
+    for (const JsonObjectText::Member &member : object.members()) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += member.rawName;
+        out += ':';
+        if (!writeNested || !writeNested(member))
+            out += member.valueJson();
+    }
+    out += '}';
+}
+
 } // namespace
 
 ProjectFileError::ProjectFileError(const QString &reason)
@@ -193,7 +225,19 @@ ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
 
 QByteArray ProjectFile::toJson() const
 {
+    QByteArray out;
+    writeJson(out);
+    return out;
+}
+
+void ProjectFile::writeJson(QByteArray &out) const
+{
+    // Each step's object, then the steps' and the top one; each level written straight into the
+    // one buffer of the whole file rather than into a text of its own first, since copying and
+    // allocating megabytes of notes level by level was most of what a large project's save cost.
+    std::array<std::optional<JsonObjectText>, kProjectStepCount> stepObjects;
     JsonObjectText steps = m_stepsObject;
+    qsizetype size = 0;
     for (int step = 1; step <= kProjectStepCount; ++step) {
         const StepState &state = this->steps.at(step - 1);
         const QString stepName = projectStepName(step);
@@ -221,18 +265,38 @@ QByteArray ProjectFile::toJson() const
         }
         object = ordered(object, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
                                   kHistoryMember, kConflictsMember});
-        steps.setRaw(stepName, object.toJson());
+        size += jsonSize(object);
+        steps.setRaw(stepName, {}); // written from stepObjects below
+        stepObjects.at(step - 1) = std::move(object);
     }
     QStringList stepNames;
     for (int step = 1; step <= kProjectStepCount; ++step)
         stepNames.append(projectStepName(step));
+    steps = ordered(steps, stepNames);
 
     JsonObjectText top = m_top;
     top.setText(kFormatMember, kFormat.toString());
     top.setRaw(kVersionMember, QByteArray::number(kVersion));
     top.setText(kNameMember, name);
-    top.setRaw(kStepsMember, ordered(steps, stepNames).toJson());
-    return ordered(top, {kFormatMember, kVersionMember, kNameMember, kStepsMember}).toJson();
+    top.setRaw(kStepsMember, {}); // written from steps below
+    top = ordered(top, {kFormatMember, kVersionMember, kNameMember, kStepsMember});
+    size += jsonSize(steps) + jsonSize(top);
+
+    // After ordered(), a known name stands once in its object: the look-ups by name are exact.
+    out.resize(0);
+    out.reserve(size);
+    appendObject(out, top, [&](const JsonObjectText::Member &member) {
+        if (member.name != kStepsMember)
+            return false;
+        appendObject(out, steps, [&](const JsonObjectText::Member &stepMember) {
+            const qsizetype index = stepNames.indexOf(stepMember.name);
+            if (index < 0 || !stepObjects.at(index))
+                return false;
+            appendObject(out, *stepObjects.at(index), {});
+            return true;
+        });
+        return true;
+    });
 }
 
 } // namespace platform

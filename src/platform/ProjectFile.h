@@ -38,6 +38,8 @@ public:
     static ProjectFile fromJson(QByteArrayView bytes);
     // Compact UTF-8 JSON, known members first in a fixed order, then the others as read.
     QByteArray toJson() const;
+    // The same into `out`, whose room is used again (see ProjectStore's save).
+    void writeJson(QByteArray &out) const;
 
     QString name;
     ProjectSteps steps;

@@ -1,11 +1,15 @@
 #include "platform/ProjectStore.h"
 
+#include "platform/ConflictCopies.h"
+#include "platform/ProjectMerge.h"
 #include "platform/StoreFileOperations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <QSet>
 
 #include <cstdio>
 
@@ -16,6 +20,8 @@
 
 namespace platform {
 
+static_assert(ProjectFile::kHistoryLimit == kStepHistoryLimit);
+
 namespace {
 
 void reportFailure(const QString &line)
@@ -25,10 +31,10 @@ void reportFailure(const QString &line)
 }
 
 // What the file at `path` holds, or nothing when there is no file; throws ProjectFileError
-// when it is there but not a project this program can read.
-std::optional<ProjectFile> readProject(const QString &path)
+// when it is there but not a project this program can read. Its bytes go to `bytes`.
+std::optional<ProjectFile> readProject(const QString &path, QByteArray *bytes = nullptr)
 {
-    const StoreFileRead read = readStoreFile(path);
+    StoreFileRead read = readStoreFile(path);
     switch (read.status) {
     case StoreFileRead::Status::Absent:
         return std::nullopt;
@@ -37,7 +43,36 @@ std::optional<ProjectFile> readProject(const QString &path)
     case StoreFileRead::Status::Read:
         break;
     }
-    return ProjectFile::fromJson(read.bytes);
+    ProjectFile file = ProjectFile::fromJson(read.bytes);
+    if (bytes)
+        *bytes = std::move(read.bytes);
+    return file;
+}
+
+// Every rev a project's steps know of: their revisions and all they grew from.
+QSet<QString> knownRevs(const ProjectSteps &steps)
+{
+    QSet<QString> revs;
+    auto add = [&revs](const StepRevision &revision) {
+        if (!revision.rev.isEmpty())
+            revs.insert(revision.rev);
+        for (const QString &rev : revision.history)
+            revs.insert(rev);
+    };
+    for (const StepState &step : steps) {
+        if (step.current)
+            add(*step.current);
+        for (const StepRevision &conflict : step.conflicts)
+            add(conflict);
+    }
+    return revs;
+}
+
+// A file whose name only might be a conflict copy is one when it shares the project's name or
+// some of its steps' ancestry.
+bool isCopyOf(const ProjectFile &copy, const ProjectFile &project)
+{
+    return copy.name == project.name || knownRevs(copy.steps).intersects(knownRevs(project.steps));
 }
 
 StepRevision newRevision(const QString &text, const std::optional<StepRevision> &previous)
@@ -58,15 +93,6 @@ StepRevision newRevision(const QString &text, const std::optional<StepRevision> 
 
 } // namespace
 
-ProjectSteps mergeProjectSteps(const ProjectSteps &base, const ProjectSteps &ours,
-                               const ProjectSteps &theirs)
-{
-    ProjectSteps merged;
-    for (int i = 0; i < kProjectStepCount; ++i)
-        merged.at(i) = ours.at(i) == base.at(i) ? theirs.at(i) : ours.at(i);
-    return merged;
-}
-
 ProjectStore::ProjectStore(QString path, ProjectFile file,
                            std::unique_ptr<StoreFileOperations> operations)
     : m_path(std::move(path))
@@ -77,6 +103,11 @@ ProjectStore::ProjectStore(QString path, ProjectFile file,
     m_readOnlyReason = m_operations->replaceableReason(m_path);
     // Quitting with a rewrite still queued must not lose the last save.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ProjectStore::flush);
+    connect(&m_retry, &HeldFileRetry::finished, this, &ProjectStore::rewriteFinished);
+    startWatching(ProjectWatcher::Timing{});
+    // Copies a sync service left while the project was closed; on a later turn, so that the
+    // caller can connect to what it reports.
+    QMetaObject::invokeMethod(this, &ProjectStore::mergeConflictCopies, Qt::QueuedConnection);
 }
 
 ProjectStore::~ProjectStore()
@@ -87,13 +118,16 @@ ProjectStore::~ProjectStore()
 std::unique_ptr<ProjectStore> ProjectStore::open(const QString &path,
                                                  std::unique_ptr<StoreFileOperations> operations)
 {
-    std::optional<ProjectFile> file = readProject(path);
+    QByteArray bytes;
+    std::optional<ProjectFile> file = readProject(path, &bytes);
     if (!file)
         throw ProjectFileError(QStringLiteral("the file does not exist"));
     // Temporaries beside the file are left alone: in a shared folder one may be a colleague's
     // save under way.
-    return std::unique_ptr<ProjectStore>(new ProjectStore(QFileInfo(path).absoluteFilePath(),
-                                                          std::move(*file), std::move(operations)));
+    std::unique_ptr<ProjectStore> store(new ProjectStore(QFileInfo(path).absoluteFilePath(),
+                                                         std::move(*file), std::move(operations)));
+    store->knowContent(bytes);
+    return store;
 }
 
 std::unique_ptr<ProjectStore> ProjectStore::create(const QString &path, const QString &name,
@@ -108,11 +142,20 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const QString &path, const QS
     if (!operations)
         operations = std::make_unique<StoreFileOperations>();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QString error = replaceFile(*operations, absolute, file.toJson());
+    const QByteArray bytes = file.toJson();
+    const QString error = replaceFile(*operations, absolute, bytes);
     if (!error.isEmpty())
         throw ProjectFileError(u"it cannot be written (" + error + u')');
-    return std::unique_ptr<ProjectStore>(
+    std::unique_ptr<ProjectStore> store(
         new ProjectStore(absolute, std::move(file), std::move(operations)));
+    store->knowContent(bytes);
+    return store;
+}
+
+void ProjectStore::knowContent(QByteArrayView bytes)
+{
+    m_knownHash = ProjectWatcher::contentHash(bytes);
+    m_watcher->setKnownContent(bytes);
 }
 
 QString ProjectStore::userName()
@@ -135,7 +178,8 @@ QString ProjectStore::text(int step) const
     return current ? current->text : QString();
 }
 
-QFuture<bool> ProjectStore::writeText(int step, const QString &text)
+QFuture<bool> ProjectStore::writeText(int step, const QString &text,
+                                      const std::optional<StepState> &editedFrom)
 {
     if (step < 1 || step > kProjectStepCount) {
         // No member of the file stands for such a step: there is nothing to keep it in.
@@ -146,10 +190,18 @@ QFuture<bool> ProjectStore::writeText(int step, const QString &text)
         return refused.future();
     }
     StepState &state = m_file.steps.at(step - 1);
-    // Saving what is already there makes no new revision, so a colleague's copy sees no change.
-    if (!(state.current && state.current->text == text && state.conflicts.isEmpty()) &&
-        !(!state.current && text.isEmpty()))
-        state.current = newRevision(text, state.current);
+    const StepState from = editedFrom.value_or(state);
+    // Saving what is already there makes no new revision, so a colleague's copy sees no change;
+    // a save of a step in conflict resolves it, whatever the text (savedStep). What arrived
+    // since the text was opened for editing meets it as any other side does: a colleague's
+    // version saved meanwhile stays beside this one, never under it.
+    if (!(!from.current && from.conflicts.isEmpty() && text.isEmpty()))
+        state = mergeStep(from, savedStep(from, newRevision(text, std::nullopt)), state);
+    return scheduleRewrite();
+}
+
+QFuture<bool> ProjectStore::scheduleRewrite()
+{
     if (!m_pendingRewrite) {
         m_pendingRewrite = std::make_shared<QPromise<bool>>();
         m_pendingRewrite->start();
@@ -161,42 +213,198 @@ QFuture<bool> ProjectStore::writeText(int step, const QString &text)
 void ProjectStore::flush()
 {
     rewrite();
+    // No later turn may come: the tries left for a held file are made now.
+    m_retry.finishNow();
+}
+
+void ProjectStore::checkForChanges()
+{
+    m_watcher->checkNow();
+    QMetaObject::invokeMethod(this, &ProjectStore::mergeConflictCopies, Qt::QueuedConnection);
+}
+
+void ProjectStore::setWatchTiming(const ProjectWatcher::Timing &timing)
+{
+    startWatching(timing);
+}
+
+void ProjectStore::setHeldRetryTiming(const HeldFileRetry::Timing &timing)
+{
+    m_retry.setTiming(timing);
 }
 
 void ProjectStore::rewrite()
 {
-    const std::shared_ptr<QPromise<bool>> promise = std::exchange(m_pendingRewrite, nullptr);
-    if (!promise)
+    // A rewrite is waiting for another program to let go of the file: its next try writes
+    // what this window holds then, this change too.
+    if (m_retry.isRunning() || !m_pendingRewrite)
         return;
-    const QString error = save();
-    if (!error.isEmpty()) {
-        reportFailure(u"voq: project not saved to " + m_path + u": " + error);
-        Q_EMIT saveFailed(error);
+    m_rewriteUnderWay = std::exchange(m_pendingRewrite, nullptr);
+    m_retry.run([this] { return attemptSave(); });
+}
+
+HeldFileRetry::Outcome ProjectStore::attemptSave()
+{
+    m_saveError = save();
+    if (m_saveError.isEmpty())
+        return HeldFileRetry::Outcome::Done;
+    return m_saveHeld ? HeldFileRetry::Outcome::Held : HeldFileRetry::Outcome::Failed;
+}
+
+void ProjectStore::rewriteFinished(bool done)
+{
+    if (!done) {
+        reportFailure(u"voq: project not saved to " + m_path + u": " + m_saveError);
+        Q_EMIT saveFailed(m_saveError);
     }
-    promise->addResult(error.isEmpty());
-    promise->finish();
+    // The last try wrote every change made until then, those made while it waited too. A
+    // failed one leaves them in memory, and the next save tries again.
+    for (const std::shared_ptr<QPromise<bool>> &promise :
+         {std::exchange(m_rewriteUnderWay, nullptr), std::exchange(m_pendingRewrite, nullptr)}) {
+        if (promise) {
+            promise->addResult(done);
+            promise->finish();
+        }
+    }
+}
+
+void ProjectStore::startWatching(const ProjectWatcher::Timing &timing)
+{
+    // A child, so that tests find it; still owned and ended here.
+    m_watcher = std::make_unique<ProjectWatcher>(m_path, timing, this);
+    connect(m_watcher.get(), &ProjectWatcher::fileChanged, this, &ProjectStore::takeFromDisk);
+    connect(m_watcher.get(), &ProjectWatcher::folderChanged, this,
+            &ProjectStore::mergeConflictCopies);
+}
+
+void ProjectStore::takeFromDisk(const ProjectFileSnapshot &snapshot)
+{
+    // A file gone, or out of reach for now: what this window holds stays, and its next save
+    // writes it again.
+    if (snapshot.read.status != StoreFileRead::Status::Read)
+        return;
+    ProjectFile theirs;
+    try {
+        theirs = ProjectFile::fromJson(snapshot.read.bytes);
+    } catch (const ProjectFileError &) {
+        // Half written, cut short, or no project now: never taken. The watcher tells again
+        // when the file changes.
+        return;
+    }
+    knowContent(snapshot.read.bytes);
+    ProjectSteps merged = mergeSteps(m_base, m_file.steps, theirs.steps);
+    // This window holds what the file lacks: its own change not yet written, or a text that a
+    // writer from an older copy dropped. Written back, so the file holds every text again.
+    const bool fileLacksSome = merged != theirs.steps;
+    const ProjectSteps before = m_file.steps;
+    m_base = theirs.steps;
+    m_file = std::move(theirs);
+    m_file.steps = std::move(merged);
+    reportChanges(before);
+    if (fileLacksSome && !isReadOnly())
+        scheduleRewrite();
+}
+
+void ProjectStore::mergeConflictCopies()
+{
+    // A copy merged here could be neither saved nor put away.
+    if (isReadOnly())
+        return;
+    const QString projectName = QFileInfo(m_path).fileName();
+    const ProjectSteps before = m_file.steps;
+    bool merged = false;
+    const QStringList copies = findConflictCopies(m_path);
+    for (const QString &path : copies) {
+        if (m_mergedCopies.contains(path))
+            continue;
+        const StoreFileRead read = readStoreFile(path);
+        if (read.status != StoreFileRead::Status::Read)
+            continue;
+        ProjectFile copy;
+        try {
+            copy = ProjectFile::fromJson(read.bytes);
+        } catch (const ProjectFileError &) {
+            continue; // not a project, or still arriving: left where it is
+        }
+        if (isWeakConflictCopyName(conflictCopyKind(QFileInfo(path).fileName(), projectName)) &&
+            !isCopyOf(copy, m_file))
+            continue;
+        m_file.steps = mergeConflictCopy(m_file.steps, copy.steps);
+        m_mergedCopies.append(path);
+        merged = true;
+    }
+    if (!merged)
+        return;
+    reportChanges(before);
+    // The copies are put away once the file holds what they brought.
+    scheduleRewrite();
+}
+
+void ProjectStore::moveMergedCopies()
+{
+    for (const QString &path : std::as_const(m_mergedCopies)) {
+        QString error;
+        if (moveIntoMergedFolder(path, &error).isEmpty())
+            reportFailure(u"voq: merged conflict copy left in place: " + error);
+    }
+    m_mergedCopies.clear();
+}
+
+void ProjectStore::reportChanges(const ProjectSteps &before)
+{
+    QList<int> changed;
+    for (int i = 0; i < kProjectStepCount; ++i) {
+        if (before.at(i) != m_file.steps.at(i))
+            changed.append(i + 1);
+    }
+    if (!changed.isEmpty())
+        Q_EMIT stepsChangedOnDisk(changed);
 }
 
 QString ProjectStore::save()
 {
+    m_saveHeld = false;
     if (isReadOnly())
         return m_readOnlyReason;
     ProjectFile merged = m_file;
+    QByteArray onDisk;
     try {
         // A file gone since it was opened is written again, whole, from this window's copy.
-        if (std::optional<ProjectFile> theirs = readProject(m_path)) {
-            ProjectSteps steps = mergeProjectSteps(m_base, m_file.steps, theirs->steps);
-            merged = std::move(*theirs);
+        StoreFileRead read = readStoreFile(m_path, std::move(m_readBuffer));
+        if (read.status == StoreFileRead::Status::Failed)
+            throw ProjectFileError(u"it cannot be read (" + read.reason + u')');
+        onDisk = std::move(read.bytes);
+        // Unchanged since this window last read or wrote it, as it mostly is: nothing to read
+        // into steps, nothing to merge.
+        if (read.status == StoreFileRead::Status::Read &&
+            ProjectWatcher::contentHash(onDisk) != m_knownHash) {
+            ProjectFile theirs = ProjectFile::fromJson(onDisk);
+            ProjectSteps steps = mergeSteps(m_base, m_file.steps, theirs.steps);
+            merged = std::move(theirs);
             merged.steps = std::move(steps);
         }
     } catch (const ProjectFileError &error) {
         // Whatever took the file's place is not ours to write over.
         return u"the file on disk can no longer be read: " + error.reason();
     }
-    if (QString error = replaceFile(*m_operations, m_path, merged.toJson()); !error.isEmpty())
-        return error;
+    QByteArray bytes = std::move(m_writeBuffer);
+    merged.writeJson(bytes);
+    // The file holds all of it already: writing it again would only wake other windows.
+    if (bytes != onDisk) {
+        if (QString error = replaceFile(*m_operations, m_path, bytes); !error.isEmpty()) {
+            m_saveHeld = m_operations->isHeld(m_path);
+            return error;
+        }
+    }
+    knowContent(bytes);
+    // Kept for the next save, with their room.
+    m_readBuffer = std::move(onDisk);
+    m_writeBuffer = std::move(bytes);
+    const ProjectSteps before = m_file.steps;
     m_file = std::move(merged);
     m_base = m_file.steps;
+    reportChanges(before);
+    moveMergedCopies();
     return {};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/HeldFile.h"
 #include "platform/ProjectFile.h"
+#include "platform/ProjectWatcher.h"
 #include "platform/StoreFileOperations.h"
 
 #include <QFuture>
@@ -13,17 +15,16 @@
 
 namespace platform {
 
-// How the steps of a file changed on disk meet the ones this window holds, step by step: `base`
-// is what this window last read or wrote, `ours` what it holds now, `theirs` what the file holds
-// now. Until steps edited on both sides are kept as conflicts, a step this window did not change
-// takes the file's version, and one it changed keeps its own.
-ProjectSteps mergeProjectSteps(const ProjectSteps &base, const ProjectSteps &ours,
-                               const ProjectSteps &theirs);
-
-// One open `.voq` file: its content in memory, read once when opened, and written back whole on
-// a later turn of the event loop after every change. Before each write it reads the file again
-// and merges what others saved since (a colleague's copy in a synced folder), so a save never
-// takes back someone else's step. A file it cannot read is never written over.
+// One open `.voq` file: its content in memory, read when opened, and written back whole on a
+// later turn of the event loop after every change. Before each write it reads the file again
+// and merges what others saved since (a colleague's copy in a synced folder) step by step
+// (platform/ProjectMerge), so a save never takes back someone else's step and a step saved on
+// both sides keeps both texts as a conflict. A file it cannot read is never written over.
+//
+// While open it watches the file (platform/ProjectWatcher): what others save is merged in as it
+// arrives, and the conflict copies sync services leave beside it are merged in and then moved
+// into a `.voq-merged` folder. A save that another program's hold on the file refuses is tried
+// again for a few seconds (platform/HeldFile).
 class ProjectStore : public QObject {
     Q_OBJECT
 public:
@@ -55,21 +56,45 @@ public:
     QString text(int step) const;
 
     // The copy holds the text from now on, as a new revision by this user; the file is
-    // rewritten on a later turn, and the future says whether it took the change.
-    QFuture<bool> writeText(int step, const QString &text);
+    // rewritten on a later turn, and the future says whether it took the change. `editedFrom`
+    // is the step as the user saw it when they began (by default, as it is now): when the step
+    // changed since, both versions are kept as a conflict.
+    QFuture<bool> writeText(int step, const QString &text,
+                            const std::optional<StepState> &editedFrom = std::nullopt);
     // A rewrite still pending is done now (as the program quits, or the project closes).
     void flush();
+
+    // A look at the file and its folder soon, as when the window is activated.
+    void checkForChanges();
+
+    // The pace of watching and of trying again; tests only.
+    void setWatchTiming(const ProjectWatcher::Timing &timing);
+    void setHeldRetryTiming(const HeldFileRetry::Timing &timing);
 
 Q_SIGNALS:
     // A rewrite did not reach the file; `reason` says why.
     void saveFailed(const QString &reason);
+    // These steps (1 to 6) hold other notes than before because of what arrived on disk: a
+    // colleague's save, a sync client's delivery, a merged conflict copy.
+    void stepsChangedOnDisk(const QList<int> &steps);
 
 private:
     ProjectStore(QString path, ProjectFile file, std::unique_ptr<StoreFileOperations> operations);
 
+    QFuture<bool> scheduleRewrite();
     void rewrite();
+    void rewriteFinished(bool done);
     // The file's bytes merged with this window's steps, or why none may be written.
     QString save();
+    HeldFileRetry::Outcome attemptSave();
+    void startWatching(const ProjectWatcher::Timing &timing);
+    void takeFromDisk(const ProjectFileSnapshot &snapshot);
+    void mergeConflictCopies();
+    void moveMergedCopies();
+    // What the file holds as this window last read or wrote it.
+    void knowContent(QByteArrayView bytes);
+    // Tells which steps this window now holds otherwise than `before`.
+    void reportChanges(const ProjectSteps &before);
 
     // State.
     QString m_path;
@@ -78,6 +103,19 @@ private:
     QString m_readOnlyReason;
     std::unique_ptr<StoreFileOperations> m_operations;
     std::shared_ptr<QPromise<bool>> m_pendingRewrite;
+    std::shared_ptr<QPromise<bool>> m_rewriteUnderWay; // while the held file is tried again
+    QString m_saveError;
+    QByteArray m_knownHash; // of the file's bytes as last read or written here
+    // The room of the last save's reading and writing, used again: a large project's save
+    // would otherwise make the system clear megabytes of fresh memory every time.
+    QByteArray m_readBuffer;
+    QByteArray m_writeBuffer;
+    bool m_saveHeld = false;
+    QStringList m_mergedCopies; // merged in, moved away once a save holds them
+
+    // Parts.
+    std::unique_ptr<ProjectWatcher> m_watcher;
+    HeldFileRetry m_retry;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/StoreFileOperations.h"
 
+#include "platform/HeldFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +136,11 @@ QString StoreFileOperations::replaceableReason(const QString &path)
     return {};
 }
 
+bool StoreFileOperations::isHeld(const QString &path)
+{
+    return isHeldByAnotherProgram(path);
+}
+
 // A temporary that is not committed is removed with the QSaveFile.
 QString replaceFile(StoreFileOperations &operations, const QString &path, const QByteArray &bytes)
 {
@@ -154,12 +161,15 @@ QString replaceFile(StoreFileOperations &operations, const QString &path, const 
     return {};
 }
 
-StoreFileRead readStoreFile(const QString &path)
+StoreFileRead readStoreFile(const QString &path, QByteArray buffer)
 {
 #if defined(Q_OS_WIN)
-    return windows::readStoreFile(path);
+    return windows::readStoreFile(path, std::move(buffer));
 #else
+    // The caller's buffer, kept between reads of a large file: its room is reused, not its bytes.
     StoreFileRead read;
+    read.bytes = std::move(buffer);
+    read.bytes.resize(0);
     const QByteArray native = QFile::encodeName(path);
     // Non-blocking, so that a FIFO in the file's place cannot hang the opening.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -29,6 +29,9 @@ public:
     // Whether a new file could take the place of `path`: the file, when there is one, and its
     // folder both take writes. The empty text when so, otherwise why not.
     virtual QString replaceableReason(const QString &path);
+    // After a refused step: whether another program holds the file, so that trying again in a
+    // moment may succeed (see isHeldByAnotherProgram).
+    virtual bool isHeld(const QString &path);
 };
 
 // Replaces the file at `path` with `bytes` through `operations`: the old file stays whole until
@@ -50,7 +53,9 @@ struct StoreFileRead {
 
 // Only "no such file" is absence: a file that is there but out of reach, a loop of links, a
 // directory or a FIFO in its place fail, and never block.
-StoreFileRead readStoreFile(const QString &path);
+// The bytes are read into `buffer`, whose room is used again: a caller that reads a large file
+// again and again saves the system making fresh memory for it each time.
+StoreFileRead readStoreFile(const QString &path, QByteArray buffer = {});
 
 // Removes the regular files in `directory` named as QSaveFile names its temporaries for
 // `fileName` (the name, a dot and six ASCII letters), which a killed rewrite leaves behind.

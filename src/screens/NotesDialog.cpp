@@ -1,6 +1,7 @@
 #include "screens/NotesDialog.h"
 
-#include "tools/DataManager.h"
+#include "screens/SharedNotesPanel.h"
+#include "tools/SharedNotes.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/Navigator.h"
@@ -8,8 +9,6 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QPalette>
-
-using tools::DataManager;
 
 namespace screens {
 
@@ -25,6 +24,8 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     : ui::AlertDialog(title, nullptr, parent)
     , m_input(new ui::GrowingTextEdit)
     , m_frame(new ui::BorderBox(kFrameColor, kFocusedFrameWidth, kFrameRadius))
+    , m_content(m_frame)
+    , m_edit(new tools::StepEdit(step, this))
     , m_step(step)
     , m_title(title)
     , m_initial(notes)
@@ -50,7 +51,9 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     m_frame->setObjectName(QStringLiteral("notesFrame"));
     m_frame->setContent(m_input, kFramePadding);
     showFocus(false);
-    setContent(m_frame);
+    if (m_edit->isShared())
+        m_content = new SharedNotesPanel(m_edit, m_frame);
+    setContent(m_content);
 
     QAbstractButton *saveButton = addAction(QStringLiteral("Save"), ActionStyle::Default);
     saveButton->setObjectName(QStringLiteral("save"));
@@ -70,7 +73,8 @@ bool NotesDialog::isEdited() const
 
 void NotesDialog::save()
 {
-    DataManager::saveNotes(m_step, m_input->text());
+    // Handed to the store without waiting for the file; the dialog closes at once.
+    m_edit->save(m_input->text());
     ui::Navigator *n = ui::Navigator::of(this);
     if (n && n->top() == this)
         n->pop();
@@ -142,8 +146,11 @@ void NotesDialog::resizeEvent(QResizeEvent *event)
 {
     // The input scrolls its own text once the dialog fills the window's height; measuring a
     // long text no further than that keeps typing in it as quick as in a plain editor.
+    // Lines above the input, in a shared project, take their room first.
+    const int above =
+        m_content == m_frame ? 0 : m_content->sizeHint().height() - m_frame->sizeHint().height();
     const int frame = 2 * (kFocusedFrameWidth + kFramePadding);
-    m_input->setMaximumGrowth(std::max(0, contentRoom() - frame));
+    m_input->setMaximumGrowth(std::max(0, contentRoom() - frame - std::max(0, above)));
     ui::AlertDialog::resizeEvent(event);
 }
 

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace tools {
+class StepEdit;
+}
+
 namespace ui {
 class BorderBox;
 class GrowingTextEdit;
@@ -56,8 +60,12 @@ private:
     // Widgets.
     ui::GrowingTextEdit *m_input;
     ui::BorderBox *m_frame;
+    QWidget *m_content; // the frame, or in a shared project the panel around it
     QPointer<ui::AlertDialog> m_prompt;
     // State.
+    // In a project others may change too, the step may change on disk while the user writes:
+    // this holds the version the dialog opened with, and says when another arrives.
+    tools::StepEdit *m_edit;
     const int m_step;
     const QString m_title;
     const QString m_initial;

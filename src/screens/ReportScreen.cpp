@@ -3,6 +3,7 @@
 #include "screens/ReportExport.h"
 #include "tools/ContentsManager.h"
 #include "tools/DataManager.h"
+#include "tools/Projects.h"
 #include "ui/Accent.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
@@ -125,6 +126,10 @@ ReportScreen::ReportScreen(QWidget *parent)
     auto *bodyColumn = new QVBoxLayout(body());
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(m_scroll);
+
+    // Notes a colleague saved, or a sync client delivered, show as they arrive.
+    connect(tools::Projects::instance(), &tools::Projects::notesArrived, this,
+            [this] { relayout(); });
 }
 
 ReportScreen::~ReportScreen() = default;

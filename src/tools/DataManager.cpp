@@ -4,6 +4,7 @@
 #include "platform/ProjectStore.h"
 #include "tools/ContentsManager.h"
 #include "tools/Projects.h"
+#include "tools/SharedNotes.h"
 
 #include <QCoreApplication>
 
@@ -23,6 +24,14 @@ QString notesKey(int step)
 QString notesOf(const PreferenceStore &store, int step)
 {
     return store.readText(notesKey(step)).value_or(QString());
+}
+
+// A step in conflict shows every version, each marked with who saved it and when.
+QString projectNotesOf(const ProjectStore &store, int step)
+{
+    if (step < 1 || step > platform::kProjectStepCount)
+        return {};
+    return tools::notesOf(store.steps().at(step - 1));
 }
 
 // The open project's store, handed on a later turn, as the preference store's opening is: every
@@ -60,7 +69,7 @@ QFuture<QString> DataManager::getSavedNotes(int step)
 {
     if (ProjectStore *project = openProject())
         return openProjectLater(project).then(
-            qApp, [step](ProjectStore *store) { return store->text(step); });
+            qApp, [step](ProjectStore *store) { return projectNotesOf(*store, step); });
     return PreferenceStore::open().then(
         qApp, [step](PreferenceStore *store) { return notesOf(*store, step); });
 }
@@ -72,7 +81,7 @@ QFuture<QStringList> DataManager::getSavedNotesList()
             QStringList notes;
             notes.reserve(kStepCount);
             for (int step = 1; step <= kStepCount; ++step)
-                notes.append(store->text(step));
+                notes.append(projectNotesOf(*store, step));
             return notes;
         });
     }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 using platform::AppSettings;
 using platform::PreferenceStore;
@@ -136,6 +137,13 @@ void Projects::setOpen(std::unique_ptr<ProjectStore> store)
     m_open = std::move(store);
     if (m_open) {
         connect(m_open.get(), &ProjectStore::saveFailed, this, &Projects::saveFailed);
+        connect(m_open.get(), &ProjectStore::stepsChangedOnDisk, this, &Projects::notesArrived);
+        // Watchers miss changes on some shares; coming back to the window is a moment to look.
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_open.get(),
+                [store = m_open.get()](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        store->checkForChanges();
+                });
         remember(m_open->filePath(), m_open->name());
     } else {
         const std::unique_ptr<QSettings> settings = AppSettings::open();

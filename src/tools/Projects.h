@@ -80,6 +80,9 @@ Q_SIGNALS:
     void openProjectChanged();
     // A save did not reach the open project's file; `reason` says why.
     void saveFailed(const QString &reason);
+    // Notes of these steps (1 to 6) arrived on disk in the open project: a colleague's save,
+    // a sync client's delivery, a merged conflict copy.
+    void notesArrived(const QList<int> &steps);
 
 private:
     Projects() = default;

@@ -25,7 +25,7 @@ QString makeDirectories(const QString &path)
     return path + u": " + qt_error_string(int(GetLastError()));
 }
 
-StoreFileRead readStoreFile(const QString &path)
+StoreFileRead readStoreFile(const QString &path, QByteArray buffer)
 {
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
     // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it fails as it should.
@@ -42,6 +42,8 @@ StoreFileRead readStoreFile(const QString &path)
     if (GetFileType(handle) != FILE_TYPE_DISK)
         return readFailure(QStringLiteral("not a regular file"));
     StoreFileRead read;
+    read.bytes = std::move(buffer);
+    read.bytes.resize(0);
     for (;;) {
         const qsizetype used = read.bytes.size();
         read.bytes.resize(used + qsizetype(kReadChunk));

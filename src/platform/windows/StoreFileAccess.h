@@ -12,7 +12,8 @@ namespace platform::windows {
 QString makeDirectories(const QString &path);
 
 // The whole file. A missing file or folder is Absent; a directory, a pipe or a device in its
-// place, or anything else out of reach, Failed with the system's reason.
-StoreFileRead readStoreFile(const QString &path);
+// place, or anything else out of reach, Failed with the system's reason. The bytes are read
+// into `buffer`'s room.
+StoreFileRead readStoreFile(const QString &path, QByteArray buffer);
 
 } // namespace platform::windows

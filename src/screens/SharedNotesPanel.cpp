@@ -1,0 +1,71 @@
+#include "screens/SharedNotesPanel.h"
+
+#include "tools/SharedNotes.h"
+#include "ui/GrowingTextEdit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace screens {
+
+namespace {
+
+constexpr int kGap = 8;
+
+// Notes and the names in them are plain text, never markup.
+QLabel *plainLabel(const QString &objectName)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+SharedNotesPanel::SharedNotesPanel(tools::StepEdit *edit, QWidget *input, QWidget *parent)
+    : QWidget(parent)
+    , m_notice(plainLabel(QStringLiteral("conflictNotice")))
+    , m_changed(plainLabel(QStringLiteral("changedOnDiskLine")))
+    , m_showOther(new QPushButton(QStringLiteral("Show their version")))
+    , m_other(plainLabel(QStringLiteral("otherVersion")))
+{
+    setObjectName(QStringLiteral("sharedNotes"));
+    m_notice->setText(QString::fromUtf8(tools::kConflictNotice));
+    m_notice->setVisible(edit->inConflict());
+    m_changed->hide();
+    m_showOther->setObjectName(QStringLiteral("showOtherVersion"));
+    m_showOther->setFlat(true);
+    m_showOther->setCheckable(true);
+    m_showOther->hide();
+    m_other->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_other->hide();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kGap);
+    column->addWidget(m_notice);
+    column->addWidget(m_changed);
+    column->addWidget(m_showOther, 0, Qt::AlignLeft);
+    column->addWidget(m_other);
+    column->addWidget(input);
+
+    connect(edit, &tools::StepEdit::changedElsewhere, this, &SharedNotesPanel::showChange);
+    connect(m_showOther, &QPushButton::toggled, this, [this](bool shown) {
+        m_other->setVisible(shown);
+        m_showOther->setText(shown ? QStringLiteral("Hide their version")
+                                   : QStringLiteral("Show their version"));
+    });
+}
+
+void SharedNotesPanel::showChange(const QString &line, const QString &notes)
+{
+    m_changed->setText(line);
+    m_changed->show();
+    m_other->setText(notes);
+    m_showOther->show();
+}
+
+} // namespace screens

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace tools {
+class StepEdit;
+}
+
+namespace screens {
+
+// The notes dialog's content in a project that others may change too: above the input, the
+// notice of a conflict when the step holds one, and the line that says so when the step changes
+// on disk while the user writes, with a control to see the other version. The user's text in
+// the input is never touched.
+class SharedNotesPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `input` is the dialog's own input, framed as it likes; it goes below the lines.
+    SharedNotesPanel(tools::StepEdit *edit, QWidget *input, QWidget *parent = nullptr);
+
+private:
+    void showChange(const QString &line, const QString &notes);
+
+    // Widgets.
+    QLabel *m_notice;
+    QLabel *m_changed;
+    QPushButton *m_showOther;
+    QLabel *m_other;
+};
+
+} // namespace screens

@@ -1,0 +1,200 @@
+// A project that a colleague edits too, through the real window: the notes dialog says when its
+// step changed on disk while the user writes and keeps what they typed, a conflict shows both
+// versions with who saved them and when, the next Save resolves it, and the report shows notes
+// as they arrive. With My notes the dialog is as it always was.
+#include "support/AppFixture.h"
+#include "support/SharedProjectFile.h"
+#include "support/TempDataHome.h"
+
+#include "platform/ProjectFile.h"
+#include "platform/ProjectMerge.h"
+#include "platform/ProjectStore.h"
+#include "screens/MainScreen.h"
+#include "screens/ReportScreen.h"
+#include "screens/StepScreen.h"
+#include "tools/Projects.h"
+#include "tools/SharedNotes.h"
+#include "ui/AlertDialog.h"
+#include "ui/GrowingTextEdit.h"
+#include "ui/RaisedButton.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+using namespace std::chrono_literals;
+using platform::ProjectFile;
+using platform::StepRevision;
+using platform::StepState;
+using screens::StepScreen;
+using sharedproject::fileBytes;
+using sharedproject::revisionBy;
+using sharedproject::saveElsewhere;
+using sharedproject::textsOnDisk;
+using tools::Projects;
+
+namespace {
+
+ui::AlertDialog *openDialog(AppFixture &app, int step)
+{
+    app.home()->goToStepScreen(step);
+    AppFixture::settle();
+    auto *page = app.topAs<StepScreen>();
+    if (!page)
+        return nullptr;
+    AppFixture::click(part<ui::RaisedButton>(page, QStringLiteral("addNotes")));
+    if (!AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }))
+        return nullptr;
+    return app.topAs<ui::AlertDialog>();
+}
+
+ui::GrowingTextEdit *input(const QWidget *dialog)
+{
+    return part<ui::GrowingTextEdit>(dialog, QStringLiteral("notesInput"));
+}
+
+} // namespace
+
+class TestSharedNotes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void dialog_saysWhenItsStepChangedWhileTheUserWrites();
+    void conflict_showsBothVersionsAndTheNextSaveResolves();
+    void report_showsNotesAsTheyArrive();
+    void myNotes_dialogAsAlways();
+
+private:
+    void openProject();
+
+    std::optional<TempDataHome> m_home;
+    std::optional<QTemporaryDir> m_folder;
+    QString m_path;
+};
+
+void TestSharedNotes::init()
+{
+    m_home.emplace();
+    m_folder.emplace();
+    QVERIFY(m_home->isValid() && m_folder->isValid());
+    m_path = m_folder->filePath(QStringLiteral("Intake.voq"));
+    platform::ProjectStore::create(m_path, QStringLiteral("Intake"));
+}
+
+void TestSharedNotes::cleanup()
+{
+    Projects::instance()->resetForTesting();
+    m_folder.reset();
+    m_home.reset();
+}
+
+void TestSharedNotes::openProject()
+{
+    QCOMPARE(Projects::instance()->open(m_path), QString());
+    platform::ProjectWatcher::Timing timing;
+    timing.poll = 50ms;
+    timing.quiet = 30ms;
+    timing.longestWait = 300ms;
+    Projects::instance()->openProject()->setWatchTiming(timing);
+}
+
+void TestSharedNotes::dialog_saysWhenItsStepChangedWhileTheUserWrites()
+{
+    AppFixture app({1024, 768});
+    openProject();
+    ui::AlertDialog *dialog = openDialog(app, 4);
+    QVERIFY(dialog);
+    auto *line = part<QLabel>(dialog, QStringLiteral("changedOnDiskLine"));
+    auto *show = part<QPushButton>(dialog, QStringLiteral("showOtherVersion"));
+    auto *other = part<QLabel>(dialog, QStringLiteral("otherVersion"));
+    QVERIFY(line && show && other);
+    QVERIFY(!line->isVisible() && !show->isVisible() && !other->isVisible());
+    QVERIFY(!part<QLabel>(dialog, QStringLiteral("conflictNotice"))->isVisible());
+    QTest::keyClicks(input(dialog), QStringLiteral("my idea"));
+
+    QVERIFY(saveElsewhere(m_path, 4, QStringLiteral("bob"), QStringLiteral("bob's <b>idea</b>")));
+    QTRY_VERIFY(line->isVisible());
+    QVERIFY2(line->text().startsWith(QStringLiteral("Changed by bob at ")),
+             qPrintable(line->text()));
+    QVERIFY(line->text().endsWith(QStringLiteral(" while you were writing")));
+    QCOMPARE(line->textFormat(), Qt::PlainText);
+    QCOMPARE(input(dialog)->text(), QStringLiteral("my idea"));
+
+    QVERIFY(show->isVisible());
+    AppFixture::click(show);
+    QVERIFY(other->isVisible());
+    QCOMPARE(other->text(), QStringLiteral("bob's <b>idea</b>"));
+    QCOMPARE(other->textFormat(), Qt::PlainText);
+
+    // Saved after bob's, from what the user saw before it: both are kept.
+    AppFixture::click(part<QAbstractButton>(dialog, QStringLiteral("save")));
+    QTRY_COMPARE(textsOnDisk(m_path, 4),
+                 (QStringList{QStringLiteral("my idea"), QStringLiteral("bob's <b>idea</b>")}));
+}
+
+void TestSharedNotes::conflict_showsBothVersionsAndTheNextSaveResolves()
+{
+    // Two colleagues saved step 2 from the same version; the file keeps both.
+    {
+        ProjectFile project = ProjectFile::fromJson(fileBytes(m_path));
+        const StepState base = project.steps.at(1);
+        project.steps.at(1) = platform::mergeStep(
+            base,
+            platform::savedStep(base, revisionBy(QStringLiteral("ann"), QStringLiteral("ann's"))),
+            platform::savedStep(base, revisionBy(QStringLiteral("bob"), QStringLiteral("bob's"))));
+        QSaveFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(project.toJson());
+        QVERIFY(file.commit());
+    }
+    AppFixture app({1024, 768});
+    openProject();
+    ui::AlertDialog *dialog = openDialog(app, 2);
+    QVERIFY(dialog);
+    auto *notice = part<QLabel>(dialog, QStringLiteral("conflictNotice"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QString::fromUtf8(tools::kConflictNotice));
+    const QString shown = input(dialog)->text();
+    for (const QString &expected :
+         {QStringLiteral("\u2014 Version by ann at "), QStringLiteral("ann's"),
+          QStringLiteral("\u2014 Version by bob at "), QStringLiteral("bob's")})
+        QVERIFY2(shown.contains(expected), qPrintable(shown));
+
+    // The user keeps what they want.
+    input(dialog)->selectAll();
+    QTest::keyClicks(input(dialog), QStringLiteral("ann's and bob's"));
+    AppFixture::click(part<QAbstractButton>(dialog, QStringLiteral("save")));
+    QTRY_COMPARE(textsOnDisk(m_path, 2), QStringList{QStringLiteral("ann's and bob's")});
+}
+
+void TestSharedNotes::report_showsNotesAsTheyArrive()
+{
+    AppFixture app({1024, 768});
+    openProject();
+    screens::ReportScreen::start(app.home());
+    AppFixture::settle();
+    auto *report = app.topAs<screens::ReportScreen>();
+    QVERIFY(report);
+    auto *notes = part<ui::GrowingTextEdit>(report, QStringLiteral("notes5"));
+    QVERIFY(notes);
+    QCOMPARE(notes->text(), QString());
+
+    QVERIFY(saveElsewhere(m_path, 5, QStringLiteral("bob"), QStringLiteral("arrived")));
+    QTRY_COMPARE(notes->text(), QStringLiteral("arrived"));
+}
+
+void TestSharedNotes::myNotes_dialogAsAlways()
+{
+    AppFixture app({1024, 768});
+    ui::AlertDialog *dialog = openDialog(app, 4);
+    QVERIFY(dialog);
+    QVERIFY(!part(dialog, QStringLiteral("sharedNotes")));
+    QVERIFY(input(dialog));
+}
+
+VOQ_TEST_MAIN(TestSharedNotes)
+#include "tst_sharednotes.moc"

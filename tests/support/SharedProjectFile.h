@@ -1,0 +1,77 @@
+#pragma once
+
+// What a colleague's copy of the program does to a shared project file, and what the file holds,
+// for the tests of shared projects in every layer.
+#include "platform/ProjectFile.h"
+#include "platform/ProjectMerge.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace sharedproject {
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every text the step holds, current first.
+inline QStringList textsOf(const platform::StepState &step)
+{
+    QStringList texts;
+    if (step.current)
+        texts.append(step.current->text);
+    for (const platform::StepRevision &conflict : step.conflicts)
+        texts.append(conflict.text);
+    return texts;
+}
+
+// The step's texts in the file; none while it cannot be read as a project (caught between a
+// writer's write and rename, or on its way from a sync service): read again.
+inline QStringList textsOnDisk(const QString &path, int step)
+{
+    try {
+        return textsOf(platform::ProjectFile::fromJson(fileBytes(path)).steps.at(step - 1));
+    } catch (const platform::ProjectFileError &) {
+        return {};
+    }
+}
+
+inline platform::StepRevision revisionBy(const QString &who, const QString &text,
+                                         const QDateTime &at = {})
+{
+    return platform::StepRevision{text,
+                                  who,
+                                  at.isValid() ? at : QDateTime::currentDateTimeUtc(),
+                                  platform::newRevisionId(),
+                                  {}};
+}
+
+// What another copy of the program writes from `file` after its user saved `text` in `step`.
+inline QByteArray savedElsewhere(QByteArrayView file, int step, const QString &who,
+                                 const QString &text)
+{
+    platform::ProjectFile project = platform::ProjectFile::fromJson(file);
+    platform::StepState &state = project.steps.at(step - 1);
+    state = platform::savedStep(state, revisionBy(who, text));
+    return project.toJson();
+}
+
+// The file replaced in one rename, as another program replaces it.
+inline bool replaceWith(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// A colleague saved `text` in `step`, from the file as it is now.
+inline bool saveElsewhere(const QString &path, int step, const QString &who, const QString &text)
+{
+    return replaceWith(path, savedElsewhere(fileBytes(path), step, who, text));
+}
+
+} // namespace sharedproject
