@@ -26,8 +26,9 @@ class NotesDialog : public ui::AlertDialog {
     Q_OBJECT
 public:
     static constexpr int kMaximumWidth = 640;
-    // The size the notes are read at on the report page.
-    static constexpr int kTextPixelSize = 16;
+    // The size of the step pages' body text: the notes are written at the size the page that
+    // opens the dialog is read at.
+    static constexpr int kTextPixelSize = 18;
     // Even an empty input is a box of this many lines: a place to write, not a one-line field.
     static constexpr int kMinimumLines = 5;
 

@@ -345,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->box()->x(), (window.width() - width) / 2);
         ui::GrowingTextEdit *empty = input(dialog);
         // Even empty, the input is a box of several lines at the pages' text size.
-        QCOMPARE(empty->font().pixelSize(), 16);
+        QCOMPARE(empty->font().pixelSize(), 18);
         const int fiveLines = 5 * QFontMetrics(empty->font()).lineSpacing();
         QVERIFY2(empty->height() >= fiveLines,
                  qPrintable(QStringLiteral("%1 < %2").arg(empty->height()).arg(fiveLines)));
