@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -314,10 +315,11 @@ int main(int argc, char *argv[])
         settle();
         QMenu *menu = window.home()->projectsMenu()->popup();
         // Where a desktop shows it, under the control: the offscreen screen is smaller than the
-        // window and would push it aside.
+        // window and would push it aside. A narrow window keeps it inside, as a screen would.
         QWidget *control = window.home()->projectsButton();
-        menu->move(control->mapToGlobal(QPoint(control->width(), control->height())) -
-                   QPoint(menu->width(), 0));
+        const QPoint below = control->mapToGlobal(QPoint(control->width(), control->height()));
+        const int left = window.mapToGlobal(QPoint(0, 0)).x();
+        menu->move(std::max(left, below.x() - menu->width()), below.y());
         snap(QStringLiteral("home-projects-menu"));
         menu->close();
         settle();

@@ -1,7 +1,9 @@
 #include "ui/TitleMenuButton.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace ui {
 
@@ -65,22 +67,29 @@ void TitleMenuButton::updateToolTip()
     setAccessibleName(m_toolTipPrefix + text());
 }
 
+int TitleMenuButton::textWidth(const QString &text) const
+{
+    return qCeil(QFontMetricsF(font()).horizontalAdvance(text));
+}
+
 QSize TitleMenuButton::sizeHint() const
 {
-    const int textWidth = std::min(fontMetrics().horizontalAdvance(text()), m_maximumTextWidth);
-    return {kSidePadding + textWidth + kArrowGap + kArrowWidth + kSidePadding, kHeight};
+    const int shown = std::min(textWidth(text()), m_maximumTextWidth);
+    return {kSidePadding + shown + kArrowGap + kArrowWidth + kSidePadding, kHeight};
 }
 
 QSize TitleMenuButton::minimumSizeHint() const
 {
-    const int textWidth = std::min(fontMetrics().horizontalAdvance(text()), kMinimumTextWidth);
-    return {kSidePadding + textWidth + kArrowGap + kArrowWidth + kSidePadding, kHeight};
+    const int shown = std::min(textWidth(text()), kMinimumTextWidth);
+    return {kSidePadding + shown + kArrowGap + kArrowWidth + kSidePadding, kHeight};
 }
 
 QString TitleMenuButton::shownText() const
 {
     const int room = width() - 2 * kSidePadding - kArrowGap - kArrowWidth;
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(room, 0));
+    if (textWidth(text()) <= room)
+        return text();
+    return QFontMetricsF(font()).elidedText(text(), Qt::ElideMiddle, std::max(room, 0));
 }
 
 void TitleMenuButton::paintEvent(QPaintEvent *)
@@ -94,8 +103,7 @@ void TitleMenuButton::paintEvent(QPaintEvent *)
         p.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     }
     const QString shown = shownText();
-    const int textWidth = fontMetrics().horizontalAdvance(shown);
-    const QRect textRect(kSidePadding, 0, textWidth, height());
+    const QRect textRect(kSidePadding, 0, textWidth(shown), height());
     p.setPen(Qt::white);
     p.setFont(font());
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);

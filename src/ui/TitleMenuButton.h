@@ -25,6 +25,9 @@ public:
     // The widest it grows; longer text is elided.
     void setMaximumTextWidth(int width);
 
+    // The text as drawn: the choice, elided when the control is too narrow for it.
+    QString shownText() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -32,7 +35,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString shownText() const;
+    // The width `text` takes, in whole pixels, rounded up: the font's glyphs advance by fractions
+    // of a pixel, and a width rounded down leaves the text a fraction short of room for itself.
+    int textWidth(const QString &text) const;
     void updateToolTip();
 
     // State.

@@ -4,17 +4,53 @@
 
 #include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
+#include "ui/TitleMenuButton.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QtMath>
 
 class TestKitText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void titleMenuButton_showsItsWholeChoiceAtItsOwnSize_data()
+    {
+        // Names whose glyphs end on a fraction of a pixel, in the font the title bar uses.
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("My notes") << QStringLiteral("My notes");
+        QTest::newRow("project") << QStringLiteral("Clinic intake");
+        QTest::newRow("one letter") << QStringLiteral("W");
+        QTest::newRow("accents") << QStringLiteral("\u00C9tude caf\u00E9");
+    }
+
+    void titleMenuButton_showsItsWholeChoiceAtItsOwnSize()
+    {
+        QFETCH(QString, choice);
+        ui::TitleMenuButton button;
+        button.setChoice(choice);
+        button.resize(button.sizeHint());
+        QCOMPARE(button.shownText(), choice);
+    }
+
+    void titleMenuButton_longChoice_isElidedInTheMiddleAtItsGreatestWidth()
+    {
+        ui::TitleMenuButton button;
+        button.setMaximumTextWidth(120);
+        const QString choice = QStringLiteral("Clinic intake and follow-up study, second year");
+        button.setChoice(choice);
+        button.resize(button.sizeHint());
+        const QString shown = button.shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.startsWith(QStringLiteral("Cl")));
+        QVERIFY(shown.endsWith(QStringLiteral("ar")));
+        QVERIFY(qCeil(QFontMetricsF(button.font()).horizontalAdvance(shown)) <= 120);
+    }
+
     void growingTextEdit_keepsTheTextAsTyped_data()
     {
         QTest::addColumn<QString>("text");
