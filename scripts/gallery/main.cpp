@@ -133,6 +133,8 @@ int main(int argc, char *argv[])
     // Notes written here must never reach the user's own preference file.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    // The recent projects' folders read as under the home folder ("~/Team"), the same every run.
+    qputenv("HOME", data.path().toLocal8Bit());
     // Nor the projects it opens the user's own list of recent ones.
     qputenv("XDG_CONFIG_HOME", (data.path() + u"/config").toLocal8Bit());
     QStringList args;

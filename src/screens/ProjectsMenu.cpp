@@ -26,6 +26,22 @@ QString quoted(const QString &path)
     return u'\u201C' + QDir::toNativeSeparators(path) + u'\u201D';
 }
 
+// A recent project's folder as a file manager's path bar shows it: under the home folder as
+// "~/…" on the systems that write it so, which keeps the menu narrow and the same for every user.
+QString shownFolder(const QString &folder)
+{
+#if defined(Q_OS_WIN)
+    return QDir::toNativeSeparators(folder);
+#else
+    const QString home = QDir::homePath();
+    if (folder == home)
+        return QStringLiteral("~");
+    if (home != u"/" && folder.startsWith(home + u'/'))
+        return u'~' + folder.mid(home.size());
+    return folder;
+#endif
+}
+
 QString fileFilter()
 {
     return QString::fromUtf8(Projects::kFileFilter);
@@ -136,7 +152,7 @@ QMenu *ProjectsMenu::buildMenu()
     for (int i = 0; i < recent.size(); ++i) {
         const tools::RecentProject &entry = recent.at(i);
         const QFileInfo file(entry.path);
-        const QString folder = QDir::toNativeSeparators(file.absolutePath());
+        const QString folder = shownFolder(file.absolutePath());
         const QString name = entry.name.isEmpty() ? file.completeBaseName() : entry.name;
         const QString objectName = QStringLiteral("recent%1").arg(i + 1);
         if (!file.exists()) {

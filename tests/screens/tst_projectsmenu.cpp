@@ -369,6 +369,19 @@ void TestProjectsMenu::openProject_andTheRecentList()
     QVERIFY(choose(menu, QStringLiteral("recent2")));
     QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Alpha"));
     QCOMPARE(reportTexts(app), six(1, QStringLiteral("alpha one")));
+
+#if !defined(Q_OS_WIN)
+    // A folder under the home folder reads as a path bar shows it.
+    const QString underHome = QDir::homePath() + u"/Team notes";
+    QVERIFY(QDir().mkpath(underHome));
+    QCOMPARE(Projects::instance()->create(underHome + u"/Gamma.voq", QStringLiteral("Gamma")),
+             QString());
+    AppFixture::settle();
+    menu = openMenu(app);
+    QVERIFY(menu);
+    QCOMPARE(entry(menu, QStringLiteral("recent1"))->text(), u"Gamma" + sep + u"~/Team notes");
+    menu->close();
+#endif
 }
 
 void TestProjectsMenu::goneProject_isShownAsGoneAndCanBeRemoved()
