@@ -58,7 +58,7 @@ bool tabTo(FakeInput &keys, const QWidget *target)
 ReportScreen *activeReport(AppFixture &app)
 {
     app.window().activateWindow();
-    if (!QTest::qWaitForWindowActive(&app.window()))
+    if (!QTest::qWaitForWindowActive(&app.window(), AppFixture::kWindowWaitMs))
         return nullptr;
     ReportScreen::start(app.home());
     return app.topAs<ReportScreen>();
@@ -86,7 +86,7 @@ private Q_SLOTS:
         TempDataHome home;
         AppFixture app({1280, 720});
         app.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        QVERIFY(QTest::qWaitForWindowActive(&app.window(), AppFixture::kWindowWaitMs));
         auto *text = part<ui::HtmlView>(app.home(), QStringLiteral("description"));
         QVERIFY(text);
         const QImage before = app.window().grab().toImage();

@@ -13,7 +13,9 @@ AppFixture::AppFixture(QSize size, bool phone)
         nullptr, phone ? std::optional(platform::OperatingSystem::Other) : std::nullopt);
     m_window->resize(size);
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    // A real X server on a loaded machine, with a window manager that maps the window in its own
+    // time, may take longer than Qt's default wait: it returns as soon as the window is shown.
+    if (!QTest::qWaitForWindowExposed(m_window.get(), kWindowWaitMs))
         qWarning("the test window was never exposed");
     settle();
 }

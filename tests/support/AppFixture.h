@@ -19,6 +19,9 @@ class QScrollBar;
 // pretending the system is a phone's. Animations are off, so every push and pop is final.
 class AppFixture {
 public:
+    // The longest wait for the window to be shown or to become active.
+    static constexpr int kWindowWaitMs = 30000;
+
     explicit AppFixture(QSize size, bool phone = false);
     ~AppFixture();
     Q_DISABLE_COPY_MOVE(AppFixture)
