@@ -1,10 +1,12 @@
 # The real voq.exe under wine, in a window of the Windows platform plugin on the X server that
 # xvfb-run gives this script: one run saves a step's notes through the dialog, a second run must
-# show them. The driver plugin beside the program does the clicking and typing.
+# show them; a third, with the window up, starts a second copy with a project file, which must
+# hand the file to the running window and end. The driver plugin beside the program does the
+# clicking and typing.
 # cmake -DWINE=... -DWINESERVER=... -DPREFIX=... -DAPP=.../voq.exe -DNOTES=notes.txt -P e2e.cmake
 #
 # With -DINSTALLER=VOQ-Guide-...-setup.exe instead of APP, the installer runs silently first, the
-# same two runs use the installed voq.exe (with the driver and Qt6Test.dll from DRIVER_DIR put
+# same three runs use the installed voq.exe (with the driver and Qt6Test.dll from DRIVER_DIR put
 # beside it for the test), a project file is opened through the .voq type the installer
 # registered for the user, and the uninstaller must remove the program and that type and leave
 # the notes and the project.
@@ -53,6 +55,11 @@ endif()
 message(STATUS "notes saved to ${stores}")
 
 run_app(check ${APP})
+
+# A project file opened while the window is up: the second copy hands it to the running one,
+# which shows the project, and ends without a window of its own.
+write_project(handed "Ward rounds")
+run_app(handoff ${APP})
 
 if(INSTALLER)
     # The project type, for this user: Explorer's open command is the installed voq.exe with the

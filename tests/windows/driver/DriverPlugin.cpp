@@ -8,8 +8,11 @@
 //        the preference file holds the text.
 // check: the window opens on the home page and Ideate's notes dialog shows that text.
 // open:  the program was started as Explorer starts it for a project file: its one argument is
-//        the file VOQ_DRIVER_PROJECT, whole. Once the app opens projects, the window must then
-//        show the project's name, VOQ_DRIVER_PROJECT_NAME; until then it must show no project.
+//        the file VOQ_DRIVER_PROJECT, whole; the window must then show the project's name,
+//        VOQ_DRIVER_PROJECT_NAME.
+// handoff: the program was started plainly and shows another project or none; a second copy,
+//        started with the file VOQ_DRIVER_PROJECT as a user would from Explorer, must end at
+//        once, having handed the file to this window, which must then show the project's name.
 // The outcome ("ok", or what went wrong) is written to the file VOQ_DRIVER_REPORT, with what was
 // checked on a second line.
 #include <QAbstractButton>
@@ -20,10 +23,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
+#include <string>
 
 #include <windows.h>
 
@@ -199,14 +204,42 @@ QByteArray openProject(QWidget *window)
     if (arguments.size() != 2 || !samePath(arguments.at(1), file))
         throw std::runtime_error("started with " + arguments.join(u" | ").toStdString() +
                                  ", not with the one argument " + file.toStdString());
-    if (QTest::qWaitFor([&] { return shows(window, name); }, kStepWaitMs))
-        return "the project opened";
-    // An app that has projects names the open one, "My notes" when none: this one did not open
-    // the file it was given.
-    if (shows(window, QStringLiteral("My notes")))
-        throw std::runtime_error("the window shows My notes, not the project " +
-                                 name.toStdString());
-    return "the file reached voq.exe; this build opens no projects";
+    if (!QTest::qWaitFor([&] { return shows(window, name); }, kStepWaitMs))
+        throw std::runtime_error("the window does not show the project " + name.toStdString() +
+                                 ": its title is " + window->windowTitle().toStdString());
+    return "the project opened";
+}
+
+QByteArray handOff(QWidget *window)
+{
+    const QString file = fromEnvironment("VOQ_DRIVER_PROJECT");
+    const QString name = fromEnvironment("VOQ_DRIVER_PROJECT_NAME");
+    require(processArguments().size() == 1, "the first copy was started with arguments");
+    require(!shows(window, name), "the first copy shows the project before it is handed over");
+    // The second copy is the program alone: without this driver, it would do the first's part.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_GENERIC_PLUGINS"));
+    environment.remove(QStringLiteral("VOQ_DRIVER_REPORT"));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QCoreApplication::applicationFilePath(), {QDir::toNativeSeparators(file)});
+    require(second.waitForStarted(kStepWaitMs), "the second copy did not start");
+    // This copy answers the second from its event loop, which the wait keeps turning; a blocking
+    // wait would leave the second unanswered.
+    if (!QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, kStepWaitMs)) {
+        second.kill();
+        second.waitForFinished();
+        throw std::runtime_error("the second copy did not end: it opened a window of its own");
+    }
+    if (second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        throw std::runtime_error("the second copy ended with " + std::to_string(second.exitCode()) +
+                                 ", not 0");
+    if (!QTest::qWaitFor([&] { return shows(window, name); }, kStepWaitMs))
+        throw std::runtime_error("the second copy ended, but the window does not show the "
+                                 "project " +
+                                 name.toStdString() + ": its title is " +
+                                 window->windowTitle().toStdString());
+    return "the second copy handed the project to the first";
 }
 
 void writeReport(const QString &path, const QByteArray &outcome)
@@ -240,6 +273,8 @@ private:
                 check(window, notes);
             else if (m_mode == u"open")
                 outcome += '\n' + openProject(window);
+            else if (m_mode == u"handoff")
+                outcome += '\n' + handOff(window);
             else
                 throw std::runtime_error("unknown mode " + m_mode.toStdString());
             window->close();
