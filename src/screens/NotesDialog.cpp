@@ -114,7 +114,11 @@ void NotesDialog::askBeforeLeaving(const std::function<void(LeaveAnswer)> &answe
                 [this, choice = a.answer] { answer(choice); });
     }
     // Gone by a click outside it or the back action: nothing was chosen, so nothing goes.
-    connect(prompt, &QObject::destroyed, this, [this] { answer(LeaveAnswer::Cancel); });
+    // By then the prompt is no AlertDialog any more: it is forgotten before anything looks at it.
+    connect(prompt, &QObject::destroyed, this, [this] {
+        m_prompt.clear();
+        answer(LeaveAnswer::Cancel);
+    });
     m_prompt = prompt;
     nav->push(prompt, ui::Navigator::LayerKind::Overlay);
 }
