@@ -98,11 +98,13 @@ QString moveIntoMergedFolder(const QString &copyPath, QString *error)
         return fail(folder.filePath(merged) + u" is not a folder");
     folder.cd(merged);
 
-    const auto [stem, extension] = splitExtension(copy.fileName());
+    // The views below point into this name: it must outlive them.
+    const QString fileName = copy.fileName();
+    const auto [stem, extension] = splitExtension(fileName);
     constexpr int kMostNames = 1000;
     for (int n = 1; n <= kMostNames; ++n) {
         const QString name =
-            n == 1 ? copy.fileName()
+            n == 1 ? fileName
                    : stem.toString() + u" (" + QString::number(n) + u')' + extension.toString();
         QString target = folder.filePath(name);
         // QFile::rename never replaces an existing file; the check only picks the next name.
@@ -114,7 +116,7 @@ QString moveIntoMergedFolder(const QString &copyPath, QString *error)
         if (!QFileInfo::exists(target))
             return fail(u"cannot move " + copyPath + u": " + file.errorString());
     }
-    return fail(u"no free name for " + copy.fileName() + u" in " + folder.path());
+    return fail(u"no free name for " + fileName + u" in " + folder.path());
 }
 
 } // namespace platform

@@ -51,8 +51,13 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     m_frame->setObjectName(QStringLiteral("notesFrame"));
     m_frame->setContent(m_input, kFramePadding);
     showFocus(false);
-    if (m_edit->isShared())
-        m_content = new SharedNotesPanel(m_edit, m_frame);
+    if (m_edit->isShared()) {
+        m_shared = new SharedNotesPanel(m_edit, m_frame);
+        m_content = m_shared;
+        // A line that appears while the user writes takes its room from the input, not from
+        // the window.
+        connect(m_shared, &SharedNotesPanel::linesChanged, this, &NotesDialog::fitInput);
+    }
     setContent(m_content);
 
     QAbstractButton *saveButton = addAction(QStringLiteral("Save"), ActionStyle::Default);
@@ -109,7 +114,11 @@ void NotesDialog::askBeforeLeaving(const std::function<void(LeaveAnswer)> &answe
                 [this, choice = a.answer] { answer(choice); });
     }
     // Gone by a click outside it or the back action: nothing was chosen, so nothing goes.
-    connect(prompt, &QObject::destroyed, this, [this] { answer(LeaveAnswer::Cancel); });
+    // By then the prompt is no AlertDialog any more: it is forgotten before anything looks at it.
+    connect(prompt, &QObject::destroyed, this, [this] {
+        m_prompt.clear();
+        answer(LeaveAnswer::Cancel);
+    });
     m_prompt = prompt;
     nav->push(prompt, ui::Navigator::LayerKind::Overlay);
 }
@@ -144,14 +153,20 @@ NotesDialog *NotesDialog::editedIn(const ui::Navigator *navigator)
 
 void NotesDialog::resizeEvent(QResizeEvent *event)
 {
+    ui::AlertDialog::resizeEvent(event);
+    fitInput();
+}
+
+void NotesDialog::fitInput()
+{
     // The input scrolls its own text once the dialog fills the window's height; measuring a
     // long text no further than that keeps typing in it as quick as in a plain editor.
-    // Lines above the input, in a shared project, take their room first.
-    const int above =
-        m_content == m_frame ? 0 : m_content->sizeHint().height() - m_frame->sizeHint().height();
+    // Lines above the input, in a shared project, take their room first, measured at the
+    // width they are laid out at.
+    const int width = m_content->width() > 0 ? m_content->width() : box()->width();
+    const int above = m_shared ? m_shared->heightAbove(width) : 0;
     const int frame = 2 * (kFocusedFrameWidth + kFramePadding);
-    m_input->setMaximumGrowth(std::max(0, contentRoom() - frame - std::max(0, above)));
-    ui::AlertDialog::resizeEvent(event);
+    m_input->setMaximumGrowth(std::max(0, contentRoom() - frame - above));
 }
 
 bool NotesDialog::eventFilter(QObject *watched, QEvent *event)

@@ -19,6 +19,8 @@ class Navigator;
 
 namespace screens {
 
+class SharedNotesPanel;
+
 // The notes dialog of a step page: the step's notes in a multi-line input, "Save" and "Cancel".
 // It grows with the window up to a comfortable width for writing, and with its text up to the
 // window's height, beyond which the text scrolls inside the input.
@@ -56,12 +58,14 @@ protected:
 
 private:
     void answer(LeaveAnswer choice);
+    void fitInput();
     void showFocus(bool focused);
 
     // Widgets.
     ui::GrowingTextEdit *m_input;
     ui::BorderBox *m_frame;
-    QWidget *m_content; // the frame, or in a shared project the panel around it
+    QWidget *m_content;                   // the frame, or in a shared project the panel around it
+    SharedNotesPanel *m_shared = nullptr; // the panel, in a shared project
     QPointer<ui::AlertDialog> m_prompt;
     // State.
     // In a project others may change too, the step may change on disk while the user writes:

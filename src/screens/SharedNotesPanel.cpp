@@ -57,7 +57,21 @@ SharedNotesPanel::SharedNotesPanel(tools::StepEdit *edit, QWidget *input, QWidge
         m_other->setVisible(shown);
         m_showOther->setText(shown ? QStringLiteral("Hide their version")
                                    : QStringLiteral("Show their version"));
+        Q_EMIT linesChanged();
     });
+}
+
+int SharedNotesPanel::heightAbove(int width) const
+{
+    int height = 0;
+    const QWidget *const lines[] = {m_notice, m_changed, m_showOther, m_other};
+    for (const QWidget *line : lines) {
+        if (line->isHidden())
+            continue;
+        const int h = line->hasHeightForWidth() ? line->heightForWidth(width) : -1;
+        height += (h > 0 ? h : line->sizeHint().height()) + kGap;
+    }
+    return height;
 }
 
 void SharedNotesPanel::showChange(const QString &line, const QString &notes)
@@ -66,6 +80,7 @@ void SharedNotesPanel::showChange(const QString &line, const QString &notes)
     m_changed->show();
     m_other->setText(notes);
     m_showOther->show();
+    Q_EMIT linesChanged();
 }
 
 } // namespace screens

@@ -21,6 +21,13 @@ public:
     // `input` is the dialog's own input, framed as it likes; it goes below the lines.
     SharedNotesPanel(tools::StepEdit *edit, QWidget *input, QWidget *parent = nullptr);
 
+    // The height the lines shown above the input take at `width`, with their gaps.
+    int heightAbove(int width) const;
+
+Q_SIGNALS:
+    // A line above the input came or went: the room left to the input changed.
+    void linesChanged();
+
 private:
     void showChange(const QString &line, const QString &notes);
 

@@ -139,11 +139,13 @@ void Projects::setOpen(std::unique_ptr<ProjectStore> store)
         connect(m_open.get(), &ProjectStore::saveFailed, this, &Projects::saveFailed);
         connect(m_open.get(), &ProjectStore::stepsChangedOnDisk, this, &Projects::notesArrived);
         // Watchers miss changes on some shares; coming back to the window is a moment to look.
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_open.get(),
-                [store = m_open.get()](Qt::ApplicationState state) {
-                    if (state == Qt::ApplicationActive)
-                        store->checkForChanges();
-                });
+        // Only a GUI application has a window to come back to.
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            connect(app, &QGuiApplication::applicationStateChanged, m_open.get(),
+                    [store = m_open.get()](Qt::ApplicationState state) {
+                        if (state == Qt::ApplicationActive)
+                            store->checkForChanges();
+                    });
         remember(m_open->filePath(), m_open->name());
     } else {
         const std::unique_ptr<QSettings> settings = AppSettings::open();

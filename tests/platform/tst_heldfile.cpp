@@ -144,10 +144,22 @@ void TestHeldFile::notHeld_onThisSystemOrWhenNobodyHoldsIt()
     QVERIFY(writeFile(path, "x"));
     QVERIFY(!platform::isHeldByAnotherProgram(path));
     QVERIFY(!platform::isHeldByAnotherProgram(dir.filePath(QStringLiteral("absent.voq"))));
-    // A reader that shares everything does not hold the file.
+    // A reader that shares everything, deletion too, does not hold the file. (On Windows a
+    // QFile shares reading and writing only, so it is opened by hand there.)
+#if defined(Q_OS_WIN)
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE reader = CreateFileW(native.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(reader != INVALID_HANDLE_VALUE);
+    const bool held = platform::isHeldByAnotherProgram(path);
+    CloseHandle(reader);
+    QVERIFY(!held);
+#else
     QFile reader(path);
     QVERIFY(reader.open(QIODevice::ReadOnly));
     QVERIFY(!platform::isHeldByAnotherProgram(path));
+#endif
 }
 
 #if defined(Q_OS_WIN)

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void dialog_saysWhenItsStepChangedWhileTheUserWrites();
+    void dialog_linesAboveTakeTheirRoomFromALongInput();
     void conflict_showsBothVersionsAndTheNextSaveResolves();
     void report_showsNotesAsTheyArrive();
     void myNotes_dialogAsAlways();
@@ -134,6 +137,36 @@ void TestSharedNotes::dialog_saysWhenItsStepChangedWhileTheUserWrites()
     AppFixture::click(part<QAbstractButton>(dialog, QStringLiteral("save")));
     QTRY_COMPARE(textsOnDisk(m_path, 4),
                  (QStringList{QStringLiteral("my idea"), QStringLiteral("bob's <b>idea</b>")}));
+}
+
+void TestSharedNotes::dialog_linesAboveTakeTheirRoomFromALongInput()
+{
+    AppFixture app({800, 500});
+    openProject();
+    ui::AlertDialog *dialog = openDialog(app, 2);
+    QVERIFY(dialog);
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    input(dialog)->setText(lines.join(u'\n'));
+    QScrollBar *outer = dialog->contentArea()->verticalScrollBar();
+    const auto fitsTheWindow = [&] {
+        const QRect room =
+            dialog->rect().adjusted(ui::AlertDialog::kMinMargin, ui::AlertDialog::kMinMargin,
+                                    -ui::AlertDialog::kMinMargin, -ui::AlertDialog::kMinMargin);
+        return room.contains(dialog->box()->geometry()) && outer->maximum() == 0 &&
+               input(dialog)->verticalScrollBar()->maximum() > 0;
+    };
+    QTRY_VERIFY(fitsTheWindow());
+
+    // The line and their version come above the input: the input gives up the room, so the
+    // user's text still scrolls in the input and the dialog as a whole never does.
+    QVERIFY(saveElsewhere(m_path, 2, QStringLiteral("bob"), QStringLiteral("bob's idea")));
+    auto *line = part<QLabel>(dialog, QStringLiteral("changedOnDiskLine"));
+    QTRY_VERIFY(line->isVisible());
+    QTRY_VERIFY(fitsTheWindow());
+    AppFixture::click(part<QPushButton>(dialog, QStringLiteral("showOtherVersion")));
+    QTRY_VERIFY(fitsTheWindow());
 }
 
 void TestSharedNotes::conflict_showsBothVersionsAndTheNextSaveResolves()
