@@ -287,7 +287,15 @@ private Q_SLOTS:
         QTemporaryDir home;
         VirtualDisplay display;
         QVERIFY(display.isValid());
-        Run run(home, QStringLiteral("save-then-display"), display.environment());
+        QProcessEnvironment environment = display.environment();
+        // Qt's xcb ends the program with exit() from inside the event loop when the connection
+        // breaks, so nothing the running program holds is freed; LeakSanitizer would count all
+        // of it and abort. The other checks of the sanitizers stay on.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":detect_leaks=0"));
+        Run run(home, QStringLiteral("save-then-display"), environment);
         QCOMPARE(run.waitForLine(QStringLiteral("saved")), QStringLiteral("saved"));
         QVERIFY(display.kill());
         QVERIFY(run.go());
