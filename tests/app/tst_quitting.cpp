@@ -136,6 +136,24 @@ public:
         return tool.waitForFinished(kProcessTimeoutMs) && tool.exitCode() == 0;
     }
 
+    // The manager has made a window its active one: only then do its keys (Alt+F4) reach a
+    // window, however soon the program itself saw the focus.
+    bool waitForActiveWindow() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                QProcess xprop;
+                xprop.setProcessEnvironment(environment());
+                xprop.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+                if (!xprop.waitForFinished(kProcessTimeoutMs))
+                    return false;
+                const QByteArray out = xprop.readAllStandardOutput();
+                return out.contains("window id # 0x") && !out.trimmed().endsWith("# 0x0");
+            },
+            kProcessTimeoutMs);
+    }
+
 private:
     // A running manager names itself on the root window.
     bool managerRuns() const
@@ -326,6 +344,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("VOQ_DRIVER_ANSWER"), answer);
         Run run(home, QStringLiteral("edit-then-wait"), environment);
         QCOMPARE(run.waitForLine(QStringLiteral("typed")), QStringLiteral("typed"));
+        QVERIFY(display.waitForActiveWindow());
         QVERIFY(display.pressKeys(QStringLiteral("alt+F4")));
         QCOMPARE(run.waitForLine(QStringLiteral("asked")),
                  QStringLiteral("asked Save your notes on Ideate?"));
