@@ -26,6 +26,9 @@ using tools::DataManager;
 
 namespace {
 
+// How long a window may take to become active on a loaded machine, sanitizers included.
+constexpr int kActiveWaitMs = 30000;
+
 // The window manager, for as long as the test runs.
 QProcess *windowManager()
 {
@@ -33,6 +36,21 @@ QProcess *windowManager()
         auto *process = new QProcess(QCoreApplication::instance());
         process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         process->waitForStarted(5000);
+        // A window mapped while the manager is still taking the screen waits long to be shown:
+        // the first test waits for it to name itself on the root window.
+        const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+        if (!xprop.isEmpty()) {
+            [[maybe_unused]] const bool ready = QTest::qWaitFor(
+                [&] {
+                    QProcess check;
+                    check.start(xprop, {QStringLiteral("-root"),
+                                        QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                    return process->state() != QProcess::Running ||
+                           (check.waitForFinished(kActiveWaitMs) &&
+                            check.readAllStandardOutput().contains("window id"));
+                },
+                kActiveWaitMs);
+        }
         return process;
     }();
     return openbox;
@@ -58,7 +76,7 @@ bool tabTo(FakeInput &keys, const QWidget *target)
 ReportScreen *activeReport(AppFixture &app)
 {
     app.window().activateWindow();
-    if (!QTest::qWaitForWindowActive(&app.window()))
+    if (!QTest::qWaitForWindowActive(&app.window(), kActiveWaitMs))
         return nullptr;
     ReportScreen::start(app.home());
     return app.topAs<ReportScreen>();
@@ -86,7 +104,7 @@ private Q_SLOTS:
         TempDataHome home;
         AppFixture app({1280, 720});
         app.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        QVERIFY(QTest::qWaitForWindowActive(&app.window(), kActiveWaitMs));
         auto *text = part<ui::HtmlView>(app.home(), QStringLiteral("description"));
         QVERIFY(text);
         const QImage before = app.window().grab().toImage();
