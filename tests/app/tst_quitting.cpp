@@ -228,7 +228,14 @@ public:
         return found;
     }
     bool go() const { return QFile(m_go).open(QIODevice::WriteOnly); }
-    bool finishes() { return m_process.waitForFinished(kProcessTimeoutMs); }
+    // waitForFinished() is false for a run that has already ended, as a quick one may have
+    // while the test was reading its report.
+    bool finishes()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return m_process.error() != QProcess::FailedToStart;
+        return m_process.waitForFinished(kProcessTimeoutMs);
+    }
     QProcess &process() { return m_process; }
 
 private:
