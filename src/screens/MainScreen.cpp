@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <functional>
 
 using tools::ContentsManager;
 using tools::DeviceManager;
@@ -191,19 +192,19 @@ MainScreen::MainScreen(QWidget *parent)
     addTrailingWidget(m_projectsButton);
     m_projectsMenu = new ProjectsMenu(this, m_projectsButton);
     m_projectsMenu->setObjectName(QStringLiteral("projectsMenuActions"));
-    const std::pair<QKeySequence::StandardKey, void (ProjectsMenu::*)()> projectKeys[] = {
-        {QKeySequence::New, &ProjectsMenu::newProject},
-        {QKeySequence::Open, &ProjectsMenu::openProject}};
-    for (const auto &projectKey : projectKeys) {
-        auto *shortcut = new QShortcut(QKeySequence(projectKey.first), this);
+    const auto addProjectKey = [this](QKeySequence::StandardKey key,
+                                      const std::function<void()> &action) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
         // Only while the home page is what the user looks at, with nothing over it.
-        connect(shortcut, &QShortcut::activated, this, [this, slot = projectKey.second] {
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
             const ui::Navigator *nav = ui::Navigator::of(this);
             if (!nav || nav->top() == this)
-                (m_projectsMenu->*slot)();
+                action();
         });
-    }
+    };
+    addProjectKey(QKeySequence::New, [this] { m_projectsMenu->newProject(); });
+    addProjectKey(QKeySequence::Open, [this] { m_projectsMenu->openProject(); });
 
     m_column = new QVBoxLayout(body());
     m_column->setContentsMargins(kBodyInset, 0, kBodyInset, 0);

@@ -114,7 +114,8 @@ void NotesDialog::askBeforeLeaving(const std::function<void(LeaveAnswer)> &answe
                 [this, choice = a.answer] { answer(choice); });
     }
     // Gone by a click outside it or the back action: nothing was chosen, so nothing goes.
-    // By then the prompt is no AlertDialog any more: it is forgotten before anything looks at it.
+    // QWidget's destructor says so before QPointer lets go: the prompt is no AlertDialog any
+    // more, so it is let go of here and neither cast nor popped.
     connect(prompt, &QObject::destroyed, this, [this] {
         m_prompt.clear();
         answer(LeaveAnswer::Cancel);

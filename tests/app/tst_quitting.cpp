@@ -136,6 +136,24 @@ public:
         return tool.waitForFinished(kProcessTimeoutMs) && tool.exitCode() == 0;
     }
 
+    // The manager has made a window its active one: only then do its keys (Alt+F4) reach a
+    // window, however soon the program itself saw the focus.
+    bool waitForActiveWindow() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                QProcess xprop;
+                xprop.setProcessEnvironment(environment());
+                xprop.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+                if (!xprop.waitForFinished(kProcessTimeoutMs))
+                    return false;
+                const QByteArray out = xprop.readAllStandardOutput();
+                return out.contains("window id # 0x") && !out.trimmed().endsWith("# 0x0");
+            },
+            kProcessTimeoutMs);
+    }
+
 private:
     // A running manager names itself on the root window.
     bool managerRuns() const
@@ -210,7 +228,14 @@ public:
         return found;
     }
     bool go() const { return QFile(m_go).open(QIODevice::WriteOnly); }
-    bool finishes() { return m_process.waitForFinished(kProcessTimeoutMs); }
+    // waitForFinished() is false for a run that has already ended, as a quick one may have
+    // while the test was reading its report.
+    bool finishes()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return m_process.error() != QProcess::FailedToStart;
+        return m_process.waitForFinished(kProcessTimeoutMs);
+    }
     QProcess &process() { return m_process; }
 
 private:
@@ -287,7 +312,15 @@ private Q_SLOTS:
         QTemporaryDir home;
         VirtualDisplay display;
         QVERIFY(display.isValid());
-        Run run(home, QStringLiteral("save-then-display"), display.environment());
+        QProcessEnvironment environment = display.environment();
+        // Qt's xcb ends the program with exit() from inside the event loop when the connection
+        // breaks, so nothing the running program holds is freed; LeakSanitizer would count all
+        // of it and abort. The other checks of the sanitizers stay on.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":detect_leaks=0"));
+        Run run(home, QStringLiteral("save-then-display"), environment);
         QCOMPARE(run.waitForLine(QStringLiteral("saved")), QStringLiteral("saved"));
         QVERIFY(display.kill());
         QVERIFY(run.go());
@@ -318,6 +351,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("VOQ_DRIVER_ANSWER"), answer);
         Run run(home, QStringLiteral("edit-then-wait"), environment);
         QCOMPARE(run.waitForLine(QStringLiteral("typed")), QStringLiteral("typed"));
+        QVERIFY(display.waitForActiveWindow());
         QVERIFY(display.pressKeys(QStringLiteral("alt+F4")));
         QCOMPARE(run.waitForLine(QStringLiteral("asked")),
                  QStringLiteral("asked Save your notes on Ideate?"));

@@ -83,8 +83,11 @@ bool serverAnswers(const QString &name)
 
 bool exitedCleanly(QProcess *process, int timeoutMs = kProcessTimeoutMs)
 {
-    return process->waitForFinished(timeoutMs) && process->exitStatus() == QProcess::NormalExit &&
-           process->exitCode() == 0;
+    // One that ended while the event loop ran for another has no finish left to wait for.
+    const bool ended = process->state() == QProcess::NotRunning
+                           ? process->error() != QProcess::FailedToStart
+                           : process->waitForFinished(timeoutMs);
+    return ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -33,6 +33,21 @@ QProcess *windowManager()
         auto *process = new QProcess(QCoreApplication::instance());
         process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         process->waitForStarted(5000);
+        // A window mapped while the manager is still taking the screen waits long to be shown:
+        // the first test waits for it to name itself on the root window.
+        const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+        if (!xprop.isEmpty()) {
+            [[maybe_unused]] const bool ready = QTest::qWaitFor(
+                [&] {
+                    QProcess check;
+                    check.start(xprop, {QStringLiteral("-root"),
+                                        QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                    return process->state() != QProcess::Running ||
+                           (check.waitForFinished(AppFixture::kWindowWaitMs) &&
+                            check.readAllStandardOutput().contains("window id"));
+                },
+                AppFixture::kWindowWaitMs);
+        }
         return process;
     }();
     return openbox;
