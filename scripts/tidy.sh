@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 database=build/default/compile_commands.json
-jobs=2
+jobs=$(nproc)
 
 if [ ! -f "$database" ]; then
     echo "tidy: $database is missing; build first (./voq.sh tidy does)" >&2
