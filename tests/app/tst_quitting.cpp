@@ -17,11 +17,15 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr int kProcessTimeoutMs = 60000;
+// A close the window manager did not take yet is pressed again after this long, this often.
+constexpr int kClosePressWaitMs = 3000;
+constexpr int kClosePresses = 15;
 const QString kNotes = QStringLiteral("Ask the ward nurses why, twice.");
 
 QString app()
@@ -352,7 +356,21 @@ private Q_SLOTS:
         Run run(home, QStringLiteral("edit-then-wait"), environment);
         QCOMPARE(run.waitForLine(QStringLiteral("typed")), QStringLiteral("typed"));
         QVERIFY(display.waitForActiveWindow());
-        QVERIFY(display.pressKeys(QStringLiteral("alt+F4")));
+        // openbox takes Alt+F4 only once it has grabbed its keys, which on a loaded machine may
+        // come after it made the window active; until then the key reaches the window, which
+        // does nothing with it. So the close is pressed again until the question is asked.
+        bool asked = false;
+        for (int press = 0; press < kClosePresses && !asked; ++press) {
+            QVERIFY(display.pressKeys(QStringLiteral("alt+F4")));
+            asked = QTest::qWaitFor(
+                [&run] {
+                    const QStringList lines = run.lines();
+                    return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+                        return line.startsWith(u"asked") || line.startsWith(u"failed");
+                    });
+                },
+                kClosePressWaitMs);
+        }
         QCOMPARE(run.waitForLine(QStringLiteral("asked")),
                  QStringLiteral("asked Save your notes on Ideate?"));
         if (answer == u"promptCancel")

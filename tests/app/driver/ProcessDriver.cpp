@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kWindowWaitMs = 30000;
 constexpr int kStepWaitMs = 20000;
+// As long as the test goes on pressing the window manager's close.
+constexpr int kCloseWaitMs = 50000;
 
 void report(const QByteArray &line)
 {
@@ -59,11 +61,10 @@ T *visibleChild(QWidget *root, const char *name)
 }
 
 template<class T = QWidget>
-T *waitForChild(QWidget *root, const char *name)
+T *waitForChild(QWidget *root, const char *name, int waitMs = kStepWaitMs)
 {
     T *found = nullptr;
-    if (!QTest::qWaitFor([&] { return (found = visibleChild<T>(root, name)) != nullptr; },
-                         kStepWaitMs))
+    if (!QTest::qWaitFor([&] { return (found = visibleChild<T>(root, name)) != nullptr; }, waitMs))
         throw std::runtime_error(std::string("no visible ") + name);
     return found;
 }
@@ -140,7 +141,8 @@ void run(const QString &mode)
         window->activateWindow();
         require(QTest::qWaitForWindowActive(window, kStepWaitMs), "the window is not active");
         report("typed");
-        QWidget *prompt = waitForChild(window, "savePrompt");
+        // The test presses the window manager's close until it takes it.
+        QWidget *prompt = waitForChild(window, "savePrompt", kCloseWaitMs);
         report("asked " + waitForChild<QLabel>(prompt, "alertTitle")->text().toUtf8());
         const QByteArray answer = qgetenv("VOQ_DRIVER_ANSWER");
         QTest::mouseClick(waitForChild<QAbstractButton>(prompt, answer.constData()),
