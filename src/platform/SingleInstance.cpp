@@ -22,12 +22,6 @@
 #if defined(Q_OS_WIN)
 #include "platform/windows/LocalPipe.h"
 #else
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -83,28 +77,33 @@ Progress progressOf(QByteArrayView bytes)
 }
 
 #if defined(Q_OS_UNIX)
-QString systemReason(int error)
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kEveryAccess = kOwnerOnly | QFile::ReadGroup | QFile::WriteGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                            QFile::ExeOther;
+
+// The permissions as the system writes them: 0700 for the owner's alone.
+int mode(QFile::Permissions permissions)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    const int bits = int(permissions.toInt());
+    return ((bits >> 12) & 7) << 6 | ((bits >> 4) & 7) << 3 | (bits & 7);
 }
 
 // Owned by this user, a directory itself rather than a link to one, and closed to everyone
 // else: nobody else can have put a socket, or anything, under a name inside it.
-bool isPrivateDirectory(const QByteArray &path, QString *reason)
+bool isPrivateDirectory(const QString &path, QString *reason)
 {
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0) {
-        *reason = systemReason(errno);
-        return false;
-    }
-    if (S_ISLNK(info.st_mode))
+    const QFileInfo info(path);
+    if (info.isSymLink())
         *reason = QStringLiteral("a symbolic link");
-    else if (!S_ISDIR(info.st_mode))
+    else if (!info.exists())
+        *reason = QStringLiteral("missing");
+    else if (!info.isDir())
         *reason = QStringLiteral("not a directory");
-    else if (info.st_uid != ::geteuid())
+    else if (info.ownerId() != ::geteuid())
         *reason = QStringLiteral("owned by another user");
-    else if ((info.st_mode & 07777) != 0700)
-        *reason = u"open to others (mode " + QString::number(info.st_mode & 07777, 8) + u')';
+    else if ((info.permissions() & kEveryAccess) != kOwnerOnly)
+        *reason = u"open to others (mode " + QString::number(mode(info.permissions()), 8) + u')';
     else
         return true;
     return false;
@@ -115,20 +114,20 @@ bool isPrivateDirectory(const QByteArray &path, QString *reason)
 // made it first.
 QString runtimeDirectory(QString *reason)
 {
-    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString xdgReason;
     if (!xdg.isEmpty() && isPrivateDirectory(xdg, &xdgReason))
-        return QFile::decodeName(xdg);
+        return xdg;
     QString own = QDir::tempPath() + u"/voq-" + QString::number(::geteuid());
-    const QByteArray path = QFile::encodeName(own);
     QString ownReason;
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        ownReason = systemReason(errno);
-    else if (isPrivateDirectory(path, &ownReason))
+    // Made closed to others from the start; one already there is judged as it is found.
+    if (!QFileInfo::exists(own) && !QDir().mkdir(own, kOwnerOnly) && !QFileInfo::exists(own))
+        ownReason = QStringLiteral("not made");
+    else if (isPrivateDirectory(own, &ownReason))
         return own;
     *reason = u"no private runtime directory: " + own + u" is " + ownReason;
     if (!xdg.isEmpty())
-        *reason += u", and XDG_RUNTIME_DIR " + QFile::decodeName(xdg) + u" is " + xdgReason;
+        *reason += u", and XDG_RUNTIME_DIR " + xdg + u" is " + xdgReason;
     return {};
 }
 #endif
@@ -144,31 +143,18 @@ bool isPlainFileOrAbsent(const QString &path)
 // A lock file that nobody holds and that QLockFile will never take over: one it cannot read or
 // make sense of, or a dead owner's that it cannot open to remove (a read-only file). Left there,
 // it would shut every later start out.
-bool removeLeftoverLock(const QString &path)
+bool removeLeftoverLock(QLockFile &lock, const QString &path)
 {
-    const QDateTime modified = QFileInfo(path).lastModified();
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
     const qint64 age = modified.msecsTo(QDateTime::currentDateTime());
     if (!modified.isValid() || qAbs(age) < std::chrono::milliseconds(kLeftoverAge).count())
         return false;
-#if defined(Q_OS_UNIX)
-    // QLockFile holds the system's lock on its file for as long as it holds the file.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat held {};
-    struct stat named {};
-    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-                         ::lstat(name.constData(), &named) == 0 && S_ISREG(held.st_mode) &&
-                         held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
-                         ::unlink(name.constData()) == 0;
-    ::close(fd);
-    return removed;
-#else
-    // A held lock file is open without sharing its deletion, so this removes only one nobody
-    // holds.
-    return QFile::remove(path);
-#endif
+    // QLockFile removes only a file whose system lock nobody holds, and opens it for writing
+    // to take that lock: a read-only one is made writable for it first.
+    if (!info.isWritable())
+        QFile::setPermissions(path, info.permissions() | QFile::WriteOwner | QFile::WriteUser);
+    return lock.removeStaleLockFile();
 }
 
 // Whether a lock file's host is this machine: an empty host is, as for QLockFile; names are
@@ -268,7 +254,7 @@ SingleInstance::Role SingleInstance::claim(const QString &directory, const QStri
             warn(u"running without the single-instance guard: cannot write " + lockPath);
             return Role::Unguarded;
         }
-        if (removeLeftoverLock(lockPath))
+        if (removeLeftoverLock(*lock, lockPath))
             continue;
         qint64 pid = 0;
         QString host;
