@@ -16,67 +16,13 @@
 #include <memory>
 
 using platform::ProjectFile;
+using sharedproject::Colleague;
+using sharedproject::holdsAll;
 using sharedproject::textsOnDisk;
 
 namespace {
 
-constexpr int kAnswerMs = 10000;
 constexpr int kSettleMs = 15000;
-
-bool holdsAll(const QStringList &texts, const QStringList &wanted)
-{
-    return std::all_of(wanted.cbegin(), wanted.cend(),
-                       [&texts](const QString &w) { return texts.contains(w); });
-}
-
-// One colleague's program, with a data home of its own.
-class Colleague {
-public:
-    Colleague(const QString &project, const QString &dataHome)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VOQ_PROJECT_HELPER), {project});
-    }
-    ~Colleague()
-    {
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(kAnswerMs))
-            m_process.kill();
-    }
-    Q_DISABLE_COPY_MOVE(Colleague)
-
-    void send(const QString &line) { m_process.write((line + u'\n').toUtf8()); }
-
-    // The next line that starts with `prefix`, or the empty text when none comes in time.
-    QString answer(const QString &prefix)
-    {
-        QDeadlineTimer deadline(kAnswerMs);
-        for (;;) {
-            while (m_process.canReadLine()) {
-                QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
-                return {};
-        }
-    }
-
-    QStringList texts(int step)
-    {
-        send(u"texts " + QString::number(step));
-        const QString prefix = u"texts " + QString::number(step) + u' ';
-        const QString line = answer(prefix);
-        const QString list = line.mid(prefix.size());
-        return list.isEmpty() ? QStringList() : list.split(QStringLiteral(" | "));
-    }
-
-private:
-    QProcess m_process;
-};
 
 } // namespace
 
@@ -95,8 +41,8 @@ void TestProjectProcesses::twoProcesses_inTurnAndAtOnce_keepEverySavedText()
     const QString path = folder.filePath(QStringLiteral("Intake.voq"));
     platform::ProjectStore::create(path, QStringLiteral("Intake"));
 
-    Colleague ann(path, homeOfAnn.path());
-    Colleague bob(path, homeOfBob.path());
+    Colleague ann(QStringLiteral(VOQ_PROJECT_HELPER), path, homeOfAnn.path());
+    Colleague bob(QStringLiteral(VOQ_PROJECT_HELPER), path, homeOfBob.path());
     QCOMPARE(ann.answer(QStringLiteral("open")), QStringLiteral("open"));
     QCOMPARE(bob.answer(QStringLiteral("open")), QStringLiteral("open"));
 

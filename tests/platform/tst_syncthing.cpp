@@ -22,19 +22,14 @@
 #include <memory>
 
 using platform::ProjectFile;
+using sharedproject::Colleague;
+using sharedproject::holdsAll;
 using sharedproject::textsOnDisk;
 
 namespace {
 
 constexpr int kCommandMs = 30000;
 constexpr int kSyncMs = 60000;
-constexpr int kAnswerMs = 10000;
-
-bool holdsAll(const QStringList &texts, const QStringList &wanted)
-{
-    return std::all_of(wanted.cbegin(), wanted.cend(),
-                       [&texts](const QString &w) { return texts.contains(w); });
-}
 
 // What Syncthing prints for a command, or nothing when it fails or takes too long.
 std::optional<QString> run(const QString &program, const QStringList &arguments)
@@ -87,53 +82,6 @@ QByteArray configuration(const Peer &self, const Peer &other)
             u"</configuration>")
         .toUtf8();
 }
-
-// A colleague's program with the project in its own folder open (tests/platform/helper).
-class Colleague {
-public:
-    Colleague(const QString &project, const QString &dataHome)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VOQ_PROJECT_HELPER), {project});
-    }
-    ~Colleague()
-    {
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(kAnswerMs))
-            m_process.kill();
-    }
-    Q_DISABLE_COPY_MOVE(Colleague)
-
-    void send(const QString &line) { m_process.write((line + u'\n').toUtf8()); }
-
-    QString answer(const QString &prefix)
-    {
-        QDeadlineTimer deadline(kAnswerMs);
-        for (;;) {
-            while (m_process.canReadLine()) {
-                QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
-                return {};
-        }
-    }
-
-    QStringList texts(int step)
-    {
-        send(u"texts " + QString::number(step));
-        const QString prefix = u"texts " + QString::number(step) + u' ';
-        const QString list = answer(prefix).mid(prefix.size());
-        return list.isEmpty() ? QStringList() : list.split(QStringLiteral(" | "));
-    }
-
-private:
-    QProcess m_process;
-};
 
 } // namespace
 
@@ -200,8 +148,8 @@ void TestSyncthing::twoFolders_settleOnEverySavedText()
     QTRY_VERIFY_WITH_TIMEOUT(textsOnDisk(bobFile, 1).isEmpty() && QFile(bobFile).size() > 0,
                              kSyncMs);
 
-    Colleague annWindow(annFile, dataOfAnn.path());
-    Colleague bobWindow(bobFile, dataOfBob.path());
+    Colleague annWindow(QStringLiteral(VOQ_PROJECT_HELPER), annFile, dataOfAnn.path());
+    Colleague bobWindow(QStringLiteral(VOQ_PROJECT_HELPER), bobFile, dataOfBob.path());
     QCOMPARE(annWindow.answer(QStringLiteral("open")), QStringLiteral("open"));
     QCOMPARE(bobWindow.answer(QStringLiteral("open")), QStringLiteral("open"));
 

@@ -7,9 +7,13 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace sharedproject {
 
@@ -73,5 +77,63 @@ inline bool saveElsewhere(const QString &path, int step, const QString &who, con
 {
     return replaceWith(path, savedElsewhere(fileBytes(path), step, who, text));
 }
+
+inline constexpr int kColleagueAnswerMs = 10000;
+
+inline bool holdsAll(const QStringList &texts, const QStringList &wanted)
+{
+    return std::all_of(wanted.cbegin(), wanted.cend(),
+                       [&texts](const QString &w) { return texts.contains(w); });
+}
+
+// One colleague's program, with a data home of its own.
+class Colleague {
+public:
+    // `helper` is tests/platform/helper's program, which opens `project` and takes commands.
+    Colleague(const QString &helper, const QString &project, const QString &dataHome)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(helper, {project});
+    }
+    ~Colleague()
+    {
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(kColleagueAnswerMs))
+            m_process.kill();
+    }
+    Q_DISABLE_COPY_MOVE(Colleague)
+
+    void send(const QString &line) { m_process.write((line + u'\n').toUtf8()); }
+
+    // The next line that starts with `prefix`, or the empty text when none comes in time.
+    QString answer(const QString &prefix)
+    {
+        QDeadlineTimer deadline(kColleagueAnswerMs);
+        for (;;) {
+            while (m_process.canReadLine()) {
+                QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
+                return {};
+        }
+    }
+
+    QStringList texts(int step)
+    {
+        send(u"texts " + QString::number(step));
+        const QString prefix = u"texts " + QString::number(step) + u' ';
+        const QString line = answer(prefix);
+        const QString list = line.mid(prefix.size());
+        return list.isEmpty() ? QStringList() : list.split(QStringLiteral(" | "));
+    }
+
+private:
+    QProcess m_process;
+};
 
 } // namespace sharedproject
