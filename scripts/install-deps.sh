@@ -14,6 +14,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
     # The report's PDFs: read back as text by the tests, the first page drawn for the gallery.
     poppler-utils
+    # The report's Markdown: rendered by the tests with CommonMark's reference implementation.
+    cmark
     # Real windows on a virtual X server under a window manager: the focus and the notices; closing
     # the window as a user does (xdotool sends the keys) and a display server that goes away; the
     # single-instance test's X client that destroys a window (the X protocol's C binding).

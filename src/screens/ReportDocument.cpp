@@ -14,6 +14,8 @@
 #include <QTextFrame>
 #include <QTextLayout>
 
+#include <algorithm>
+
 using tools::ContentsManager;
 using tools::kStepCount;
 using tools::steps_titles;
@@ -37,9 +39,14 @@ constexpr qreal kBorder = ReportScreen::kBorderWidth;
 constexpr qreal kRadius = ReportScreen::kBorderRadius;
 constexpr qreal kPadding = ReportScreen::kNotesPadding;
 constexpr qreal kSectionGap = 2 * ReportScreen::kSectionMargin;
+// From a box's outer edge to its text.
+constexpr qreal kBoxInset = kBorder + kPadding;
 // How far a line's edge may stray over a page's edge through rounding and still count as on its
 // own side of it.
 constexpr qreal kEdgeTolerance = 0.5;
+// Where a box of notes runs over to the next page, at least this many of its lines stand on
+// either side of the cut.
+constexpr int kMinLinesAtCut = 3;
 const QColor kDateColor(0xFF616161);
 
 QFont fontOf(int pixels, bool bold = false)
@@ -109,9 +116,75 @@ QString markdownLine(QStringView line)
     return out;
 }
 
-// The notes as one Markdown paragraph: each line break a hard break (a backslash at the line's
-// end). Breaks after the last line are left out: a viewer shows none there, and a paragraph
-// cannot end in a hard break.
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+// How far a line is indented, in columns: a tab reaches the next multiple of four, as in
+// Markdown. `textStart`, when given, gets where the text after the indentation begins.
+int indentOf(QStringView line, qsizetype *textStart = nullptr)
+{
+    int columns = 0;
+    qsizetype i = 0;
+    for (; i < line.size() && isEdgeSpace(line.at(i)); ++i)
+        columns = line.at(i) == u'\t' ? (columns / 4 + 1) * 4 : columns + 1;
+    if (textStart)
+        *textStart = i;
+    return columns;
+}
+
+// A line that a reader of plain text takes for an item of a list: after its indentation a
+// bullet (-, * or +) or a number (up to nine digits, Markdown's limit) with . or ), then a space
+// and some text.
+struct ListItem {
+    int indent = -1; // -1: the line is no item
+    QStringView marker;
+    QStringView text;
+};
+
+ListItem listItem(QStringView line)
+{
+    qsizetype at = 0;
+    const int indent = indentOf(line, &at);
+    qsizetype markerEnd = at;
+    if (at < line.size() && QStringView(u"-*+").contains(line.at(at))) {
+        markerEnd = at + 1;
+    } else {
+        while (markerEnd < line.size() && markerEnd - at < 9 && line.at(markerEnd).isDigit() &&
+               line.at(markerEnd).unicode() < 128)
+            ++markerEnd;
+        if (markerEnd == at || markerEnd == line.size() ||
+            (line.at(markerEnd) != u'.' && line.at(markerEnd) != u')'))
+            return {};
+        ++markerEnd;
+    }
+    if (markerEnd == line.size() || !isEdgeSpace(line.at(markerEnd)))
+        return {};
+    qsizetype textStart = markerEnd;
+    while (textStart < line.size() && isEdgeSpace(line.at(textStart)))
+        ++textStart;
+    const QStringView text = line.sliced(textStart);
+    if (isBlank(text))
+        return {};
+    return {indent, line.sliced(at, markerEnd - at), text};
+}
+
+// One Markdown paragraph of notes, or one item of a list: its lines escaped, joined by hard
+// breaks (a backslash at a line's end), each line after the first indented to `indent`.
+struct MarkdownChunk {
+    QString prefix; // before the first line: an item's indentation and marker
+    int indent = 0;
+    QStringList lines;
+    bool blankBefore = false; // a blank line parts it from the chunk before
+    bool isText = false;      // plain notes, outside any list
+};
+
+// The notes as Markdown that shows them as typed. Plain lines make one paragraph, each line
+// break a hard break. Lines that begin like items of a list (Markdown's own bullets and
+// numbers) become one, nested as they are indented; an indented line under an item goes on
+// with its text. The text of every line is escaped. Breaks after the last line are left out: a
+// viewer shows none there, and a paragraph cannot end in a hard break.
 QString markdownNotes(const QString &notes)
 {
     QString text = withLfBreaks(notes);
@@ -119,10 +192,91 @@ QString markdownNotes(const QString &notes)
         text.chop(1);
     if (text.isEmpty())
         return {};
-    QStringList lines;
-    for (QStringView line : QStringView(text).split(u'\n'))
-        lines.append(markdownLine(line));
-    return lines.join(QStringLiteral("\\\n"));
+
+    // The items the line being read may belong to, outermost first: how the notes indent each
+    // and the column its text starts at in the Markdown.
+    struct OpenItem {
+        int indent;
+        int column;
+    };
+    QList<OpenItem> open;
+    QList<MarkdownChunk> chunks;
+    bool blankSince = false; // blank lines since the last line of the list
+    // A paragraph that runs on into a list would end in a hard break, which Markdown shows as a
+    // backslash; the blank lines before the list part them instead.
+    auto endText = [&] {
+        if (chunks.isEmpty() || !chunks.last().isText)
+            return;
+        QStringList &lines = chunks.last().lines;
+        while (!lines.isEmpty() && isBlank(lines.last()))
+            lines.removeLast();
+        if (lines.isEmpty())
+            chunks.removeLast();
+    };
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (const ListItem item = listItem(line); item.indent >= 0) {
+            endText();
+            while (!open.isEmpty() && open.last().indent > item.indent)
+                open.removeLast();
+            if (!open.isEmpty() && open.last().indent == item.indent)
+                open.removeLast(); // a sibling
+            // A nested item stands where the text of the one it belongs to starts.
+            const int parentColumn = open.isEmpty() ? 0 : open.last().column;
+            const int column = parentColumn + int(item.marker.size()) + 1;
+            open.append({item.indent, column});
+            chunks.append({QString(parentColumn, u' ') + item.marker + u' ',
+                           column,
+                           {markdownLine(item.text)},
+                           !chunks.isEmpty() && (blankSince || chunks.last().isText),
+                           false});
+            blankSince = false;
+            continue;
+        }
+        if (!open.isEmpty()) {
+            if (isBlank(line)) {
+                blankSince = true;
+                continue;
+            }
+            qsizetype textStart = 0;
+            const int indent = indentOf(line, &textStart);
+            if (indent > open.first().indent) {
+                // More of the text of the innermost item indented less.
+                bool closed = false;
+                while (open.last().indent >= indent) {
+                    open.removeLast();
+                    closed = true;
+                }
+                const QString escaped = markdownLine(line.sliced(textStart));
+                if (blankSince || closed) {
+                    // A paragraph of its own: run on, it would join the nested item's text.
+                    const int column = open.last().column;
+                    chunks.append({QString(column, u' '), column, {escaped}, true, false});
+                } else {
+                    chunks.last().lines.append(escaped);
+                }
+                blankSince = false;
+                continue;
+            }
+            open.clear();
+            blankSince = false;
+            chunks.append({{}, 0, {}, true, true});
+        } else if (chunks.isEmpty() || !chunks.last().isText) {
+            chunks.append({{}, 0, {}, !chunks.isEmpty(), true});
+        }
+        chunks.last().lines.append(markdownLine(line));
+    }
+    endText();
+
+    QString out;
+    for (const MarkdownChunk &chunk : chunks) {
+        if (!out.isEmpty())
+            out += chunk.blankBefore ? QStringLiteral("\n\n") : QStringLiteral("\n");
+        out += chunk.prefix + chunk.lines.first();
+        const QString indent(chunk.indent, u' ');
+        for (qsizetype i = 1; i < chunk.lines.size(); ++i)
+            out += QStringLiteral("\\\n") + indent + chunk.lines.at(i);
+    }
+    return out;
 }
 
 } // namespace
@@ -183,8 +337,19 @@ ReportDocument::ReportDocument(const QStringList &notes, QDate date)
         inside.setBlockFormat(QTextBlockFormat());
         inside.setBlockCharFormat(notesChars);
         inside.setCharFormat(notesChars);
-        // insertText() takes the text as it is: line breaks become blocks, nothing else is read.
-        inside.insertText(withLfBreaks(notes.value(step - 1)));
+        const QString text = notes.value(step - 1);
+        if (hasNoNotes(text)) {
+            // Said in the date's grey and in italics, apart from anything a user typed.
+            QTextCharFormat placeholder = notesChars;
+            placeholder.setFontItalic(true);
+            placeholder.setForeground(kDateColor);
+            inside.setCharFormat(placeholder);
+            inside.insertText(noNotes());
+        } else {
+            // insertText() takes the text as it is: line breaks become blocks, nothing else is
+            // read.
+            inside.insertText(withLfBreaks(text));
+        }
         m_frames.append(box);
         cursor = m_doc.rootFrame()->lastCursorPosition();
     }
@@ -204,125 +369,160 @@ QTextFrame *ReportDocument::notesFrame(int step) const
     return m_frames.at(step - 1);
 }
 
-int ReportDocument::paginate(QSizeF pageSize)
+void ReportDocument::collectLines()
 {
-    m_doc.setPageSize(pageSize);
-    QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
-    // A line that starts a page may start a hair above its edge, through rounding.
-    auto pageOf = [&](qreal y) { return int((y + kEdgeTolerance) / pageSize.height()); };
-    auto firstLineTop = [&](const QTextBlock &block) {
-        // The layout runs in steps; what is asked must be laid out to the end first.
-        layout->documentSize();
-        // A line moved to the next page keeps its block's position and carries the move itself.
-        const QTextLayout *lines = block.layout();
-        const qreal shift = lines && lines->lineCount() > 0 ? lines->lineAt(0).y() : 0;
-        return layout->blockBoundingRect(block).top() + shift;
-    };
-    // The space above a heading: the bottom margin of the frame before it (Qt applies no top
-    // margin to a block that follows a frame), or for the first one its own top margin.
-    auto gapAbove = [this](int step) {
-        return step == 1 ? heading(step).blockFormat().topMargin()
-                         : notesFrame(step - 1)->frameFormat().bottomMargin();
-    };
-    auto setGapAbove = [&](int step, qreal gap) {
-        if (qFuzzyCompare(gapAbove(step), gap))
-            return;
-        if (step == 1) {
-            const QTextBlock title = heading(step);
-            QTextBlockFormat format = title.blockFormat();
-            format.setTopMargin(gap);
-            QTextCursor(title).setBlockFormat(format);
-        } else {
-            QTextFrame *before = notesFrame(step - 1);
-            QTextFrameFormat format = before->frameFormat();
-            format.setBottomMargin(gap);
-            before->setFrameFormat(format);
-        }
-        // A new format clears the lines of blocks that the layout then skips as unchanged:
-        // everything is laid out again.
-        m_doc.markContentsDirty(0, m_doc.characterCount());
-    };
-    for (int step = 1; step <= kStepCount; ++step)
-        setGapAbove(step, kSectionGap);
-    // Qt's layout has no "keep with next": a heading whose notes begin on the next page is
-    // moved to the top of that page by more space above it. Top to bottom, since each move
-    // pushes down everything below it.
-    for (int step = 1; step <= kStepCount; ++step) {
-        const QTextBlock title = heading(step);
-        const QTextBlock firstNotes = notesFrame(step)->begin().currentBlock();
-        const qreal top = firstLineTop(title);
-        const int page = pageOf(top);
-        // The heading and the first line of its notes (which Qt sometimes leaves across the
-        // edge when it is alone in its frame) stand whole on one page.
-        const qreal notesTop = firstLineTop(firstNotes);
-        const qreal notesBottom = notesTop + firstNotes.layout()->lineAt(0).height();
-        if (page == pageOf(notesTop) && page == pageOf(notesBottom - 2 * kEdgeTolerance))
-            continue;
-        // A hair past the page's edge, so that no rounding leaves it on the page before.
-        setGapAbove(step, kSectionGap + ((page + 1) * pageSize.height() - top) + kEdgeTolerance);
-    }
-    return m_doc.pageCount();
-}
-
-void ReportDocument::paintPage(QPainter &painter, const QRectF &visible) const
-{
-    // Qt's own drawing of a paginated document paints the line above its clip too, so a page
-    // would carry, out of sight, the last line of the page before: in the file's text, and
-    // found twice by a search. Each line is drawn on the one page it lies on instead.
+    m_lines.clear();
     const QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
-    auto onPage = [&](qreal top) {
-        return top + kEdgeTolerance >= visible.top() && top + kEdgeTolerance < visible.bottom();
-    };
-    painter.setPen(Qt::black);
-    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+    auto add = [&](const QTextBlock &block, int step, bool notes) {
         const QTextLayout *lines = block.layout();
-        // Lines are placed from the block's position; a line moved to the next page carries
-        // the move itself.
         const QPointF origin = layout->blockBoundingRect(block).topLeft();
         for (int i = 0; lines && i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            if (onPage(origin.y() + line.y()))
-                line.draw(&painter, origin);
+            const qreal top = origin.y() + line.y();
+            m_lines.append({block.blockNumber(), i, origin, top, top + line.height(), step, notes});
         }
-    }
-    // The frames as on screen: rounded, in the step colour; a frame that runs over pages is
-    // closed on each, in the room the layout keeps for its border and padding there.
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const QTextFrame *frame : m_frames) {
-        const QTextFrameFormat format = frame->frameFormat();
-        QRectF box = layout->frameBoundingRect(const_cast<QTextFrame *>(frame));
-        box.adjust(0, format.topMargin(), 0, -format.bottomMargin());
-        box &= visible;
-        if (box.height() <= 2 * kBorder)
-            continue;
-        painter.setPen(QPen(format.borderBrush(), kBorder));
-        painter.setBrush(Qt::NoBrush);
-        const qreal inset = kBorder / 2;
-        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+    };
+    for (QTextBlock block = m_doc.begin(); block.isValid() && block != heading(1);
+         block = block.next())
+        add(block, 0, false);
+    for (int step = 1; step <= kStepCount; ++step) {
+        add(heading(step), step, false);
+        for (QTextFrame::iterator it = notesFrame(step)->begin(); !it.atEnd(); ++it) {
+            if (it.currentBlock().isValid())
+                add(it.currentBlock(), step, true);
+        }
     }
 }
 
-int ReportDocument::continuedOn(const QRectF &visible) const
+int ReportDocument::paginate(QSizeF pageSize)
 {
-    const QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
-    for (int step = 1; step <= kStepCount; ++step) {
-        QTextFrame *frame = m_frames.at(step - 1);
-        // Begun on an earlier page: its heading stands there.
-        if (layout->frameBoundingRect(frame).top() + kEdgeTolerance >= visible.top())
-            continue;
-        for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
-            const QTextBlock block = it.currentBlock();
-            const QTextLayout *lines = block.layout();
-            const qreal origin = layout->blockBoundingRect(block).top();
-            for (int i = 0; lines && i < lines->lineCount(); ++i) {
-                const qreal top = origin + lines->lineAt(i).y();
-                if (top + kEdgeTolerance >= visible.top() &&
-                    top + kEdgeTolerance < visible.bottom())
-                    return step;
-            }
+    // The document is laid out as one long page, and cut here between its lines: Qt's own
+    // pagination moves a line that crosses a page's edge and no more, so it leaves a heading or
+    // a line or two of notes alone on a page.
+    m_doc.setTextWidth(pageSize.width());
+    // The layout runs in steps; what is asked must be laid out to the end first.
+    m_doc.documentLayout()->documentSize();
+    collectLines();
+    m_pages.clear();
+    const auto count = int(m_lines.size());
+    auto startAt = [&](int i) { return m_lines.at(i).pageTop(); };
+    auto endAt = [&](int i) { return m_lines.at(i).pageBottom(); };
+    auto fits = [&](int first, int last) {
+        return endAt(last) - startAt(first) <= pageSize.height() + kEdgeTolerance;
+    };
+    // The lines of each section: its heading, then its notes up to `lastNotes`.
+    QList<int> headingLine(kStepCount + 1, -1);
+    QList<int> lastNotes(kStepCount + 1, -1);
+    for (int i = 0; i < count; ++i) {
+        const PrintedLine &line = m_lines.at(i);
+        if (line.notes)
+            lastNotes[line.step] = i;
+        else if (line.step > 0)
+            headingLine[line.step] = i;
+    }
+    // Moves the cut after line `last` of a page that begins at `first` up to where no heading
+    // stands alone at its foot and no box keeps fewer than three of its lines on either side.
+    auto cutAfter = [&](int first, int last) {
+        const PrintedLine &next = m_lines.at(last + 1);
+        if (!next.notes)
+            return last; // between sections
+        const int step = next.step;
+        const int heading = headingLine.at(step);
+        const int end = lastNotes.at(step);
+        // A section that fits on a page is not cut when it can begin on the next one.
+        if (heading > first && endAt(end) - startAt(heading) <= pageSize.height())
+            return heading - 1;
+        const int cut = std::min(last, end - kMinLinesAtCut);
+        const int notesBefore = cut - std::max(first, heading + 1) + 1;
+        if (notesBefore >= kMinLinesAtCut)
+            return cut;
+        if (heading > first)
+            return heading - 1;
+        // A page too short for even that: cut where it fills.
+        return last;
+    };
+    for (int first = 0; first < count;) {
+        int last = first;
+        while (last + 1 < count && fits(first, last + 1))
+            ++last;
+        if (last + 1 < count)
+            last = cutAfter(first, last);
+        m_pages.append({first, last});
+        first = last + 1;
+    }
+    return int(m_pages.size());
+}
+
+int ReportDocument::pageOf(const QTextBlock &block, int line) const
+{
+    for (int page = 0; page < m_pages.size(); ++page) {
+        for (int i = m_pages.at(page).first; i <= m_pages.at(page).last; ++i) {
+            if (m_lines.at(i).block == block.blockNumber() && m_lines.at(i).line == line)
+                return page;
         }
     }
-    return 0;
+    return -1;
+}
+
+qreal ReportDocument::contentHeight(int page) const
+{
+    return m_lines.at(m_pages.at(page).last).pageBottom() -
+           m_lines.at(m_pages.at(page).first).pageTop();
+}
+
+qreal ReportDocument::PrintedLine::pageTop() const
+{
+    return top - (notes ? kBoxInset : 0);
+}
+
+qreal ReportDocument::PrintedLine::pageBottom() const
+{
+    return bottom + (notes ? kBoxInset : 0);
+}
+
+void ReportDocument::paintPage(QPainter &painter, int page) const
+{
+    const Page &cut = m_pages.at(page);
+    painter.save();
+    painter.translate(0, -m_lines.at(cut.first).pageTop());
+    painter.setPen(Qt::black);
+    for (int i = cut.first; i <= cut.last; ++i) {
+        const PrintedLine &at = m_lines.at(i);
+        m_doc.findBlockByNumber(at.block).layout()->lineAt(at.line).draw(&painter, at.origin);
+    }
+    // The boxes as on screen: rounded, in the step colour; a box cut by a page's edge is closed
+    // on each page, around the lines it holds there.
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+    for (int step = 1; step <= kStepCount; ++step) {
+        qreal boxTop = 0;
+        qreal boxBottom = -1;
+        for (int i = cut.first; i <= cut.last; ++i) {
+            const PrintedLine &at = m_lines.at(i);
+            if (!at.notes || at.step != step)
+                continue;
+            if (boxBottom < boxTop)
+                boxTop = at.pageTop();
+            boxBottom = at.pageBottom();
+        }
+        if (boxBottom < boxTop)
+            continue;
+        QTextFrame *frame = m_frames.at(step - 1);
+        const QRectF across = layout->frameBoundingRect(frame);
+        painter.setPen(QPen(frame->frameFormat().borderBrush(), kBorder));
+        painter.setBrush(Qt::NoBrush);
+        const qreal half = kBorder / 2;
+        painter.drawRoundedRect(QRectF(across.left(), boxTop, across.width(), boxBottom - boxTop)
+                                    .adjusted(half, half, -half, -half),
+                                kRadius, kRadius);
+    }
+    painter.restore();
+}
+
+int ReportDocument::continuedOn(int page) const
+{
+    const PrintedLine &top = m_lines.at(m_pages.at(page).first);
+    return top.notes ? top.step : 0;
 }
 
 bool ReportDocument::paint(QPagedPaintDevice &device)
@@ -346,14 +546,11 @@ bool ReportDocument::paint(QPagedPaintDevice &device)
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage())
             return false;
-        const QRectF visible(0, i * page.height(), page.width(), page.height());
-        const qreal top = i == 0 ? 0 : headerHeight;
         painter.save();
-        painter.translate(0, top - visible.top());
-        painter.setClipRect(visible);
-        paintPage(painter, visible);
+        painter.translate(0, i == 0 ? 0 : headerHeight);
+        paintPage(painter, i);
         painter.restore();
-        if (const int step = i > 0 ? continuedOn(visible) : 0) {
+        if (const int step = i > 0 ? continuedOn(i) : 0) {
             painter.setFont(headingFont);
             painter.setPen(QColor::fromRgba(ContentsManager::colors().at(step - 1)));
             painter.drawText(QRectF(0, 0, page.width(), headerHeight),
@@ -380,7 +577,9 @@ QString ReportDocument::plainText(const QStringList &notes, QDate date)
     for (int step = 1; step <= kStepCount; ++step) {
         out += u'\n' + steps_titles.at(step - 1).toString() + u'\n';
         const QString text = withLfBreaks(notes.value(step - 1));
-        if (!text.isEmpty())
+        if (hasNoNotes(text))
+            out += noNotes() + u'\n';
+        else
             out += text + (text.endsWith(u'\n') ? QString() : QStringLiteral("\n"));
     }
     return out;
@@ -392,11 +591,21 @@ QString ReportDocument::markdown(const QStringList &notes, QDate date)
                   markdownLine(dateText(date)) + u'\n';
     for (int step = 1; step <= kStepCount; ++step) {
         out += QStringLiteral("\n## ") + steps_titles.at(step - 1).toString() + u'\n';
-        const QString text = markdownNotes(notes.value(step - 1));
-        if (!text.isEmpty())
-            out += u'\n' + text + u'\n';
+        const QString text = notes.value(step - 1);
+        // In italics, apart from anything a user typed.
+        out += u'\n' + (hasNoNotes(text) ? u'*' + noNotes() + u'*' : markdownNotes(text)) + u'\n';
     }
     return out;
+}
+
+QString ReportDocument::noNotes()
+{
+    return tr("No notes yet.");
+}
+
+bool ReportDocument::hasNoNotes(QStringView notes)
+{
+    return isBlank(notes);
 }
 
 QString ReportDocument::baseName(QDate date)

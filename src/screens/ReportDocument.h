@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QPageSize>
+#include <QPointF>
 #include <QStringList>
 #include <QTextDocument>
 
@@ -29,9 +30,10 @@ public:
 
     QTextDocument *document() { return &m_doc; }
 
-    // Cuts the document into pages of `pageSize` (in logical pixels, 96 to the inch) so that no
-    // step's heading stands at the foot of a page while its notes begin on the next, and no
-    // heading is cut by a page's edge; the page count.
+    // Cuts the document into pages of `pageSize` (in logical pixels, 96 to the inch), between
+    // lines: a step's heading stands on the page where its notes begin, with at least three of
+    // their lines; a box that runs over to the next page leaves at least three there; and a
+    // section that fits on a page begins on the next one rather than being cut. The page count.
     int paginate(QSizeF pageSize);
     // Paints every page on `device`, whose page layout and margins are already set, with
     // "Page n of m" below each, and above a page where a step's notes run on from the one before,
@@ -43,16 +45,26 @@ public:
     // how the pages were cut.
     QTextBlock heading(int step) const;
     QTextFrame *notesFrame(int step) const;
+    // The page (from 0) that line `line` of `block` is printed on, once paginated; -1 if none.
+    int pageOf(const QTextBlock &block, int line = 0) const;
+    // How tall the content of `page` stands, with the border and padding that close a box cut
+    // by its edge.
+    qreal contentHeight(int page) const;
 
     // The date as the header shows it, in the locale's long form.
     static QString dateText(QDate date);
     // The same report as text for a mail or a chat: the title, the date, then each step's
     // title over its notes, a blank line between steps.
     static QString plainText(const QStringList &notes, QDate date);
-    // The same report as Markdown that any viewer shows as typed: every character Markdown
-    // would take as formatting is escaped and every line break is kept. UTF-8 once encoded,
-    // LF line ends, one newline at the end.
+    // The same report as Markdown that any viewer shows as typed: lines that begin as items of a
+    // list in plain text ("- ", "* ", "+ ", "1. ", "1) ") are a list, nested by their
+    // indentation; everything else Markdown would take as formatting is escaped, and every line
+    // break is kept. UTF-8 once encoded, LF line ends, one newline at the end.
     static QString markdown(const QStringList &notes, QDate date);
+    // What every form of the report says for a step without notes: "No notes yet.".
+    static QString noNotes();
+    // Whether `notes` hold nothing to show: empty, or only spaces and line breaks.
+    static bool hasNoNotes(QStringView notes);
     // What a file or a print job of the report is called: "VOQ Report 2026-12-16", with a
     // project open its name first: "Clinic intake – VOQ Report 2026-12-16". The one place that
     // name is made.
@@ -66,16 +78,41 @@ public:
     static QPageSize::PageSizeId paperFor(const QLocale &locale);
 
 private:
-    // Paints the part of the paginated document that `visible` shows, in its coordinates.
-    void paintPage(QPainter &painter, const QRectF &visible) const;
-    // The step whose notes run on to the page `visible` shows from an earlier one; 0 if none.
-    int continuedOn(const QRectF &visible) const;
+    // One line of the document as printed: where it is in the document laid out as one long
+    // page, and what it belongs to.
+    struct PrintedLine {
+        int block;      // the block's number
+        int line;       // the line's index in its block
+        QPointF origin; // of its block
+        qreal top;
+        qreal bottom;
+        int step;   // the section, 0 for the header
+        bool notes; // inside the step's box, not its heading
+
+        // Where a page that begins or ends with this line starts and stops: around a line of
+        // notes, the padding and the border of its box.
+        qreal pageTop() const;
+        qreal pageBottom() const;
+    };
+    // The lines a page holds, as indices into m_lines.
+    struct Page {
+        int first;
+        int last;
+    };
+
+    void collectLines();
+    // Paints page `page` of the paginated document, its top at the painter's origin.
+    void paintPage(QPainter &painter, int page) const;
+    // The step whose notes run on to `page` from an earlier one; 0 if none.
+    int continuedOn(int page) const;
 
     // Widgets.
     QTextDocument m_doc;
     // State.
     QList<int> m_headingPositions; // a position in each heading, in step order
     QList<QTextFrame *> m_frames;
+    QList<PrintedLine> m_lines;
+    QList<Page> m_pages;
 };
 
 } // namespace screens

@@ -7,6 +7,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -22,14 +24,15 @@ const QStringList kTitles{QStringLiteral("Discover"),  QStringLiteral("Define"),
                           QStringLiteral("Frame"),     QStringLiteral("Ideate"),
                           QStringLiteral("Translate"), QStringLiteral("Implement")};
 
+const QString kNoNotes = QStringLiteral("*No notes yet.*");
+
 // The Markdown of six sections whose bodies are `bodies` (already Markdown).
 QString expectedMarkdown(const QStringList &bodies)
 {
     QString out = kHeader;
     for (int i = 0; i < 6; ++i) {
         out += QStringLiteral("\n## ") + kTitles.at(i) + u'\n';
-        if (!bodies.value(i).isEmpty())
-            out += u'\n' + bodies.value(i) + u'\n';
+        out += u'\n' + (bodies.value(i).isEmpty() ? kNoNotes : bodies.value(i)) + u'\n';
     }
     return out;
 }
@@ -59,17 +62,35 @@ QList<std::pair<QString, QString>> readBack(const QString &markdown, QString *ti
     return sections;
 }
 
-// The top of a block's first line in document coordinates, wherever pagination moved it.
+// Where each line of a step's notes is printed: its page, and its top and bottom in the document
+// laid out as one long page.
+struct PrintedLine {
+    int page;
+    qreal top;
+    qreal bottom;
+};
+
+// The top of a block's first line in the document laid out as one long page.
 qreal firstLineTop(QTextDocument *doc, const QTextBlock &block)
 {
     return doc->documentLayout()->blockBoundingRect(block).top() + block.layout()->lineAt(0).y();
 }
 
-// The page a point lies on, a line that starts a page a hair (half a pixel) above its edge
-// counted on it.
-int pageOf(qreal y, QSizeF page)
+QList<PrintedLine> printedLines(ReportDocument &report, int step)
 {
-    return int((y + 0.5) / page.height());
+    QList<PrintedLine> lines;
+    const QAbstractTextDocumentLayout *layout = report.document()->documentLayout();
+    QTextFrame *frame = report.notesFrame(step);
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        const qreal origin = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines.append(
+                {report.pageOf(block, i), origin + line.y(), origin + line.y() + line.height()});
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -81,6 +102,8 @@ private Q_SLOTS:
     void markdown_isExact();
     void markdown_readsBackAsTyped_data();
     void markdown_readsBackAsTyped();
+    void markdown_rendersAsTyped_data();
+    void markdown_rendersAsTyped();
     void plainText_titlesOverNotes();
     void html_keepsNotesAsText();
     void paginate_keepsHeadingsWithTheirNotes_data();
@@ -110,9 +133,44 @@ void TestReportDocument::markdown_isExact_data()
         << QStringList{QStringLiteral(
                "\\<b\\>x\\</b\\> \\& \\*y\\* \\_z\\_ \\`c\\` \\[l\\](u) a\\|b \\~s\\~ \\\\ ok!")};
     QTest::newRow("what a line may start")
-        << QStringList{QStringLiteral("# h\n- l\n+ p\n12. n\n2) m\n===\n> q\n1.5 kg\nx-y = z")}
-        << QStringList{QStringLiteral("\\# h\\\n\\- l\\\n\\+ p\\\n12\\. n\\\n2\\) m\\\n\\===\\\n"
-                                      "\\> q\\\n1\\.5 kg\\\nx-y = z")};
+        << QStringList{QStringLiteral(
+               "# h\n===\n---\n***\n> q\n1.5 kg\nx-y = z\n-5 degrees\n+1\n- \n1.")}
+        << QStringList{
+               QStringLiteral("\\# h\\\n\\===\\\n\\---\\\n\\*\\*\\*\\\n\\> q\\\n1\\.5 kg\\\n"
+                              "x-y = z\\\n\\-5 degrees\\\n\\+1\\\n\\-\u00A0\\\n1\\.")};
+    QTest::newRow("items after a line, and a line after them")
+        << QStringList{QStringLiteral("Ideas:\n- first idea\n- second idea\nThat's all")}
+        << QStringList{QStringLiteral("Ideas:\n\n- first idea\n- second idea\n\nThat's all")};
+    QTest::newRow("every bullet and number, as typed")
+        << QStringList{QStringLiteral("* star\n+ plus\n1. ranked one\n2. ranked two\n10) tenth\n"
+                                      "007. bond\n-\ttab")}
+        << QStringList{QStringLiteral("* star\n+ plus\n1. ranked one\n2. ranked two\n10) tenth\n"
+                                      "007. bond\n- tab")};
+    QTest::newRow("nested by indentation, wherever the text of the item above starts")
+        << QStringList{QStringLiteral("- top\n  - nested\n      1. deeper\n  - back\n- again\n"
+                                      "\t- a tab in\n10. ten\n  - under ten\n1. one\n - one in")}
+        << QStringList{
+               QStringLiteral("- top\n  - nested\n    1. deeper\n  - back\n- again\n"
+                              "  - a tab in\n10. ten\n    - under ten\n1. one\n   - one in")};
+    QTest::newRow("indented lines go on with their item")
+        << QStringList{QStringLiteral("- first idea that\n  goes on\n     and on\n- second\n\n"
+                                      "  a paragraph of it\n- third\n  - inner\n  more of third\n"
+                                      "after")}
+        << QStringList{
+               QStringLiteral("- first idea that\\\n  goes on\\\n  and on\n- second\n\n"
+                              "  a paragraph of it\n- third\n  - inner\n\n  more of third\n\n"
+                              "after")};
+    QTest::newRow("blank lines around and between items")
+        << QStringList{QStringLiteral("\n- a\n\n\n- b\n  \n\ntext\n\n\n1. c\n\n")}
+        << QStringList{QStringLiteral("- a\n\n- b\n\ntext\n\n1. c")};
+    QTest::newRow("markup inside an item escaped")
+        << QStringList{QStringLiteral("- *not emphasis* <b>x</b> [l](u)\n- # not a heading\n"
+                                      "- 1. not nested\n* - neither\n- > nor a quote\n  ---")}
+        << QStringList{QStringLiteral("- \\*not emphasis\\* \\<b\\>x\\</b\\> \\[l\\](u)\n"
+                                      "- \\# not a heading\n- 1\\. not nested\n* \\- neither\n"
+                                      "- \\> nor a quote\\\n  \\---")};
+    QTest::newRow("spaces or line breaks only are no notes")
+        << QStringList{QStringLiteral("  \n\t\n"), QStringLiteral("\n\n")} << QStringList(6);
     QTest::newRow("spaces Markdown or HTML would drop")
         << QStringList{QStringLiteral("    code?\n  lead\nend  \na  b\n\tt")}
         << QStringList{nb + nb + nb + nb + QStringLiteral("code?\\\n") + nb + nb +
@@ -145,7 +203,7 @@ void TestReportDocument::markdown_readsBackAsTyped_data()
     QTest::newRow("every step, several lines") << lines;
     QTest::newRow("markup of every kind") << QStringList{
         QStringLiteral("<b>x</b> &amp; &lt; *y* __z__ `c` [l](u) ![i](p) a|b ~~s~~ \\n"),
-        QStringLiteral("# h\n## h2\n- l\n* s\n+ p\n12. n\n2) m"),
+        QStringLiteral("# h\n## h2\n-l\n*s\n+p\n12.n\n2)m\n- \n1."),
         QStringLiteral("title\n===\nother\n---\n***\n> quote\n```\nfence\n~~~"),
         QStringLiteral("<div>block</div>\n<!-- comment -->\n<http://example.org>"),
         QStringLiteral("[ref]: http://example.org\n| a | b |\n|---|---|"),
@@ -168,16 +226,80 @@ void TestReportDocument::markdown_readsBackAsTyped()
         // A tab at the edge of a line is kept as a space.
         QString typed = notes.value(i);
         typed.replace(u'\t', u' ');
+        if (typed.isEmpty())
+            typed = QStringLiteral("No notes yet.");
         QCOMPARE(sections.at(i).second, typed);
     }
+}
+
+void TestReportDocument::markdown_rendersAsTyped_data()
+{
+    // The first step's notes, and the HTML that CommonMark's reference implementation makes of
+    // them: lists where a reader of the plain text sees lists, everything else as typed.
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("no notes") << QString() << QStringLiteral("<p><em>No notes yet.</em></p>\n");
+    QTest::newRow("line breaks and an empty line")
+        << QStringLiteral("one\ntwo\n\nfour")
+        << QStringLiteral("<p>one<br />\ntwo<br />\n<br />\nfour</p>\n");
+    QTest::newRow("items between lines")
+        << QStringLiteral("Ideas:\n- first idea\n- second idea\nThat's all")
+        << QStringLiteral("<p>Ideas:</p>\n<ul>\n<li>first idea</li>\n<li>second idea</li>\n</ul>\n"
+                          "<p>That's all</p>\n");
+    QTest::newRow("numbered, from where the notes start")
+        << QStringLiteral("1. ranked one\n2. ranked two\n\n7) seventh")
+        << QStringLiteral("<ol>\n<li>ranked one</li>\n<li>ranked two</li>\n</ol>\n"
+                          "<ol start=\"7\">\n<li>seventh</li>\n</ol>\n");
+    QTest::newRow("nested by indentation")
+        << QStringLiteral("- top\n  - nested\n      1. deeper\n  - back\n- again\n\t* by a tab")
+        << QStringLiteral("<ul>\n<li>top\n<ul>\n<li>nested\n<ol>\n<li>deeper</li>\n</ol>\n</li>\n"
+                          "<li>back</li>\n</ul>\n</li>\n<li>again\n<ul>\n<li>by a tab</li>\n</ul>\n"
+                          "</li>\n</ul>\n");
+    QTest::newRow("an item's lines and paragraphs")
+        << QStringLiteral("- first idea that\n  goes on\n- second\n\n  a paragraph of it")
+        << QStringLiteral("<ul>\n<li>\n<p>first idea that<br />\ngoes on</p>\n</li>\n<li>\n"
+                          "<p>second</p>\n<p>a paragraph of it</p>\n</li>\n</ul>\n");
+    QTest::newRow("lines that only look like markup")
+        << QStringLiteral("*x* _y_ <b>z</b> `c` [l](u)\n# h\ntitle\n===\n---\n***\n> q\n"
+                          "    code?\n-5 degrees\n2024.")
+        << QStringLiteral(
+               "<p>*x* _y_ &lt;b&gt;z&lt;/b&gt; `c` [l](u)<br />\n# h<br />\ntitle<br />\n"
+               "===<br />\n---<br />\n***<br />\n&gt; q<br />\n\u00A0\u00A0\u00A0\u00A0"
+               "code?<br />\n-5 degrees<br />\n2024.</p>\n");
+    QTest::newRow("markup inside items")
+        << QStringLiteral("- *x* <b>y</b>\n- # h\n- 1. n\n- > q\n  ---")
+        << QStringLiteral("<ul>\n<li>*x* &lt;b&gt;y&lt;/b&gt;</li>\n<li># h</li>\n<li>1. n</li>\n"
+                          "<li>&gt; q<br />\n---</li>\n</ul>\n");
+}
+
+void TestReportDocument::markdown_rendersAsTyped()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("cmark")).isEmpty())
+        QSKIP("cmark (Debian cmark) is not installed: cannot render the Markdown");
+    QFETCH(QString, notes);
+    QFETCH(QString, html);
+    QProcess cmark;
+    cmark.start(QStringLiteral("cmark"), QStringList());
+    QVERIFY(cmark.waitForStarted());
+    cmark.write(ReportDocument::markdown({notes}, kDate).toUtf8());
+    cmark.closeWriteChannel();
+    QVERIFY(cmark.waitForFinished(30000));
+    QCOMPARE(cmark.exitCode(), 0);
+    const QString out = QString::fromUtf8(cmark.readAllStandardOutput());
+    const QString from = QStringLiteral("<h2>Discover</h2>\n");
+    const qsizetype start = out.indexOf(from);
+    const qsizetype end = out.indexOf(QStringLiteral("<h2>Define</h2>"));
+    QVERIFY2(start >= 0 && end > start, qPrintable(out));
+    QCOMPARE(out.sliced(start + from.size(), end - start - from.size()), html);
 }
 
 void TestReportDocument::plainText_titlesOverNotes()
 {
     const QStringList notes{QStringLiteral("a\nb"), {}, {}, {}, QStringLiteral("<i>e</i>\n"), {}};
     QCOMPARE(ReportDocument::plainText(notes, kDate),
-             QStringLiteral("VOQ Report\nThursday, March 5, 2026\n\nDiscover\na\nb\n\nDefine\n\n"
-                            "Frame\n\nIdeate\n\nTranslate\n<i>e</i>\n\nImplement\n"));
+             QStringLiteral("VOQ Report\nThursday, March 5, 2026\n\nDiscover\na\nb\n\nDefine\n"
+                            "No notes yet.\n\nFrame\nNo notes yet.\n\nIdeate\nNo notes yet.\n\n"
+                            "Translate\n<i>e</i>\n\nImplement\nNo notes yet.\n"));
 }
 
 void TestReportDocument::html_keepsNotesAsText()
@@ -210,12 +332,15 @@ void TestReportDocument::paginate_keepsHeadingsWithTheirNotes_data()
     // Page bodies in layout pixels: a small one, and A4 and Letter inside 20 mm margins.
     QTest::addColumn<QSizeF>("page");
     QTest::addColumn<int>("grownStep");
-    QTest::addColumn<int>("firstLines"); // the grown step's lines before it grows
+    QTest::addColumn<int>("firstLines");  // the grown step's lines before it grows
+    QTest::addColumn<QString>("between"); // what parts them: typed breaks, or spaces that wrap
     const QSizeF a4(642.5, 944.9);
-    QTest::newRow("small") << QSizeF(500, 400) << 1 << 0;
-    QTest::newRow("A4") << a4 << 1 << 0;
-    QTest::newRow("Letter") << QSizeF(665.2, 884.9) << 1 << 0;
-    QTest::newRow("A4, a long third step") << a4 << 3 << 250;
+    const QString breaks(u'\n');
+    QTest::newRow("small") << QSizeF(500, 400) << 1 << 0 << breaks;
+    QTest::newRow("A4") << a4 << 1 << 0 << breaks;
+    QTest::newRow("Letter") << QSizeF(665.2, 884.9) << 1 << 0 << breaks;
+    QTest::newRow("A4, a long third step") << a4 << 3 << 250 << breaks;
+    QTest::newRow("A4, a long paragraph that wraps") << a4 << 2 << 300 << QStringLiteral(" ");
 }
 
 void TestReportDocument::paginate_keepsHeadingsWithTheirNotes()
@@ -223,55 +348,70 @@ void TestReportDocument::paginate_keepsHeadingsWithTheirNotes()
     QFETCH(QSizeF, page);
     QFETCH(int, grownStep);
     QFETCH(int, firstLines);
-    // One step grows a line at a time, so that each later heading comes to the foot of a page
-    // at some length; wherever it does, it must go over with its notes' first line.
+    QFETCH(QString, between);
+    // The border and the padding that close a box on either side of a cut.
+    constexpr qreal inset = 3 + 10;
+    // One step grows a line (or a few words) at a time, so that each later heading, and each cut
+    // through a box, comes to every place near a page's foot at some length.
     int moved = 0;
+    int cut = 0;
     for (int n = 1; n <= 80; ++n) {
         QStringList lines;
-        for (int i = 1; i <= firstLines + n; ++i)
+        for (int i = 1; i <= (firstLines + n) * (between == u"\n" ? 1 : 3); ++i)
             lines.append(QStringLiteral("line %1").arg(i));
         QStringList notes{QStringLiteral("one"), QStringLiteral("two\nlines"),
                           QStringLiteral("x"),   {},
                           QStringLiteral("y"),   QStringLiteral("z")};
-        notes[grownStep - 1] = lines.join(u'\n');
+        notes[grownStep - 1] = lines.join(between);
         ReportDocument report(notes, kDate);
         QTextDocument *doc = report.document();
         const int pages = report.paginate(page);
         QVERIFY(pages >= 1);
-        auto pageOf = [&](qreal y) { return ::pageOf(y, page); };
+        const QString at = QStringLiteral("%1 lines, step %2").arg(n);
+        int lastPage = report.pageOf(doc->firstBlock().next()); // the date's
         for (int step = 1; step <= 6; ++step) {
             const QTextBlock heading = report.heading(step);
-            const QTextBlock first = report.notesFrame(step)->begin().currentBlock();
-            // Laid out, after whatever moves the pages took: the heading has its line.
             QCOMPARE(heading.layout()->lineCount(), 1);
-            QVERIFY2(pageOf(firstLineTop(doc, heading)) == pageOf(firstLineTop(doc, first)),
-                     qPrintable(QStringLiteral("%1 lines, step %2: heading at %3, notes at %4")
-                                    .arg(n)
-                                    .arg(step)
-                                    .arg(firstLineTop(doc, heading))
-                                    .arg(firstLineTop(doc, first))));
-            if (pageOf(firstLineTop(doc, heading)) > pageOf(firstLineTop(doc, heading) - 1))
+            const int headingPage = report.pageOf(heading);
+            const QList<PrintedLine> printed = printedLines(report, step);
+            // Every line is printed, on the page of the one before it or a later one.
+            QVERIFY2(headingPage >= lastPage, qPrintable(at.arg(step)));
+            if (headingPage > lastPage)
                 ++moved; // at the very top of a page
-        }
-        // No line is cut by a page's edge. (The empty block after the last frame, which every
-        // document ends with, takes no height.)
-        for (QTextBlock b = doc->begin(); b != doc->lastBlock(); b = b.next()) {
-            const QRectF at = doc->documentLayout()->blockBoundingRect(b);
-            for (int l = 0; l < b.layout()->lineCount(); ++l) {
-                const QTextLine line = b.layout()->lineAt(l);
-                const qreal top = at.top() + line.y();
-                QVERIFY2(pageOf(top) == pageOf(top + line.height() - 1),
-                         qPrintable(QStringLiteral("%1 lines: \"%2\" at %3, %4 high")
-                                        .arg(n)
-                                        .arg(b.text())
-                                        .arg(top)
-                                        .arg(line.height())));
+            QMap<int, int> perPage;
+            for (const PrintedLine &line : printed) {
+                QVERIFY2(line.page >= headingPage && line.page < pages, qPrintable(at.arg(step)));
+                ++perPage[line.page];
             }
+            lastPage = printed.last().page;
+            // The heading stands with the first lines of its notes, three at least (or all).
+            const auto minimum = std::min<qsizetype>(3, printed.size());
+            QVERIFY2(perPage.value(headingPage) >= minimum,
+                     qPrintable(at.arg(step) + QStringLiteral(": %1 of its lines under the heading")
+                                                   .arg(perPage.value(headingPage))));
+            // A box cut by a page's edge keeps three of its lines on either side.
+            if (perPage.size() > 1) {
+                ++cut;
+                QVERIFY2(perPage.last() >= 3,
+                         qPrintable(at.arg(step) +
+                                    QStringLiteral(": %1 lines run on").arg(perPage.last())));
+            }
+            // A section that fits on a page is not cut.
+            const qreal section = printed.last().bottom + inset - firstLineTop(doc, heading);
+            if (section < page.height() - 1)
+                QVERIFY2(perPage.size() == 1, qPrintable(at.arg(step)));
         }
-        QCOMPARE(doc->pageCount(), pages);
+        // Nothing stands beyond a page's foot.
+        for (int p = 0; p < pages; ++p)
+            QVERIFY2(report.contentHeight(p) <= page.height() + 0.5,
+                     qPrintable(QStringLiteral("%1 lines: page %2 is %3 tall")
+                                    .arg(n)
+                                    .arg(p)
+                                    .arg(report.contentHeight(p))));
     }
-    // Some length did bring a heading to a page's foot.
+    // Some length did bring a heading to the top of a page, and some cut a box.
     QVERIFY(moved > 0);
+    QVERIFY(cut > 0);
 }
 
 void TestReportDocument::paper_followsTheLocale_data()

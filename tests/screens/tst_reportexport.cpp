@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 using screens::ReportDialogs;
 using screens::ReportDocument;
@@ -258,6 +259,8 @@ private Q_SLOTS:
     void print_sendsTheNumberedPages();
     void pdf_sectionRunningOnRepeatsItsHeading_data();
     void pdf_sectionRunningOnRepeatsItsHeading();
+    void pdf_leavesNoLineNorHeadingAlone_data();
+    void pdf_leavesNoLineNorHeadingAlone();
     void markdown_fileIsTheStoredNotes();
     void copy_putsTextAndHtmlOnTheClipboard();
     void copy_ctrlCStillCopiesASelection();
@@ -486,6 +489,99 @@ void TestReportExport::pdf_sectionRunningOnRepeatsItsHeading()
         continued += runsOn ? 1 : 0;
     }
     QVERIFY(continued >= 2);
+}
+
+void TestReportExport::pdf_leavesNoLineNorHeadingAlone_data()
+{
+    // Frame's notes are `a` times as many lines as fit below its heading on the first page, plus
+    // `b` times as many as a whole page holds, plus `c`. Discover's notes are made long enough
+    // that `room` lines of Frame fit below its heading on the first page (-1: Discover is one
+    // line). Frame's heading is expected on page `headingPage` (from 0).
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("headingPage");
+    QTest::newRow("a note just over a page") << -1 << 0 << 1 << 1 << 0;
+    QTest::newRow("one line would run on: the note goes over whole") << -1 << 1 << 0 << 1 << 1;
+    QTest::newRow("two lines would run on") << -1 << 1 << 0 << 2 << 1;
+    QTest::newRow("one line would run on to a third page") << -1 << 1 << 1 << 1 << 0;
+    QTest::newRow("two lines would run on to a third page") << -1 << 1 << 1 << 2 << 0;
+    QTest::newRow("one line would stay below the heading") << 1 << 0 << 2 << 0 << 1;
+    QTest::newRow("two lines would stay below the heading") << 2 << 0 << 2 << 0 << 1;
+    QTest::newRow("the heading at a page's foot") << 0 << 0 << 2 << 0 << 1;
+    QTest::newRow("three lines below the heading stay") << 3 << 0 << 2 << 0 << 0;
+}
+
+void TestReportExport::pdf_leavesNoLineNorHeadingAlone()
+{
+    if (!hasPdfToText())
+        QSKIP("pdftotext (Debian poppler-utils) is not installed: cannot read the PDF back");
+    QFETCH(int, room);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, c);
+    QFETCH(int, headingPage);
+    auto numbered = [](const QString &what, int count) {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines.append(QStringLiteral("%1 line %2").arg(what).arg(i));
+        return lines.join(u'\n');
+    };
+    Session s;
+    QVERIFY(s.open({QStringLiteral("short"),
+                    {},
+                    numbered(QStringLiteral("frame"), 200),
+                    QStringLiteral("after it")}));
+    // Lines of Frame on each page, and on which the heading stands.
+    auto printed = [&](QString *error) {
+        const QString file = s.file(QStringLiteral("report.pdf"));
+        s.answers->files = {file};
+        QList<int> perPage;
+        int heading = -1;
+        if (!pressAndFinish(s.app, s.page, kSavePdf)) {
+            *error = QStringLiteral("not saved");
+            return std::pair(perPage, heading);
+        }
+        const QStringList pages = pdfPages(file, error);
+        for (const QString &page : pages) {
+            const QStringList lines = textLines({page});
+            if (lines.contains(QStringLiteral("Frame")))
+                heading = int(perPage.size());
+            perPage.append(int(std::count_if(lines.cbegin(), lines.cend(), [](const QString &l) {
+                return l.startsWith(QStringLiteral("frame line"));
+            })));
+        }
+        return std::pair(perPage, heading);
+    };
+    // How many lines of Frame fit below its heading on the first page, and on a whole page.
+    QString error;
+    const auto [measured, measuredHeading] = printed(&error);
+    QVERIFY2(measured.size() >= 3 && measuredHeading == 0, qPrintable(error));
+    const int firstRoom = measured.at(0);
+    const int pageRoom = measured.at(1);
+    QVERIFY(firstRoom > 6 && pageRoom > firstRoom);
+
+    // Each line of Discover takes the room of one of Frame.
+    if (room >= 0)
+        QVERIFY(save(1, numbered(QStringLiteral("discover"), 1 + firstRoom - room)));
+    const int lines = a * (room >= 0 ? room : firstRoom) + b * pageRoom + c;
+    QVERIFY(save(3, numbered(QStringLiteral("frame"), lines)));
+    const auto [perPage, heading] = printed(&error);
+    QVERIFY2(!perPage.isEmpty(), qPrintable(error));
+    const QString shown = QStringLiteral("%1 lines of Frame, by page:").arg(lines);
+    QString counts;
+    for (int n : perPage)
+        counts += u' ' + QString::number(n);
+    QCOMPARE(std::accumulate(perPage.cbegin(), perPage.cend(), 0), lines);
+    QVERIFY2(heading == headingPage, qPrintable(shown + counts));
+    // Below the heading three lines at least; on each page a box runs on to, three at least;
+    // a note shorter than a page on one.
+    QVERIFY2(perPage.at(heading) >= 3, qPrintable(shown + counts));
+    for (qsizetype p = heading + 1; p < perPage.size(); ++p)
+        QVERIFY2(perPage.at(p) == 0 || perPage.at(p) >= 3, qPrintable(shown + counts));
+    if (lines < pageRoom)
+        QVERIFY2(perPage.at(heading) == lines, qPrintable(shown + counts));
 }
 
 void TestReportExport::markdown_fileIsTheStoredNotes()
