@@ -98,6 +98,9 @@ ReportScreen::ReportScreen(QWidget *parent)
         notes->setAccessibleName(title + u" notes");
         notes->setReadOnly(true);
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // The keyboard still selects from an insertion point, but a blinking one would say the
+        // box takes typing: it is not drawn.
+        notes->setCursorWidth(0);
         notes->document()->setDocumentMargin(0);
         QFont nf = notes->font();
         nf.setPixelSize(kNotesPixelSize);

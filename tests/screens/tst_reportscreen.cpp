@@ -14,11 +14,14 @@
 #include "ui/IconButton.h"
 #include "ui/Notice.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -88,6 +91,7 @@ private Q_SLOTS:
     void box_isExactlyTextPaddingAndBorder();
     void markup_showsAsTyped_data();
     void markup_showsAsTyped();
+    void notes_readOnlyWithoutCursorYetSelectableAndCopyable();
     void failedLoad_leavesBoxesEmptyAndNextPassRecovers();
     void laterFailedLoad_emptiesShownNotes();
     void everyLayoutPassAndVisit_loadsAfresh();
@@ -327,6 +331,63 @@ void TestReportScreen::markup_showsAsTyped()
             QVERIFY(!format.fontItalic());
         }
     }
+}
+
+void TestReportScreen::notes_readOnlyWithoutCursorYetSelectableAndCopyable()
+{
+    // A cursor that does not blink is drawn all the time it is shown: what the picture holds
+    // does not depend on the moment it was taken.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+    TempDataHome home;
+    AppFixture app({1280, 800});
+    const QString text = QStringLiteral("select me please");
+    QVERIFY(save(3, text));
+    ReportScreen *page = openReport(app, QStringList{{}, {}, text, {}, {}, {}});
+    QVERIFY(page);
+    ui::GrowingTextEdit *notes = notesView(page, 3);
+    QWidget *viewport = notes->viewport();
+
+    // A click after the end of the text: the box takes the focus, and nothing stands where a
+    // cursor would, at the end of the text, in its colour.
+    QTextCursor end(notes->document());
+    end.movePosition(QTextCursor::End);
+    const QRect atEnd = notes->cursorRect(end);
+    AppFixture::click(viewport, atEnd.center() + QPoint(40, 0));
+    QTRY_VERIFY(notes->hasFocus());
+    QCOMPARE(notes->textCursor().position(), int(text.size()));
+    AppFixture::settle();
+    const QImage shot = viewport->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    int inked = 0;
+    for (int x = atEnd.left() - 1; x <= atEnd.right() + 2; ++x) {
+        for (int y = atEnd.top(); y <= atEnd.bottom(); ++y) {
+            if (shot.pixelColor(QPoint(x, y) * dpr).lightness() < 160)
+                ++inked;
+        }
+    }
+    QCOMPARE(inked, 0);
+
+    // The mouse selects a word, the keyboard the rest of the line; Ctrl+C copies either.
+    QTextCursor word(notes->document());
+    word.setPosition(text.indexOf(u"please") + 2);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, notes->cursorRect(word).center());
+    QTRY_COMPARE(notes->textCursor().selectedText(), QStringLiteral("please"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(notes, QKeySequence::Copy);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("please"));
+    QTest::keyClick(notes, Qt::Key_Home);
+    QTest::keyClick(notes, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(notes->textCursor().selectedText(), text);
+    QTest::keySequence(notes, QKeySequence::Copy);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
+
+    // And nothing typed changes the notes.
+    QTest::keyClicks(notes, QStringLiteral("typed"));
+    QTest::keyClick(notes, Qt::Key_Backspace);
+    QCOMPARE(notes->text(), text);
 }
 
 void TestReportScreen::failedLoad_leavesBoxesEmptyAndNextPassRecovers()
