@@ -51,7 +51,7 @@ QString droppedProject(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
-    const QString path = urls.first().toLocalFile();
+    QString path = urls.first().toLocalFile();
     if (QFileInfo(path).suffix().compare(platform::ProjectFile::kSuffix, Qt::CaseInsensitive) != 0)
         return {};
     return path;
