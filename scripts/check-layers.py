@@ -46,7 +46,8 @@ LAYERS = {
     "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
     # Input as an X server delivers it, for the tests of the whole window; Qt only.
     "test-support-input": (["tests/support/FakeInput.h"], []),
-    "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h"],
+    "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h",
+                          "tests/support/UrlCatcher.h"],
                          ["app", "test-support-ui", "test-support-platform"]),
     # Each layer's tests, with that layer's fixture.
     "test-ui": (["tests/ui/"], ["ui", "test-support-ui"]),

@@ -3,6 +3,7 @@
 #include "app/MyApp.h"
 #include "screens/MainScreen.h"
 #include "screens/ProjectsMenu.h"
+#include "screens/RenameProjectDialog.h"
 #include "screens/ReportDocument.h"
 #include "screens/ReportExport.h"
 #include "screens/ReportScreen.h"
@@ -325,6 +326,10 @@ int main(int argc, char *argv[])
         snap(QStringLiteral("home-projects-menu"));
         menu->close();
         settle();
+        // Renaming it: the name as it is, selected, ready to be typed over.
+        screens::RenameProjectDialog::ask(window.home(), projects->projectName());
+        snap(QStringLiteral("rename-project"));
+        closeAll();
         ReportScreen::start(window.home());
         snap(QStringLiteral("report-project"));
         closeAll();

@@ -3,6 +3,7 @@
 #include "app/FirstPaint.h"
 #include "app/Theme.h"
 #include "platform/PreferenceStore.h"
+#include "platform/ProjectFile.h"
 #include "screens/MainScreen.h"
 #include "screens/NotesDialog.h"
 #include "screens/ProjectsMenu.h"
@@ -17,16 +18,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QLocale>
+#include <QMimeData>
 #include <QPalette>
 #include <QPixmapCache>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -36,6 +42,20 @@ using tools::DataManager;
 
 namespace {
 constexpr int kPixmapCacheKb = 64 * 1024;
+
+// The project file a drag carries: one local file ending in ".voq", or nothing.
+QString droppedProject(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    QString path = urls.first().toLocalFile();
+    if (QFileInfo(path).suffix().compare(platform::ProjectFile::kSuffix, Qt::CaseInsensitive) != 0)
+        return {};
+    return path;
+}
 } // namespace
 
 void MyApp::applyTheme(QApplication &app)
@@ -119,6 +139,9 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::openPendingProject);
     connect(tools::Projects::instance(), &tools::Projects::openProjectChanged, this,
             &MyApp::updateWindowTitle);
+    connect(tools::Projects::instance(), &tools::Projects::openProjectRenamed, this,
+            &MyApp::updateWindowTitle);
+    setAcceptDrops(true);
     updateWindowTitle();
     // Reading the icon's eight sizes costs as much as laying out the whole home page, and the
     // desktop takes a window's icon at any time: it comes after the first frame.
@@ -179,6 +202,22 @@ void MyApp::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_navigator->setGeometry(rect());
+}
+
+void MyApp::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedProject(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MyApp::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedProject(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The same way as a later start's file: a dialog open now is answered first.
+    openProjectFile(QFileInfo(path).absoluteFilePath());
 }
 
 void MyApp::closeEvent(QCloseEvent *event)

@@ -9,6 +9,8 @@
 #include <optional>
 
 class QApplication;
+class QDragEnterEvent;
+class QDropEvent;
 class QSessionManager;
 class QIcon;
 namespace screens {
@@ -50,9 +52,9 @@ public:
     // As the program starts: the project open when it last ended, then `file` when one was
     // given (the command line's project file).
     void openAtStart(const QString &file = {});
-    // Opens the project file at `path` (a later start's request). While a dialog or the drawer
-    // lies over the pages it waits for them to close, so that notes being typed are saved to the
-    // project they were opened from.
+    // Opens the project file at `path` (a later start's request, a file dropped on the window).
+    // While a dialog or the drawer lies over the pages it waits for them to close, so that notes
+    // being typed are saved to the project they were opened from.
     void openProjectFile(const QString &path);
 
 Q_SIGNALS:
@@ -62,6 +64,10 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A project file dropped on the window opens as a later start's does; only one local file
+    // ending in ".voq" is taken.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     // A notes dialog holding edits asks first; Cancel keeps the window open with the dialog as
     // it was.
     void closeEvent(QCloseEvent *event) override;

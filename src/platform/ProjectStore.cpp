@@ -75,6 +75,13 @@ bool isCopyOf(const ProjectFile &copy, const ProjectFile &project)
     return copy.name == project.name || knownRevs(copy.steps).intersects(knownRevs(project.steps));
 }
 
+// Who renamed last wins, as far as this window knows: its own new name when it gave one since it
+// last read the file, otherwise the file's, which may be a colleague's.
+QString mergedName(const QString &base, const QString &ours, const QString &theirs)
+{
+    return ours != base ? ours : theirs;
+}
+
 StepRevision newRevision(const QString &text, const std::optional<StepRevision> &previous)
 {
     StepRevision revision;
@@ -98,6 +105,7 @@ ProjectStore::ProjectStore(QString path, ProjectFile file,
     : m_path(std::move(path))
     , m_file(std::move(file))
     , m_base(m_file.steps)
+    , m_baseName(m_file.name)
     , m_operations(operations ? std::move(operations) : std::make_unique<StoreFileOperations>())
 {
     m_readOnlyReason = m_operations->replaceableReason(m_path);
@@ -200,6 +208,16 @@ QFuture<bool> ProjectStore::writeText(int step, const QString &text,
     return scheduleRewrite();
 }
 
+QFuture<bool> ProjectStore::rename(const QString &name)
+{
+    if (name != m_file.name) {
+        m_file.name = name;
+        Q_EMIT nameChanged();
+    }
+    // The same name again writes nothing: the save finds the file holding all of it already.
+    return scheduleRewrite();
+}
+
 QFuture<bool> ProjectStore::scheduleRewrite()
 {
     if (!m_pendingRewrite) {
@@ -292,6 +310,10 @@ void ProjectStore::takeFromDisk(const ProjectFileSnapshot &snapshot)
         return;
     }
     knowContent(snapshot.read.bytes);
+    const QString nameBefore = m_file.name;
+    const QString name = mergedName(m_baseName, m_file.name, theirs.name);
+    const bool fileLacksName = name != theirs.name;
+    m_baseName = theirs.name;
     ProjectSteps merged = mergeSteps(m_base, m_file.steps, theirs.steps);
     // This window holds what the file lacks: its own change not yet written, or a text that a
     // writer from an older copy dropped. Written back, so the file holds every text again.
@@ -300,8 +322,11 @@ void ProjectStore::takeFromDisk(const ProjectFileSnapshot &snapshot)
     m_base = theirs.steps;
     m_file = std::move(theirs);
     m_file.steps = std::move(merged);
+    m_file.name = name;
     reportChanges(before);
-    if (fileLacksSome && !isReadOnly())
+    if (name != nameBefore)
+        Q_EMIT nameChanged();
+    if ((fileLacksSome || fileLacksName) && !isReadOnly())
         scheduleRewrite();
 }
 
@@ -387,6 +412,7 @@ QString ProjectStore::save()
         // Whatever took the file's place is not ours to write over.
         return u"the file on disk can no longer be read: " + error.reason();
     }
+    merged.name = mergedName(m_baseName, m_file.name, merged.name);
     QByteArray bytes = std::move(m_writeBuffer);
     merged.writeJson(bytes);
     // The file holds all of it already: writing it again would only wake other windows.
@@ -401,9 +427,13 @@ QString ProjectStore::save()
     m_readBuffer = std::move(onDisk);
     m_writeBuffer = std::move(bytes);
     const ProjectSteps before = m_file.steps;
+    const QString nameBefore = m_file.name;
     m_file = std::move(merged);
     m_base = m_file.steps;
+    m_baseName = m_file.name;
     reportChanges(before);
+    if (m_file.name != nameBefore)
+        Q_EMIT nameChanged();
     moveMergedCopies();
     return {};
 }

@@ -61,6 +61,11 @@ public:
     // changed since, both versions are kept as a conflict.
     QFuture<bool> writeText(int step, const QString &text,
                             const std::optional<StepState> &editedFrom = std::nullopt);
+    // The project is called `name` from now on; the file is rewritten on a later turn, merged
+    // as every save is, and the future says whether it took the change. A name a colleague gave
+    // since this window last read the file gives way to this one; one given after that is taken,
+    // as any change of theirs is.
+    QFuture<bool> rename(const QString &name);
     // A rewrite still pending is done now (as the program quits, or the project closes).
     void flush();
 
@@ -77,6 +82,8 @@ Q_SIGNALS:
     // These steps (1 to 6) hold other notes than before because of what arrived on disk: a
     // colleague's save, a sync client's delivery, a merged conflict copy.
     void stepsChangedOnDisk(const QList<int> &steps);
+    // The project has another name: given here, or by a colleague whose save arrived.
+    void nameChanged();
 
 private:
     ProjectStore(QString path, ProjectFile file, std::unique_ptr<StoreFileOperations> operations);
@@ -100,6 +107,7 @@ private:
     QString m_path;
     ProjectFile m_file;
     ProjectSteps m_base; // the steps as this window last read or wrote them
+    QString m_baseName;  // the name as this window last read or wrote it
     QString m_readOnlyReason;
     std::unique_ptr<StoreFileOperations> m_operations;
     std::shared_ptr<QPromise<bool>> m_pendingRewrite;

@@ -2,6 +2,8 @@
 
 #include "platform/ProjectFile.h"
 #include "screens/AboutBox.h"
+#include "screens/RenameProjectDialog.h"
+#include "screens/ShowInFolder.h"
 #include "tools/Projects.h"
 #include "ui/AlertDialog.h"
 #include "ui/Navigator.h"
@@ -95,6 +97,7 @@ ProjectsMenu::ProjectsMenu(QWidget *page, ui::TitleMenuButton *button)
     m_button->setToolTipPrefix(QStringLiteral("Project: "));
     connect(m_button, &ui::TitleMenuButton::clicked, this, &ProjectsMenu::popup);
     connect(Projects::instance(), &Projects::openProjectChanged, this, &ProjectsMenu::updateButton);
+    connect(Projects::instance(), &Projects::openProjectRenamed, this, &ProjectsMenu::updateButton);
     updateButton();
 }
 
@@ -141,6 +144,13 @@ QMenu *ProjectsMenu::buildMenu()
         [this] { saveMyNotesAsProject(); });
 
     Projects *projects = Projects::instance();
+    if (projects->openProject()) {
+        menu->addSeparator();
+        add(QStringLiteral("Rename project\u2026"), QStringLiteral("renameProject"),
+            [this] { renameProject(); });
+        add(QStringLiteral("Show project file in folder"), QStringLiteral("showProjectFile"),
+            [this] { showProjectFile(); });
+    }
     const QList<tools::RecentProject> recent = projects->recent();
     const QString openPath =
         projects->openProject() ? projects->openProject()->filePath() : QString();
@@ -240,6 +250,30 @@ void ProjectsMenu::saveMyNotesAsProject()
                 showProblem(QStringLiteral("My notes could not be saved as a project"), path,
                             reason);
         });
+}
+
+void ProjectsMenu::renameProject()
+{
+    const platform::ProjectStore *open = Projects::instance()->openProject();
+    if (!open)
+        return;
+    RenameProjectDialog *dialog = RenameProjectDialog::ask(m_page, open->name());
+    if (!dialog)
+        return;
+    connect(dialog, &RenameProjectDialog::renameChosen, this,
+            [this](const QString &name, bool renameFile) {
+                const platform::ProjectStore *renamed = Projects::instance()->openProject();
+                const QString path = renamed ? renamed->filePath() : QString();
+                const QString reason = Projects::instance()->rename(name, renameFile);
+                if (!reason.isEmpty())
+                    showProblem(QStringLiteral("The project could not be renamed"), path, reason);
+            });
+}
+
+void ProjectsMenu::showProjectFile()
+{
+    if (const platform::ProjectStore *open = Projects::instance()->openProject())
+        showInFolder(QFileInfo(open->filePath()).absolutePath());
 }
 
 void ProjectsMenu::openFile(const QString &path)

@@ -41,7 +41,8 @@ public:
 };
 
 // The menu of the home page's projects control, and what its entries do: a new project, another
-// one, My notes copied into a project, the recent projects, My notes, and the About box.
+// one, My notes copied into a project, the open project renamed or shown in its folder, the
+// recent projects, My notes, and the About box.
 // Whatever cannot be done is said in an alert naming the file and the reason; the project that was
 // open then stays open.
 class ProjectsMenu : public QObject {
@@ -59,6 +60,10 @@ public:
     void newProject();
     void openProject();
     void saveMyNotesAsProject();
+    // Asks for the open project's new name, and whether its file is to take it too.
+    void renameProject();
+    // The system's file manager shows the folder that holds the open project's file.
+    void showProjectFile();
     // Opens the project file at `path`, saying in an alert why when it cannot, and in a notice
     // when it opens read-only.
     void openFile(const QString &path);

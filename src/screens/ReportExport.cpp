@@ -1,13 +1,13 @@
 #include "screens/ReportExport.h"
 
 #include "screens/ReportDocument.h"
+#include "screens/ShowInFolder.h"
 #include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
 #include "ui/Navigator.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,7 +22,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QUrl>
 
 using tools::DataManager;
 
@@ -183,9 +182,7 @@ void ReportExport::save(Action action, const QStringList &notes)
     if (written) {
         const QFileInfo saved(path);
         showNotice(tr("Saved %1").arg(saved.fileName()), tr("Show in folder"),
-                   [folder = saved.absolutePath()] {
-                       QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-                   });
+                   [folder = saved.absolutePath()] { showInFolder(folder); });
         return;
     }
     const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : error;

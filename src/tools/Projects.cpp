@@ -6,11 +6,14 @@
 #include "tools/ContentsManager.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 using platform::AppSettings;
 using platform::PreferenceStore;
+using platform::ProjectFile;
 using platform::ProjectFileError;
 using platform::ProjectStore;
 
@@ -122,6 +125,55 @@ QFuture<QString> Projects::saveMyNotesAs(const QString &path, const QString &nam
         });
 }
 
+QString Projects::renamedFilePath(const QString &name) const
+{
+    if (!m_open)
+        return {};
+    return QFileInfo(m_open->filePath())
+        .dir()
+        .filePath(safeFileName(name.trimmed()) + u'.' + ProjectFile::kSuffix);
+}
+
+QString Projects::rename(const QString &name, bool renameFile)
+{
+    const QString newName = name.trimmed();
+    if (!m_open)
+        return QStringLiteral("no project is open");
+    if (newName.isEmpty())
+        return QStringLiteral("a project needs a name");
+    if (m_open->isReadOnly())
+        return m_open->readOnlyReason();
+    const QString oldPath = m_open->filePath();
+    const QString newPath = renameFile ? renamedFilePath(newName) : oldPath;
+    // Another file of that name is someone's work: it is never replaced. The same file under
+    // another spelling of its name (a case-insensitive disk) is renamed as asked.
+    const bool moves = newPath != oldPath;
+    if (moves && QFileInfo::exists(newPath) && identity(newPath) != identity(oldPath))
+        return u"a file named \u201C" + QFileInfo(newPath).fileName() +
+               u"\u201D is in its folder already";
+    QFuture<bool> saved = m_open->rename(newName);
+    if (!moves)
+        return {};
+    // Written whole under the old name before the file moves, so that nothing pending is left
+    // for a path that is gone, where it would make a second file.
+    m_open->flush();
+    if (!saved.isFinished() || !saved.result())
+        return QStringLiteral("the new name could not be saved, so the file keeps its name");
+    QFile file(oldPath);
+    if (!file.rename(newPath))
+        return u"the file could not be renamed (" + file.errorString() + u')';
+    std::unique_ptr<ProjectStore> moved;
+    try {
+        moved = ProjectStore::open(newPath, makeOperations());
+    } catch (const ProjectFileError &error) {
+        QFile::rename(newPath, oldPath);
+        return error.reason();
+    }
+    forget(oldPath);
+    setOpen(std::move(moved));
+    return {};
+}
+
 void Projects::showMyNotes()
 {
     if (!m_open)
@@ -138,6 +190,10 @@ void Projects::setOpen(std::unique_ptr<ProjectStore> store)
     if (m_open) {
         connect(m_open.get(), &ProjectStore::saveFailed, this, &Projects::saveFailed);
         connect(m_open.get(), &ProjectStore::stepsChangedOnDisk, this, &Projects::notesArrived);
+        connect(m_open.get(), &ProjectStore::nameChanged, this, [this] {
+            remember(m_open->filePath(), m_open->name());
+            Q_EMIT openProjectRenamed();
+        });
         // Watchers miss changes on some shares; coming back to the window is a moment to look.
         // Only a GUI application has a window to come back to.
         if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

@@ -52,6 +52,12 @@ public:
     QString create(const QString &path, const QString &name);
     // Copies My notes into a new project file, which then opens; My notes stay as they are.
     QFuture<QString> saveMyNotesAs(const QString &path, const QString &name);
+    // Names the open project `name` (without the spaces around it), saved into its file as
+    // every change is. With `renameFile`, the file is renamed after it too, in its own folder,
+    // unless another file there has that name; the recent list follows it.
+    QString rename(const QString &name, bool renameFile);
+    // Where the open project's file would go when it is renamed after `name`.
+    QString renamedFilePath(const QString &name) const;
     // Back to My notes.
     void showMyNotes();
 
@@ -78,6 +84,8 @@ public:
 Q_SIGNALS:
     // Another project, or My notes, is now open.
     void openProjectChanged();
+    // The open project has another name: renamed here, or by a colleague.
+    void openProjectRenamed();
     // A save did not reach the open project's file; `reason` says why.
     void saveFailed(const QString &reason);
     // Notes of these steps (1 to 6) arrived on disk in the open project: a colleague's save,

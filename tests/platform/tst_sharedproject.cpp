@@ -23,6 +23,7 @@ using platform::ProjectFile;
 using platform::ProjectStore;
 using platform::StepRevision;
 using platform::StepState;
+using sharedproject::renamedElsewhere;
 using sharedproject::replaceWith;
 using sharedproject::savedElsewhere;
 using sharedproject::textsOf;
@@ -90,6 +91,9 @@ private Q_SLOTS:
     void conflictCopy_mergedAndPutAway();
     void conflictCopy_atOpening();
     void lookalikes_andUnreadableCopies_areLeftAlone();
+    void rename_mergedAgainstTheNameThisWindowRead_data();
+    void rename_mergedAgainstTheNameThisWindowRead();
+    void rename_arrivesInTheOtherWindow_andEachRenameTakesTurns();
     void heldFile_saveLandsOnceReleased();
     void heldFile_tooLong_failsKeepsTheTextAndTheNextSaveLands();
 
@@ -272,6 +276,77 @@ void TestSharedProject::lookalikes_andUnreadableCopies_areLeftAlone()
     QTRY_COMPARE(store->text(2), QStringLiteral("two"));
     QTRY_VERIFY(!QFile::exists(arriving));
     QVERIFY(QFile::exists(otherProject));
+}
+
+void TestSharedProject::rename_mergedAgainstTheNameThisWindowRead_data()
+{
+    QTest::addColumn<QString>("ours");   // empty: this window keeps the name
+    QTest::addColumn<QString>("theirs"); // empty: the colleague keeps it
+    QTest::addColumn<QString>("merged");
+    QTest::newRow("renamed here") << "Intake, ours" << QString() << "Intake, ours";
+    QTest::newRow("renamed there") << QString() << "Intake, theirs"
+                                   << "Intake, theirs";
+    QTest::newRow("renamed on both sides") << "Intake, ours"
+                                           << "Intake, theirs"
+                                           << "Intake, ours";
+    QTest::newRow("neither") << QString() << QString() << "Intake";
+}
+
+// A colleague saved (and perhaps renamed) after this window read the file, before its save:
+// the save merges the name as it merges the steps, and loses neither side's step.
+void TestSharedProject::rename_mergedAgainstTheNameThisWindowRead()
+{
+    QFETCH(QString, ours);
+    QFETCH(QString, theirs);
+    QFETCH(QString, merged);
+    const std::unique_ptr<ProjectStore> store = ProjectStore::open(m_path);
+    QSignalSpy renamed(store.get(), &ProjectStore::nameChanged);
+    QByteArray colleague =
+        savedElsewhere(*fileBytes(m_path), 2, QStringLiteral("bob"), QStringLiteral("two, bob"));
+    if (!theirs.isEmpty())
+        colleague = renamedElsewhere(colleague, theirs);
+    QVERIFY(replaceWith(m_path, colleague));
+
+    QFuture<bool> named;
+    if (!ours.isEmpty())
+        named = store->rename(ours);
+    QFuture<bool> saved = store->writeText(3, QStringLiteral("three, mine"));
+    store->flush(); // before the watcher brings the colleague's file: the save merges it
+    QVERIFY(finishes(saved) && saved.result());
+    if (!ours.isEmpty())
+        QVERIFY(finishes(named) && named.result());
+
+    QCOMPARE(store->name(), merged);
+    QCOMPARE(ProjectFile::fromJson(*fileBytes(m_path)).name, merged);
+    QCOMPARE(textsOnDisk(m_path, 2), QStringList{QStringLiteral("two, bob")});
+    QCOMPARE(textsOnDisk(m_path, 3), QStringList{QStringLiteral("three, mine")});
+    // Told once for each name this window came to show.
+    QCOMPARE(renamed.size(), int(!ours.isEmpty()) + int(ours.isEmpty() && !theirs.isEmpty()));
+}
+
+void TestSharedProject::rename_arrivesInTheOtherWindow_andEachRenameTakesTurns()
+{
+    const std::unique_ptr<ProjectStore> left = openWatched(m_path);
+    const std::unique_ptr<ProjectStore> right = openWatched(m_path);
+    QSignalSpy rightTold(right.get(), &ProjectStore::nameChanged);
+
+    QVERIFY(finishes(left->rename(QStringLiteral("Intake, by left"))));
+    QTRY_COMPARE(right->name(), QStringLiteral("Intake, by left"));
+    QCOMPARE(rightTold.size(), 1);
+    // Right never renamed it: its next save keeps left's name, not the one right opened with.
+    QVERIFY(finishes(right->writeText(4, QStringLiteral("four, by right"))));
+    QCOMPARE(ProjectFile::fromJson(*fileBytes(m_path)).name, QStringLiteral("Intake, by left"));
+
+    // Now right renames, after left did: left, which renamed before, takes right's name.
+    QVERIFY(finishes(right->rename(QStringLiteral("Intake, by right"))));
+    QTRY_COMPARE(left->name(), QStringLiteral("Intake, by right"));
+    QTRY_COMPARE(left->text(4), QStringLiteral("four, by right"));
+    QVERIFY(finishes(left->writeText(5, QStringLiteral("five, by left"))));
+    QCOMPARE(ProjectFile::fromJson(*fileBytes(m_path)).name, QStringLiteral("Intake, by right"));
+    // The same name again writes nothing.
+    const QByteArray before = *fileBytes(m_path);
+    QVERIFY(finishes(left->rename(QStringLiteral("Intake, by right"))));
+    QCOMPARE(*fileBytes(m_path), before);
 }
 
 void TestSharedProject::heldFile_saveLandsOnceReleased()

@@ -1,15 +1,19 @@
 // Projects through the real window: the title bar's control and its menu, new and opened
 // projects, My notes copied into one, switching back and forth with the notes dialog and the
 // report showing the right notes, the recent list, a gone or bad file, the window's title, the
-// About box, and a project asked for while a dialog is open.
+// About box, a project asked for or dropped while a dialog is open, what a drop takes, renaming
+// the project (and its file), and its file shown in its folder.
 #include "support/AppFixture.h"
 #include "support/Idle.h"
+#include "support/SharedProjectFile.h"
 #include "support/TempDataHome.h"
+#include "support/UrlCatcher.h"
 
 #include "platform/ProjectStore.h"
 #include "screens/AboutBox.h"
 #include "screens/MainScreen.h"
 #include "screens/ProjectsMenu.h"
+#include "screens/RenameProjectDialog.h"
 #include "screens/ReportDocument.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
@@ -24,15 +28,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSettings>
+#include <QUrl>
 
 #include <deque>
 
+using namespace std::chrono_literals;
 using screens::ProjectDialogs;
+using screens::RenameProjectDialog;
 using screens::StepScreen;
 using tools::Projects;
 
@@ -194,6 +207,64 @@ QString visibleNotice(AppFixture &app)
     return notice && notice->isVisible() ? notice->text() : QString();
 }
 
+// Drags `urls` over the window as a file manager does; with `drop`, lets go of them there.
+// Whether the window took the drag.
+bool dragOntoWindow(AppFixture &app, const QList<QUrl> &urls, bool drop)
+{
+    QMimeData data;
+    if (urls.isEmpty())
+        data.setText(QStringLiteral("Clinic intake.voq"));
+    else
+        data.setUrls(urls);
+    const QPoint at = app.window().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&app.window(), &enter);
+    if (drop) {
+        QDropEvent letGo(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&app.window(), &letGo);
+        AppFixture::settle();
+    }
+    return enter.isAccepted();
+}
+
+RenameProjectDialog *openRenameDialog(AppFixture &app)
+{
+    if (!choose(openMenu(app), QStringLiteral("renameProject")))
+        return nullptr;
+    return app.topAs<RenameProjectDialog>();
+}
+
+// Types `name` over the selected one in the rename dialog, then presses Enter; or, to rename
+// the file too, ticks its box and clicks "Rename".
+bool renameThroughDialog(AppFixture &app, const QString &name, bool renameFile)
+{
+    RenameProjectDialog *dialog = openRenameDialog(app);
+    if (!dialog)
+        return false;
+    QTest::keyClicks(dialog->nameInput(), name);
+    if (renameFile) {
+        QCheckBox *box = dialog->renameFileBox();
+        // On the box itself, at the start of the row the check box spans.
+        AppFixture::click(box, QPoint(box->height() / 2, box->height() / 2));
+        if (!box->isChecked())
+            return false;
+        AppFixture::click(dialog->findChild<QAbstractButton *>(QStringLiteral("rename")));
+    } else {
+        QTest::keyClick(dialog->nameInput(), Qt::Key_Return);
+        AppFixture::settle();
+    }
+    return app.topAs<RenameProjectDialog>() == nullptr;
+}
+
+QString nameInFile(const QString &path)
+{
+    try {
+        return platform::ProjectFile::fromJson(sharedproject::fileBytes(path)).name;
+    } catch (const platform::ProjectFileError &error) {
+        return u"<" + error.reason() + u'>';
+    }
+}
+
 } // namespace
 
 class TestProjectsMenu : public QObject {
@@ -217,7 +288,14 @@ private Q_SLOTS:
     void readOnlyProject_saysSo();
     void about_namesVersionLicenceAndQt();
     void report_headerAndFileNameCarryTheProject();
+    void requestWhileADialogIsOpen_waitsForIt_data();
     void requestWhileADialogIsOpen_waitsForIt();
+    void drop_takesOneProjectFileOnly_data();
+    void drop_takesOneProjectFileOnly();
+    void rename_showsInTheTitleBarTheWindowAndTheFile();
+    void rename_alsoTheFile_unlessThatNameIsTaken();
+    void rename_byAColleague_arrivesAndStays();
+    void showProjectFile_opensItsFolder();
 
 private:
     QString path(const QString &name) const { return QDir(m_home->path()).filePath(name); }
@@ -560,8 +638,16 @@ void TestProjectsMenu::report_headerAndFileNameCarryTheProject()
     QCOMPARE(app.topTitle(), QStringLiteral("VOQ Report"));
 }
 
+void TestProjectsMenu::requestWhileADialogIsOpen_waitsForIt_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("a later start") << false;
+    QTest::newRow("a file dropped on the window") << true;
+}
+
 void TestProjectsMenu::requestWhileADialogIsOpen_waitsForIt()
 {
+    QFETCH(bool, dropped);
     const QString file = path(QStringLiteral("Asked.voq"));
     platform::ProjectStore::create(file, QStringLiteral("Asked"));
     AppFixture app({1280, 800});
@@ -572,8 +658,12 @@ void TestProjectsMenu::requestWhileADialogIsOpen_waitsForIt()
     auto *dialog = app.topAs<ui::AlertDialog>();
     dialog->findChild<ui::GrowingTextEdit *>(QStringLiteral("notesInput"))
         ->setText(QStringLiteral("typed into My notes"));
-    // A later start asks for a project: the notes being typed still go where they came from.
-    app.window().openProjectFile(file);
+    // A later start asks for a project, or one is dropped on the window: the notes being typed
+    // still go where they came from.
+    if (dropped)
+        QVERIFY(dragOntoWindow(app, {QUrl::fromLocalFile(file)}, true));
+    else
+        app.window().openProjectFile(file);
     AppFixture::settle();
     QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("My notes"));
     AppFixture::click(dialog->findChild<QAbstractButton *>(QStringLiteral("save")));
@@ -582,6 +672,197 @@ void TestProjectsMenu::requestWhileADialogIsOpen_waitsForIt()
     QVERIFY(support::runUntilIdle());
     QVERIFY(m_home->storeFileBytes().value_or("").contains("typed into My notes"));
     QCOMPARE(platform::ProjectStore::open(file)->text(3), QString());
+}
+
+void TestProjectsMenu::drop_takesOneProjectFileOnly_data()
+{
+    // Names without a scheme are files in the test's folder.
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a project") << QList<QUrl>{QUrl(QStringLiteral("Dropped.voq"))} << true;
+    QTest::newRow("a project, its suffix in capitals")
+        << QList<QUrl>{QUrl(QStringLiteral("LOUD.VOQ"))} << true;
+    QTest::newRow("another kind of file")
+        << QList<QUrl>{QUrl(QStringLiteral("notes.txt"))} << false;
+    QTest::newRow("a name ending in voq without the dot")
+        << QList<QUrl>{QUrl(QStringLiteral("Dropped-voq"))} << false;
+    QTest::newRow("two projects") << QList<QUrl>{QUrl(QStringLiteral("Dropped.voq")),
+                                                 QUrl(QStringLiteral("Other.voq"))}
+                                  << false;
+    QTest::newRow("a project on the web")
+        << QList<QUrl>{QUrl(QStringLiteral("https://example.org/Dropped.voq"))} << false;
+    QTest::newRow("text, no file") << QList<QUrl>{} << false;
+}
+
+void TestProjectsMenu::drop_takesOneProjectFileOnly()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, taken);
+    // Every local file is a readable project, whatever its name: only the drop decides.
+    for (QUrl &url : urls) {
+        if (url.scheme().isEmpty()) {
+            platform::ProjectStore::create(path(url.path()), url.path());
+            url = QUrl::fromLocalFile(path(url.path()));
+        }
+    }
+    AppFixture app({1280, 800});
+    QVERIFY(app.window().acceptDrops());
+    QCOMPARE(dragOntoWindow(app, urls, false), taken);
+    QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("My notes"));
+    // Let go of it anyway: what the drag was refused for does not open by a drop either.
+    dragOntoWindow(app, urls, true);
+    QCOMPARE(app.home()->projectsButton()->choice(),
+             taken ? urls.first().fileName() : QStringLiteral("My notes"));
+    QCOMPARE(app.top(), app.home());
+}
+
+void TestProjectsMenu::rename_showsInTheTitleBarTheWindowAndTheFile()
+{
+    const QString file = path(QStringLiteral("c.voq"));
+    QCOMPARE(Projects::instance()->create(file, QStringLiteral("Clinic intake")), QString());
+    AppFixture app({1280, 800});
+    QVERIFY(saveThroughDialog(app, 4, QStringLiteral("ideas")));
+
+    // Offered only with a project open, its name selected in the input, the file left alone.
+    RenameProjectDialog *dialog = openRenameDialog(app);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Rename project"));
+    QCOMPARE(dialog->nameInput()->text(), QStringLiteral("Clinic intake"));
+    QCOMPARE(dialog->nameInput()->selectedText(), QStringLiteral("Clinic intake"));
+    QCOMPARE(app.window().focusWidget(), dialog->nameInput());
+    QCOMPARE(dialog->renameFileBox()->text(), QStringLiteral("Also rename the file"));
+    QVERIFY(!dialog->renameFileBox()->isChecked());
+    // Esc leaves everything as it was.
+    QTest::keyClicks(dialog->nameInput(), QStringLiteral("Not this"));
+    QTest::keyClick(dialog->nameInput(), Qt::Key_Escape);
+    AppFixture::settle();
+    QCOMPARE(app.top(), app.home());
+    QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Clinic intake"));
+    // A blank name renames nothing, and the dialog waits.
+    dialog = openRenameDialog(app);
+    QVERIFY(dialog);
+    QTest::keyClick(dialog->nameInput(), Qt::Key_Space);
+    QTest::keyClick(dialog->nameInput(), Qt::Key_Return);
+    AppFixture::settle();
+    QCOMPARE(app.top(), dialog);
+    AppFixture::click(dialog->findChild<QAbstractButton *>(QStringLiteral("cancel")));
+    QCOMPARE(app.top(), app.home());
+
+    QVERIFY(renameThroughDialog(app, QStringLiteral("Intake desk"), false));
+    QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Intake desk"));
+    QCOMPARE(app.window().windowTitle(), QString::fromUtf8("Intake desk \u2013 VOQ Guide"));
+    QVERIFY(screens::ReportDocument::plainText({}, QDate(2026, 12, 17))
+                .startsWith(QString::fromUtf8("Intake desk \u2013 VOQ Report\n")));
+    QVERIFY(support::runUntilIdle());
+    QCOMPARE(nameInFile(file), QStringLiteral("Intake desk"));
+    QCOMPARE(platform::ProjectStore::open(file)->text(4), QStringLiteral("ideas"));
+    QCOMPARE(Projects::instance()->recent().first().name, QStringLiteral("Intake desk"));
+    QCOMPARE(QDir(m_home->path()).entryList({QStringLiteral("*.voq")}),
+             QStringList{QStringLiteral("c.voq")});
+    // With My notes there is nothing to rename.
+    Projects::instance()->showMyNotes();
+    QMenu *menu = openMenu(app);
+    QVERIFY(!entry(menu, QStringLiteral("renameProject")));
+    QVERIFY(!entry(menu, QStringLiteral("showProjectFile")));
+    menu->close();
+}
+
+void TestProjectsMenu::rename_alsoTheFile_unlessThatNameIsTaken()
+{
+    const QString file = path(QStringLiteral("c.voq"));
+    QCOMPARE(Projects::instance()->create(file, QStringLiteral("Clinic intake")), QString());
+    AppFixture app({1280, 800});
+    QVERIFY(saveThroughDialog(app, 2, QStringLiteral("the problem")));
+
+    QVERIFY(renameThroughDialog(app, QStringLiteral("Intake: desk"), true));
+    // The name made safe for every system, in the same folder; the old file is gone.
+    const QString renamed = path(QStringLiteral("Intake_ desk.voq"));
+    QVERIFY(support::runUntilIdle());
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(nameInFile(renamed), QStringLiteral("Intake: desk"));
+    QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Intake: desk"));
+    QCOMPARE(app.window().windowTitle(), QString::fromUtf8("Intake: desk \u2013 VOQ Guide"));
+    QCOMPARE(Projects::instance()->openProject()->filePath(), renamed);
+    QCOMPARE(Projects::instance()->recent(),
+             (QList<tools::RecentProject>{{renamed, QStringLiteral("Intake: desk")}}));
+    // Saves go on into the renamed file, and nothing comes back under the old name.
+    QCOMPARE(dialogText(app, 2), QStringLiteral("the problem"));
+    QVERIFY(saveThroughDialog(app, 3, QStringLiteral("the frame")));
+    QCOMPARE(platform::ProjectStore::open(renamed)->text(3), QStringLiteral("the frame"));
+    QVERIFY(!QFile::exists(file));
+
+    // A file of the new name is someone's: nothing is renamed, and a message says why.
+    const QString taken = path(QStringLiteral("Taken.voq"));
+    QVERIFY(sharedproject::replaceWith(taken, "someone else's file"));
+    QVERIFY(renameThroughDialog(app, QStringLiteral("Taken"), true));
+    auto *alert = app.topAs<ui::AlertDialog>();
+    QVERIFY(alert);
+    QCOMPARE(alert->titleLabel()->text(), QStringLiteral("The project could not be renamed"));
+    const QString message = alert->findChild<QLabel *>(QStringLiteral("message"))->text();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(renamed)) &&
+                 message.contains(QString::fromUtf8("\u201CTaken.voq\u201D is in its folder")),
+             qPrintable(message));
+    AppFixture::click(alert->findChild<QAbstractButton *>(QStringLiteral("ok")));
+    QCOMPARE(app.top(), app.home());
+    QCOMPARE(sharedproject::fileBytes(taken), QByteArray("someone else's file"));
+    QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Intake: desk"));
+    QVERIFY(support::runUntilIdle());
+    QCOMPARE(nameInFile(renamed), QStringLiteral("Intake: desk"));
+}
+
+void TestProjectsMenu::rename_byAColleague_arrivesAndStays()
+{
+    const QString file = path(QStringLiteral("Shared.voq"));
+    QCOMPARE(Projects::instance()->create(file, QStringLiteral("Shared")), QString());
+    platform::ProjectWatcher::Timing timing;
+    timing.poll = 50ms;
+    timing.quiet = 30ms;
+    timing.longestWait = 300ms;
+    Projects::instance()->openProject()->setWatchTiming(timing);
+    AppFixture app({1280, 800});
+
+    QVERIFY(sharedproject::replaceWith(
+        file, sharedproject::renamedElsewhere(sharedproject::fileBytes(file),
+                                              QStringLiteral("Shared, renamed by bob"))));
+    QVERIFY(AppFixture::waitFor(
+        [&] { return app.home()->projectsButton()->choice() == u"Shared, renamed by bob"; }));
+    QCOMPARE(app.window().windowTitle(),
+             QString::fromUtf8("Shared, renamed by bob \u2013 VOQ Guide"));
+    QCOMPARE(Projects::instance()->recent().first().name, QStringLiteral("Shared, renamed by bob"));
+    // A save here keeps bob's name: this window never renamed it.
+    QVERIFY(saveThroughDialog(app, 1, QStringLiteral("mine")));
+    QCOMPARE(nameInFile(file), QStringLiteral("Shared, renamed by bob"));
+
+    // Now renamed here, while bob's window, open since before, saves a step: the file ends with
+    // this window's name and both steps.
+    const std::unique_ptr<platform::ProjectStore> bobs = platform::ProjectStore::open(file);
+    QVERIFY(renameThroughDialog(app, QStringLiteral("Shared, renamed by me"), false));
+    QVERIFY(finishes(bobs->writeText(5, QStringLiteral("bob's five"))));
+    QCOMPARE(bobs->name(), QStringLiteral("Shared, renamed by me"));
+    QVERIFY(AppFixture::waitFor(
+        [&] { return Projects::instance()->openProject()->text(5) == u"bob's five"; }));
+    QCOMPARE(nameInFile(file), QStringLiteral("Shared, renamed by me"));
+    QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Shared, renamed by me"));
+    QCOMPARE(sharedproject::textsOnDisk(file, 1), QStringList{QStringLiteral("mine")});
+}
+
+void TestProjectsMenu::showProjectFile_opensItsFolder()
+{
+    QVERIFY(QDir().mkpath(path(QStringLiteral("team"))));
+    const QString file = path(QStringLiteral("team/Clinic intake.voq"));
+    QCOMPARE(Projects::instance()->create(file, QStringLiteral("Clinic intake")), QString());
+    AppFixture app({1280, 800});
+    QMenu *menu = openMenu(app);
+    QVERIFY(menu);
+    QCOMPARE(entry(menu, QStringLiteral("showProjectFile"))->text(),
+             QStringLiteral("Show project file in folder"));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    const bool chosen = choose(menu, QStringLiteral("showProjectFile"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(chosen);
+    QCOMPARE(catcher.opened, (QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("team")))}));
+    QCOMPARE(app.top(), app.home());
 }
 
 VOQ_TEST_MAIN(TestProjectsMenu)

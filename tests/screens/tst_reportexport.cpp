@@ -5,6 +5,7 @@
 #include "support/AppFixture.h"
 #include "support/Idle.h"
 #include "support/TempDataHome.h"
+#include "support/UrlCatcher.h"
 
 #include "platform/PreferenceStore.h"
 #include "screens/MainScreen.h"
@@ -86,15 +87,6 @@ public:
         printer.setOutputFileName(printToPdf);
         return true;
     }
-};
-
-// Takes the URLs the app asks the desktop to open, instead of the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
 };
 
 bool save(int step, const QString &notes)

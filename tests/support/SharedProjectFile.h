@@ -65,6 +65,14 @@ inline QByteArray savedElsewhere(QByteArrayView file, int step, const QString &w
     return project.toJson();
 }
 
+// What another copy of the program writes from `file` after its user renamed the project.
+inline QByteArray renamedElsewhere(QByteArrayView file, const QString &name)
+{
+    platform::ProjectFile project = platform::ProjectFile::fromJson(file);
+    project.name = name;
+    return project.toJson();
+}
+
 // The file replaced in one rename, as another program replaces it.
 inline bool replaceWith(const QString &path, const QByteArray &bytes)
 {

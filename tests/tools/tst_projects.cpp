@@ -40,6 +40,21 @@ bool save(int step, const QString &text)
     return finishes(DataManager::saveNotes(step, text));
 }
 
+// A share that takes no writes.
+class ReadOnly final : public platform::StoreFileOperations {
+public:
+    QString replaceableReason(const QString &) override
+    {
+        return QStringLiteral("its folder is read-only");
+    }
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
 } // namespace
 
 class TestProjects : public QObject {
@@ -57,6 +72,9 @@ private Q_SLOTS:
     void reopenLast_opensWhatWasOpen();
     void reopenLast_goneProject_leavesMyNotesWithTheReason();
     void readOnlyProject_failedSaveIsSignalled();
+    void rename_theNameInTheFile_thenTheFileTooWithTheListFollowing();
+    void rename_refused_changesNothing_data();
+    void rename_refused_changesNothing();
 
 private:
     QString path(const QString &name) const { return QDir(m_home->path()).filePath(name); }
@@ -238,13 +256,6 @@ void TestProjects::reopenLast_goneProject_leavesMyNotesWithTheReason()
 
 void TestProjects::readOnlyProject_failedSaveIsSignalled()
 {
-    class ReadOnly final : public platform::StoreFileOperations {
-    public:
-        QString replaceableReason(const QString &) override
-        {
-            return QStringLiteral("its folder is read-only");
-        }
-    };
     Projects *projects = Projects::instance();
     const QString file = path(QStringLiteral("Shared.voq"));
     platform::ProjectStore::create(file, QStringLiteral("Shared"), {QStringLiteral("theirs")});
@@ -257,6 +268,87 @@ void TestProjects::readOnlyProject_failedSaveIsSignalled()
     QVERIFY(failed.wait());
     QCOMPARE(failed.first().first().toString(), QStringLiteral("its folder is read-only"));
     QCOMPARE(platform::ProjectStore::open(file)->text(1), QStringLiteral("theirs"));
+}
+
+void TestProjects::rename_theNameInTheFile_thenTheFileTooWithTheListFollowing()
+{
+    Projects *projects = Projects::instance();
+    const QString file = path(QStringLiteral("Clinic.voq"));
+    QCOMPARE(projects->create(file, QStringLiteral("Clinic intake")), QString());
+    QVERIFY(save(1, QStringLiteral("one")));
+    QSignalSpy renamed(projects, &Projects::openProjectRenamed);
+    QSignalSpy reopened(projects, &Projects::openProjectChanged);
+
+    QCOMPARE(projects->rename(QStringLiteral("  Intake desk "), false), QString());
+    QCOMPARE(projects->displayName(), QStringLiteral("Intake desk"));
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(reopened.size(), 0);
+    QCOMPARE(projects->recent().first(), (RecentProject{file, QStringLiteral("Intake desk")}));
+    QVERIFY(support::runUntilIdle());
+    QCOMPARE(platform::ProjectStore::open(file)->name(), QStringLiteral("Intake desk"));
+
+    const QString moved = path(QStringLiteral("Intake_desk_.voq"));
+    QCOMPARE(projects->renamedFilePath(QStringLiteral("Intake/desk?")), moved);
+    QCOMPARE(projects->rename(QStringLiteral("Intake/desk?"), true), QString());
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(projects->openProject()->filePath(), moved);
+    QCOMPARE(platform::ProjectStore::open(moved)->name(), QStringLiteral("Intake/desk?"));
+    QCOMPARE(projects->recent(), (QList<RecentProject>{{moved, QStringLiteral("Intake/desk?")}}));
+    QCOMPARE(notes(1), QStringLiteral("one"));
+    QVERIFY(save(2, QStringLiteral("two")));
+    QVERIFY(support::runUntilIdle());
+    QVERIFY(!QFile::exists(file));
+    // The next start reopens it where it is now.
+    projects->resetForTesting();
+    QVERIFY(!projects->reopenLast());
+    QCOMPARE(projects->openProject()->filePath(), moved);
+    QCOMPARE(notes(2), QStringLiteral("two"));
+    // Renamed again to the same file name, the file stays where it is.
+    QCOMPARE(projects->rename(QStringLiteral("Intake/desk?"), true), QString());
+    QCOMPARE(projects->openProject()->filePath(), moved);
+}
+
+void TestProjects::rename_refused_changesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("renameFile");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("blank") << "  " << false << false << "needs a name";
+    QTest::newRow("file name taken")
+        << "Taken" << true << false << QString::fromUtf8("\u201CTaken.voq\u201D is in its folder");
+    QTest::newRow("read-only") << "New" << false << true << "read-only";
+}
+
+void TestProjects::rename_refused_changesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, renameFile);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    Projects *projects = Projects::instance();
+    const QString file = path(QStringLiteral("P.voq"));
+    platform::ProjectStore::create(file, QStringLiteral("P"), {QStringLiteral("one")});
+    const QString taken = path(QStringLiteral("Taken.voq"));
+    {
+        QFile other(taken);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+    }
+    if (readOnly)
+        projects->setFileOperationsFactoryForTesting([] { return std::make_unique<ReadOnly>(); });
+    QCOMPARE(projects->open(file), QString());
+    const QByteArray before = bytesOf(file);
+    QSignalSpy renamed(projects, &Projects::openProjectRenamed);
+
+    const QString said = projects->rename(name, renameFile);
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QCOMPARE(projects->displayName(), QStringLiteral("P"));
+    QCOMPARE(projects->openProject()->filePath(), file);
+    QVERIFY(renamed.isEmpty());
+    QVERIFY(support::runUntilIdle());
+    QCOMPARE(bytesOf(file), before);
+    QCOMPARE(bytesOf(taken), QByteArray("someone else's"));
 }
 
 QTEST_GUILESS_MAIN(TestProjects)
