@@ -334,6 +334,9 @@ int main(int argc, char *argv[])
         if (auto *dialog = qobject_cast<screens::NewProjectDialog *>(nav->top())) {
             dialog->nameField()->setText(QStringLiteral("Community outreach"));
             snap(QStringLiteral("new-project-dialog"));
+            // A name whose file is already there: said so, and Create held back.
+            dialog->nameField()->setText(QStringLiteral("Fellowship"));
+            snap(QStringLiteral("new-project-exists"));
         } else {
             QTextStream(stderr) << "gallery: the new-project dialog did not open\n";
             return 1;
