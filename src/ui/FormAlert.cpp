@@ -4,6 +4,7 @@
 #include "ui/Navigator.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,8 @@ FormAlert::FormAlert(const QString &title, const QString &acceptText, QWidget *p
     m_note->setObjectName(QStringLiteral("formNote"));
     m_note->hide();
     m_problem->setObjectName(QStringLiteral("formProblem"));
+    // Read out as it comes, as the user types: what stands in the way is heard, not only seen.
+    setAccessibleRole(m_problem, QAccessible::AlertMessage);
     m_problem->hide();
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
@@ -202,9 +205,14 @@ void FormAlert::setNote(const QString &text)
 
 void FormAlert::setProblem(const QString &text)
 {
+    const bool changed = text != m_problem->text();
     m_problem->setText(text);
     m_problem->setVisible(!text.isEmpty());
     updateAccept();
+    if (changed && !text.isEmpty()) {
+        QAccessibleEvent alert(m_problem, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 void FormAlert::setAcceptable(bool acceptable)

@@ -14,6 +14,7 @@
 #include "ui/PopupMenu.h"
 #include "ui/TextRow.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -389,6 +390,9 @@ private Q_SLOTS:
         QCOMPARE(form->acceptAction()->text(), QStringLiteral("Rename"));
         QTest::keyClicks(field, QStringLiteral("a/b"));
         QVERIFY(form->problemLabel()->isVisible());
+        // A screen reader hears it as it comes.
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->problemLabel())->role(),
+                 QAccessible::AlertMessage);
         QVERIFY(!form->acceptAction()->isEnabled());
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(accepted, 0);
