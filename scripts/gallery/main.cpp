@@ -2,6 +2,7 @@
 // sideways, to PNG files: the pictures the README shows and reviewers hold against the design.
 #include "app/MyApp.h"
 #include "screens/MainScreen.h"
+#include "screens/NewProjectDialog.h"
 #include "screens/ProjectsMenu.h"
 #include "screens/RenameProjectDialog.h"
 #include "screens/ReportDocument.h"
@@ -23,8 +24,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -330,6 +333,35 @@ int main(int argc, char *argv[])
         screens::RenameProjectDialog::ask(window.home(), projects->projectName());
         snap(QStringLiteral("rename-project"));
         closeAll();
+        // A new project, its name typed: the file it will make shows under the folder.
+        window.home()->projectsMenu()->newProject();
+        settle();
+        if (auto *dialog = qobject_cast<screens::NewProjectDialog *>(nav->top())) {
+            dialog->nameField()->setText(QStringLiteral("Community outreach"));
+            snap(QStringLiteral("new-project-dialog"));
+            // A name whose file is already there: said so, and Create held back.
+            dialog->nameField()->setText(QStringLiteral("Fellowship"));
+            snap(QStringLiteral("new-project-exists"));
+        } else {
+            QTextStream(stderr) << "gallery: the new-project dialog did not open\n";
+            return 1;
+        }
+        closeAll();
+        // A file that is no project: what it is in words, the reader's reason under Details.
+        {
+            const QString notes = data.filePath(QStringLiteral("Team/notes.voq"));
+            QFile file(notes);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("Meeting notes, 3 March");
+            file.close();
+            window.home()->projectsMenu()->openFile(notes);
+            settle();
+            if (auto *toggle =
+                    nav->top()->findChild<QAbstractButton *>(QStringLiteral("detailsToggle")))
+                toggle->click();
+            snap(QStringLiteral("project-not-opened"));
+            closeAll();
+        }
         ReportScreen::start(window.home());
         snap(QStringLiteral("report-project"));
         closeAll();

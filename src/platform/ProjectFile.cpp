@@ -21,12 +21,33 @@ const QString kConflictsMember = QStringLiteral("conflicts");
 
 [[noreturn]] void damaged(const QString &what)
 {
-    throw ProjectFileError(u"the file is damaged: " + what);
+    throw ProjectFileError(ProjectFileError::Kind::Damaged, u"the file is damaged: " + what, what);
 }
 
-[[noreturn]] void notAProject()
+[[noreturn]] void notAProject(const QString &detail)
 {
-    throw ProjectFileError(QStringLiteral("it is not a VOQ Guide project"));
+    throw ProjectFileError(ProjectFileError::Kind::NotAProject,
+                           QStringLiteral("it is not a VOQ Guide project"), detail);
+}
+
+// The start of a JSON value, for a message: a member may be as long as the file.
+QString excerpt(const QByteArray &json)
+{
+    constexpr qsizetype kLength = 40;
+    if (json.size() <= kLength)
+        return QString::fromUtf8(json);
+    return QString::fromUtf8(json.left(kLength)) + u'\u2026';
+}
+
+// A system's reason as the middle of a sentence: "Permission denied." reads "permission denied".
+QString inSentence(QString reason)
+{
+    while (reason.endsWith(u'.') || reason.endsWith(u' '))
+        reason.chop(1);
+    // An acronym ("EACCES", "I/O error") keeps its capitals.
+    if (reason.size() > 1 && reason.at(0).isUpper() && reason.at(1).isLower())
+        reason[0] = reason.at(0).toLower();
+    return reason;
 }
 
 JsonObjectText objectOf(const JsonObjectText::Member &member, const QString &where)
@@ -149,8 +170,40 @@ void appendObject(QByteArray &out, const JsonObjectText &object,
 } // namespace
 
 ProjectFileError::ProjectFileError(const QString &reason)
-    : std::runtime_error(reason.toStdString())
+    : ProjectFileError(Kind::Other, reason, reason)
 {}
+
+ProjectFileError::ProjectFileError(Kind kind, const QString &reason, const QString &detail)
+    : std::runtime_error(reason.toStdString())
+    , m_kind(kind)
+    , m_detail(detail)
+{}
+
+QString ProjectFileError::summary() const
+{
+    switch (m_kind) {
+    case Kind::Other:
+        break;
+    case Kind::Missing:
+        return QStringLiteral("does not exist");
+    case Kind::Unreadable:
+        return u"cannot be read: " + inSentence(detail());
+    case Kind::NotAProject:
+        return QStringLiteral("is not a VOQ Guide project");
+    case Kind::Newer:
+        return QStringLiteral("was made by a newer version of VOQ Guide; update VOQ Guide to "
+                              "open it");
+    case Kind::Damaged:
+        return QStringLiteral("is a VOQ Guide project, but it is damaged");
+    case Kind::TooLarge:
+        return QStringLiteral("is too large to be a VOQ Guide project");
+    case Kind::Unwritable:
+        return u"cannot be written: " + inSentence(detail());
+    case Kind::OpenNow:
+        return QStringLiteral("is the project open now");
+    }
+    return QStringLiteral("cannot be opened");
+}
 
 QString projectStepName(int step)
 {
@@ -168,14 +221,17 @@ ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
     constexpr int kStepObjectDepth = 2;
     std::optional<JsonObjectText> top = JsonObjectText::parse(bytes, &error, kStepObjectDepth);
     if (!top)
-        throw ProjectFileError(u"it is not a VOQ Guide project (not a JSON object: " + error +
-                               u')');
+        throw ProjectFileError(ProjectFileError::Kind::NotAProject,
+                               u"it is not a VOQ Guide project (not a JSON object: " + error + u')',
+                               u"not a JSON object: " + error);
     const JsonObjectText::Member *format = top->find(kFormatMember);
-    if (!format || format->text != kFormat)
-        notAProject();
+    if (!format)
+        notAProject(QStringLiteral("a JSON object without the member \"format\""));
+    if (format->text != kFormat)
+        notAProject(u"\"format\" is " + excerpt(format->rawValue) + u", not \"" + kFormat + u'"');
     const JsonObjectText::Member *version = top->find(kVersionMember);
     if (!version)
-        notAProject();
+        notAProject(QStringLiteral("a JSON object without the member \"version\""));
     // A whole number as JSON writes it: no sign, no fraction, no exponent.
     bool isNumber = !version->rawValue.isEmpty();
     for (const char c : version->rawValue)
@@ -184,9 +240,12 @@ ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
     if (!isNumber || number < 1)
         damaged(QStringLiteral("its version is not a version number"));
     if (number > kVersion) {
-        throw ProjectFileError(u"it was made by a newer version of VOQ Guide (project format " +
-                               QString::fromLatin1(version->rawValue) +
-                               u"); a newer VOQ Guide opens it");
+        const QString format = QString::fromLatin1(version->rawValue);
+        throw ProjectFileError(ProjectFileError::Kind::Newer,
+                               u"it was made by a newer version of VOQ Guide (project format " +
+                                   format + u"); a newer VOQ Guide opens it",
+                               u"project format " + format + u"; this version reads format " +
+                                   QString::number(kVersion));
     }
 
     ProjectFile file;

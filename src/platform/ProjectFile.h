@@ -11,13 +11,39 @@
 
 namespace platform {
 
-// A project file that cannot be opened or saved. The message is the reason in words a user can
-// act on ("it is not a VOQ Guide project", "it was made by a newer version of VOQ Guide"); the
-// caller adds the file's name.
+// A project file that cannot be opened or saved. Its kind says what the file is or is not, in
+// words a user can act on (summary()); its reason is the whole technical account, and its
+// detail what the reader or the system found ("not a JSON object: expected { at byte 0").
 class ProjectFileError : public std::runtime_error {
 public:
+    enum class Kind {
+        Other,       // none of those below: the file cannot be opened, the reason says why
+        Missing,     // there is no file
+        Unreadable,  // it is there but cannot be read (permission, a folder in its place)
+        NotAProject, // not JSON, or JSON of another program
+        Newer,       // a project of a format this version does not know yet
+        Damaged,     // a project whose members are not what the format says
+        TooLarge,    // larger than any project the program would write
+        Unwritable,  // it cannot be written (a new project, a copy of My notes)
+        OpenNow,     // it is the project open in this window
+    };
+
+    // An error of no kind of its own: the user is told the file cannot be opened.
     explicit ProjectFileError(const QString &reason);
+    ProjectFileError(Kind kind, const QString &reason, const QString &detail = {});
+
+    Kind kind() const { return m_kind; }
     QString reason() const { return QString::fromUtf8(what()); }
+    // What the reader or the system found; empty where the summary says it all (no file). An
+    // error of no kind of its own has its reason here.
+    QString detail() const { return m_detail; }
+    // What the file is or is not, to follow its name ("“a.voq” is not a VOQ Guide project"):
+    // "is not a VOQ Guide project", "does not exist", "cannot be read: permission denied".
+    QString summary() const;
+
+private:
+    Kind m_kind;
+    QString m_detail;
 };
 
 // The content of a `.voq` file: the project's name and its six steps, plus every member the

@@ -39,7 +39,8 @@ std::optional<ProjectFile> readProject(const QString &path, QByteArray *bytes = 
     case StoreFileRead::Status::Absent:
         return std::nullopt;
     case StoreFileRead::Status::Failed:
-        throw ProjectFileError(u"it cannot be read (" + read.reason + u')');
+        throw ProjectFileError(ProjectFileError::Kind::Unreadable,
+                               u"it cannot be read (" + read.reason + u')', read.reason);
     case StoreFileRead::Status::Read:
         break;
     }
@@ -129,7 +130,8 @@ std::unique_ptr<ProjectStore> ProjectStore::open(const QString &path,
     QByteArray bytes;
     std::optional<ProjectFile> file = readProject(path, &bytes);
     if (!file)
-        throw ProjectFileError(QStringLiteral("the file does not exist"));
+        throw ProjectFileError(ProjectFileError::Kind::Missing,
+                               QStringLiteral("the file does not exist"));
     // Temporaries beside the file are left alone: in a shared folder one may be a colleague's
     // save under way.
     std::unique_ptr<ProjectStore> store(new ProjectStore(QFileInfo(path).absoluteFilePath(),
@@ -153,7 +155,8 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const QString &path, const QS
     const QByteArray bytes = file.toJson();
     const QString error = replaceFile(*operations, absolute, bytes);
     if (!error.isEmpty())
-        throw ProjectFileError(u"it cannot be written (" + error + u')');
+        throw ProjectFileError(ProjectFileError::Kind::Unwritable,
+                               u"it cannot be written (" + error + u')', error);
     std::unique_ptr<ProjectStore> store(
         new ProjectStore(absolute, std::move(file), std::move(operations)));
     store->knowContent(bytes);
@@ -397,7 +400,8 @@ QString ProjectStore::save()
         // A file gone since it was opened is written again, whole, from this window's copy.
         StoreFileRead read = readStoreFile(m_path, std::move(m_readBuffer));
         if (read.status == StoreFileRead::Status::Failed)
-            throw ProjectFileError(u"it cannot be read (" + read.reason + u')');
+            throw ProjectFileError(ProjectFileError::Kind::Unreadable,
+                                   u"it cannot be read (" + read.reason + u')', read.reason);
         onDisk = std::move(read.bytes);
         // Unchanged since this window last read or wrote it, as it mostly is: nothing to read
         // into steps, nothing to merge.

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QLabel>
 #include <QPalette>
 
 namespace screens {
@@ -32,6 +33,9 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
 {
     setObjectName(QStringLiteral("notesDialog"));
     setMaximumBoxWidth(kMaximumWidth);
+    // The input waits to be chosen, and Enter is the new line it types once it is.
+    setInitialFocus(box());
+    setEnterPressesDefault(false);
 
     m_input->setObjectName(QStringLiteral("notesInput"));
     m_input->setAccessibleName(QStringLiteral("Notes"));
@@ -95,7 +99,10 @@ void NotesDialog::askBeforeLeaving(const std::function<void(LeaveAnswer)> &answe
         answer(LeaveAnswer::Discard);
         return;
     }
-    auto *prompt = new ui::AlertDialog(u"Save your notes on " + m_title + u'?', nullptr);
+    // What is at stake, under the question; the focus starts on Save, so Enter keeps the notes.
+    auto *prompt = new ui::AlertDialog(
+        u"Save your notes on " + m_title + u'?',
+        messageLabel(u"You typed notes on " + m_title + u" that are not saved."));
     prompt->setObjectName(QStringLiteral("savePrompt"));
     const struct {
         const char *text;

@@ -2,6 +2,7 @@
 
 #include "platform/ProjectFile.h"
 #include "screens/AboutBox.h"
+#include "screens/NewProjectDialog.h"
 #include "screens/RenameProjectDialog.h"
 #include "screens/ShowInFolder.h"
 #include "tools/Projects.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMenu>
 #include <QStandardPaths>
 
@@ -51,28 +51,9 @@ QString fileFilter()
 
 class SystemDialogs final : public ProjectDialogs {
 public:
-    std::optional<QString> askName(QWidget *parent, const QString &caption,
-                                   const QString &suggested) override
+    QString chooseFolder(QWidget *parent, const QString &caption, const QString &folder) override
     {
-        bool ok = false;
-        const QString name =
-            QInputDialog::getText(parent, caption, QStringLiteral("Name of the project:"),
-                                  QLineEdit::Normal, suggested, &ok);
-        if (!ok)
-            return std::nullopt;
-        return name;
-    }
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &suggested) override
-    {
-        QFileDialog dialog(parent, caption);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(fileFilter());
-        dialog.setDefaultSuffix(platform::ProjectFile::kSuffix.toString());
-        dialog.selectFile(suggested);
-        if (dialog.exec() != QDialog::Accepted)
-            return {};
-        return dialog.selectedFiles().value(0);
+        return QFileDialog::getExistingDirectory(parent, caption, folder);
     }
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory) override
     {
@@ -202,31 +183,40 @@ QString ProjectsMenu::defaultFolder() const
     // Beside the project in use, where a team's other projects most likely are.
     if (const platform::ProjectStore *open = Projects::instance()->openProject())
         return QFileInfo(open->filePath()).absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A home without a Documents folder (a fresh account, a server) still has itself.
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-std::optional<std::pair<QString, QString>> ProjectsMenu::askNameAndFile(const QString &caption)
+void ProjectsMenu::askNameAndFile(
+    const QString &title, const QString &acceptText,
+    const std::function<void(const QString &name, const QString &path)> &make)
 {
-    const std::optional<QString> name = m_dialogs->askName(m_page, caption, {});
-    if (!name || name->trimmed().isEmpty())
-        return std::nullopt;
-    const QString path = m_dialogs->saveFileName(
-        m_page, caption,
-        QDir(defaultFolder()).filePath(Projects::safeFileName(*name) + QStringLiteral(".voq")));
-    if (path.isEmpty())
-        return std::nullopt;
-    return std::pair(name->trimmed(), path);
+    ui::Navigator *nav = ui::Navigator::of(m_page);
+    if (!nav)
+        return;
+    auto *dialog = new NewProjectDialog(
+        title, acceptText, defaultFolder(), [this](QWidget *parent, const QString &folder) {
+            return m_dialogs->chooseFolder(parent, QStringLiteral("Choose a folder"), folder);
+        });
+    connect(dialog, &NewProjectDialog::chosen, this,
+            [dialog, make](const QString &name, const QString &path) {
+                // Closed first: an alert about the file then stands over the home page.
+                if (ui::Navigator *n = ui::Navigator::of(dialog); n && n->top() == dialog)
+                    n->pop();
+                make(name, path);
+            });
+    nav->push(dialog, ui::Navigator::LayerKind::Overlay);
 }
 
 void ProjectsMenu::newProject()
 {
-    const auto asked = askNameAndFile(QStringLiteral("New project"));
-    if (!asked)
-        return;
-    const auto &[name, path] = *asked;
-    const QString reason = Projects::instance()->create(path, name);
-    if (!reason.isEmpty())
-        showProblem(QStringLiteral("The project could not be created"), path, reason);
+    askNameAndFile(QStringLiteral("New project"), QStringLiteral("Create"),
+                   [this](const QString &name, const QString &path) {
+                       if (const auto error = Projects::instance()->tryCreate(path, name))
+                           showProblem(QStringLiteral("The project could not be created"), path,
+                                       *error);
+                   });
 }
 
 void ProjectsMenu::openProject()
@@ -239,16 +229,22 @@ void ProjectsMenu::openProject()
 
 void ProjectsMenu::saveMyNotesAsProject()
 {
-    const auto asked = askNameAndFile(QStringLiteral("Save my notes as a project"));
-    if (!asked)
-        return;
-    const QString path = asked->second;
-    Projects::instance()
-        ->saveMyNotesAs(path, asked->first)
-        .then(this, [this, path](const QString &reason) {
-            if (!reason.isEmpty())
-                showProblem(QStringLiteral("My notes could not be saved as a project"), path,
-                            reason);
+    const QString title = QStringLiteral("My notes could not be saved as a project");
+    askNameAndFile(
+        QStringLiteral("Save my notes as a project"), QStringLiteral("Save"),
+        [this, title](const QString &name, const QString &path) {
+            Projects::instance()
+                ->trySaveMyNotesAs(path, name)
+                .then(this,
+                      [this, path, title](const std::optional<platform::ProjectFileError> &error) {
+                          if (error)
+                              showProblem(title, path, *error);
+                      })
+                .onFailed(this, [this, title](const std::exception &error) {
+                    if (ui::AlertDialog *alert = ui::AlertDialog::inform(
+                            m_page, title, QStringLiteral("My notes cannot be read.")))
+                        alert->setDetails(QString::fromUtf8(error.what()));
+                });
         });
 }
 
@@ -266,7 +262,7 @@ void ProjectsMenu::renameProject()
                 const QString path = renamed ? renamed->filePath() : QString();
                 const QString reason = Projects::instance()->rename(name, renameFile);
                 if (!reason.isEmpty())
-                    showProblem(QStringLiteral("The project could not be renamed"), path, reason);
+                    showReason(QStringLiteral("The project could not be renamed"), path, reason);
             });
 }
 
@@ -278,9 +274,8 @@ void ProjectsMenu::showProjectFile()
 
 void ProjectsMenu::openFile(const QString &path)
 {
-    const QString reason = Projects::instance()->open(path);
-    if (!reason.isEmpty()) {
-        showProblem(QStringLiteral("The project could not be opened"), path, reason);
+    if (const auto error = Projects::instance()->tryOpen(path)) {
+        showProblem(QStringLiteral("The project could not be opened"), path, *error);
         return;
     }
     tellIfReadOnly();
@@ -294,8 +289,8 @@ void ProjectsMenu::reopenLast()
         return;
     }
     if (ui::Navigator *nav = ui::Navigator::of(m_page)) {
-        nav->showNotice(quoted(failure->path) + QStringLiteral(" could not be opened: ") +
-                        failure->reason + QStringLiteral(". My notes are shown."));
+        nav->showNotice(quoted(failure->path) + u' ' + failure->error.summary() +
+                        QStringLiteral(". My notes are shown."));
     }
 }
 
@@ -310,7 +305,19 @@ void ProjectsMenu::tellIfReadOnly()
     }
 }
 
-void ProjectsMenu::showProblem(const QString &title, const QString &path, const QString &reason)
+void ProjectsMenu::showProblem(const QString &title, const QString &path,
+                               const platform::ProjectFileError &error)
+{
+    ui::AlertDialog *alert =
+        ui::AlertDialog::inform(m_page, title, quoted(path) + u' ' + error.summary() + u'.');
+    if (!alert)
+        return;
+    alert->setObjectName(QStringLiteral("projectProblem"));
+    if (!error.detail().isEmpty())
+        alert->setDetails(error.detail());
+}
+
+void ProjectsMenu::showReason(const QString &title, const QString &path, const QString &reason)
 {
     if (ui::AlertDialog *alert =
             ui::AlertDialog::inform(m_page, title, quoted(path) + u": " + reason + u'.'))

@@ -4,13 +4,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
 
 class QMenu;
 class QWidget;
 
+namespace platform {
+class ProjectFileError;
+}
 namespace ui {
 class TitleMenuButton;
 }
@@ -25,26 +27,22 @@ public:
     virtual ~ProjectDialogs() = default;
     Q_DISABLE_COPY_MOVE(ProjectDialogs)
 
-    // A project's name, `suggested` offered first; nothing when cancelled.
-    virtual std::optional<QString> askName(QWidget *parent, const QString &caption,
-                                           const QString &suggested) = 0;
-    // Where to keep a new project file, `suggested` (a full path) offered first; ".voq" is added
-    // to a name typed without it. The empty text when cancelled.
-    virtual QString saveFileName(QWidget *parent, const QString &caption,
-                                 const QString &suggested) = 0;
+    // A folder for a new project, starting in `folder`; the empty text when cancelled.
+    virtual QString chooseFolder(QWidget *parent, const QString &caption,
+                                 const QString &folder) = 0;
     // A project file to open, starting in `directory`; the empty text when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption,
                                  const QString &directory) = 0;
 
-    // The system's name box and file dialogs.
+    // The system's folder and file dialogs.
     static std::unique_ptr<ProjectDialogs> system();
 };
 
 // The menu of the home page's projects control, and what its entries do: a new project, another
 // one, My notes copied into a project, the open project renamed or shown in its folder, the
 // recent projects, My notes, and the About box.
-// Whatever cannot be done is said in an alert naming the file and the reason; the project that was
-// open then stays open.
+// Whatever cannot be done is said in an alert naming the file and what it is or is not, the
+// technical reason under "Details"; the project that was open then stays open.
 class ProjectsMenu : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +55,7 @@ public:
     // Opens the menu under the control; it deletes itself when it closes.
     QMenu *popup();
 
+    // Ask for the name and the folder in the app's own dialog, then make the file.
     void newProject();
     void openProject();
     void saveMyNotesAsProject();
@@ -73,9 +72,14 @@ public:
 
 private:
     QMenu *buildMenu();
-    // The new project's name, then where to keep it; nothing when either is cancelled.
-    std::optional<std::pair<QString, QString>> askNameAndFile(const QString &caption);
-    void showProblem(const QString &title, const QString &path, const QString &reason);
+    // The new project's name and file, asked over the home page; `make` runs once they are
+    // chosen, after the dialog closed.
+    void askNameAndFile(const QString &title, const QString &acceptText,
+                        const std::function<void(const QString &name, const QString &path)> &make);
+    void showProblem(const QString &title, const QString &path,
+                     const platform::ProjectFileError &error);
+    // What went wrong is already said in plain words: there is no technical part to hide.
+    void showReason(const QString &title, const QString &path, const QString &reason);
     void tellIfReadOnly();
     QString defaultFolder() const;
     void updateButton();

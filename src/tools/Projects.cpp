@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 using platform::AppSettings;
 using platform::PreferenceStore;
@@ -46,6 +47,11 @@ void writeRecent(QSettings &settings, const QList<RecentProject> &recent)
     settings.endArray();
 }
 
+QString reasonOf(const std::optional<ProjectFileError> &error)
+{
+    return error ? error->reason() : QString();
+}
+
 } // namespace
 
 Projects *Projects::instance()
@@ -63,7 +69,15 @@ QString Projects::safeFileName(const QString &name)
     while (!safe.isEmpty() && (safe.endsWith(u'.') || safe.back().isSpace()))
         safe.chop(1);
     safe = safe.trimmed();
-    return safe.isEmpty() ? QStringLiteral("Project") : safe;
+    if (safe.isEmpty())
+        return QStringLiteral("Project");
+    // Windows keeps these names for its devices, whatever follows the first dot.
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const qsizetype dot = safe.indexOf(u'.');
+    if (device.match(dot < 0 ? safe : safe.left(dot)).hasMatch())
+        safe.insert(dot < 0 ? safe.size() : dot, u'_');
+    return safe;
 }
 
 QString Projects::projectName() const
@@ -76,50 +90,64 @@ QString Projects::displayName() const
     return m_open ? m_open->name() : QString::fromUtf8(kMyNotes);
 }
 
-QString Projects::open(const QString &path)
+std::optional<ProjectFileError> Projects::tryOpen(const QString &path)
 {
     if (m_open && identity(m_open->filePath()) == identity(path))
-        return {};
+        return std::nullopt;
     try {
         setOpen(ProjectStore::open(path, makeOperations()));
     } catch (const ProjectFileError &error) {
-        return error.reason();
+        return error;
     }
-    return {};
+    return std::nullopt;
 }
 
-QString Projects::create(const QString &path, const QString &name)
+std::optional<ProjectFileError> Projects::tryCreate(const QString &path, const QString &name)
+{
+    return createWith(path, name, {});
+}
+
+std::optional<ProjectFileError> Projects::createWith(const QString &path, const QString &name,
+                                                     const QStringList &notes)
 {
     // Replacing the project that is open would leave this window with notes the file no
     // longer holds.
     if (m_open && identity(m_open->filePath()) == identity(path))
-        return QStringLiteral("it is the project that is open now");
+        return ProjectFileError(ProjectFileError::Kind::OpenNow,
+                                QStringLiteral("it is the project that is open now"));
     try {
-        setOpen(ProjectStore::create(path, name, {}, makeOperations()));
+        setOpen(ProjectStore::create(path, name, notes, makeOperations()));
     } catch (const ProjectFileError &error) {
-        return error.reason();
+        return error;
     }
-    return {};
+    return std::nullopt;
+}
+
+QFuture<std::optional<ProjectFileError>> Projects::trySaveMyNotesAs(const QString &path,
+                                                                    const QString &name)
+{
+    return PreferenceStore::open().then(this, [this, path, name](PreferenceStore *store) {
+        QStringList notes;
+        for (int step = 1; step <= kStepCount; ++step)
+            notes.append(store->readText(u"STEP_" + QString::number(step)).value_or(QString()));
+        return createWith(path, name, notes);
+    });
+}
+
+QString Projects::open(const QString &path)
+{
+    return reasonOf(tryOpen(path));
+}
+
+QString Projects::create(const QString &path, const QString &name)
+{
+    return reasonOf(tryCreate(path, name));
 }
 
 QFuture<QString> Projects::saveMyNotesAs(const QString &path, const QString &name)
 {
-    return PreferenceStore::open()
-        .then(this,
-              [this, path, name](PreferenceStore *store) {
-                  QStringList notes;
-                  for (int step = 1; step <= kStepCount; ++step)
-                      notes.append(
-                          store->readText(u"STEP_" + QString::number(step)).value_or(QString()));
-                  if (m_open && identity(m_open->filePath()) == identity(path))
-                      return QStringLiteral("it is the project that is open now");
-                  try {
-                      setOpen(ProjectStore::create(path, name, notes, makeOperations()));
-                  } catch (const ProjectFileError &error) {
-                      return error.reason();
-                  }
-                  return QString();
-              })
+    return trySaveMyNotesAs(path, name)
+        .then(this, [](const std::optional<ProjectFileError> &error) { return reasonOf(error); })
         .onFailed(this, [](const std::exception &error) -> QString {
             return u"My notes could not be read (" + QString::fromUtf8(error.what()) + u')';
         });
@@ -261,11 +289,11 @@ std::optional<Projects::Failure> Projects::reopenLast()
     const QString last = AppSettings::open()->value(kGroup + u'/' + kLastKey).toString();
     if (last.isEmpty())
         return std::nullopt;
-    const QString reason = open(last);
-    if (reason.isEmpty())
+    const std::optional<ProjectFileError> error = tryOpen(last);
+    if (!error)
         return std::nullopt;
     // The file stays the one to reopen: a share that is offline now may be back tomorrow.
-    return Failure{last, reason};
+    return Failure{last, error->reason(), *error};
 }
 
 std::unique_ptr<platform::StoreFileOperations> Projects::makeOperations() const

@@ -34,7 +34,8 @@ public:
     static Projects *instance();
 
     // `name` as a file name on every system: the characters Windows, macOS or Linux refuse in a
-    // name become '_', and trailing dots and spaces go; "Project" when nothing is left.
+    // name become '_', trailing dots and spaces go, and Windows' device names (CON, LPT1, ...)
+    // take a '_'; "Project" when nothing is left.
     static QString safeFileName(const QString &name);
 
     // The open project, or null while My notes are shown.
@@ -44,13 +45,19 @@ public:
     // What the user is working on: the project's name, or "My notes".
     QString displayName() const;
 
-    // Each of these returns the empty text when it succeeded, otherwise the reason; on failure
+    // Each of these returns nothing when it succeeded, otherwise what went wrong; on failure
     // the project that was open stays open and no file is written over.
     // Opens the project file at `path`. The file already open stays as it is.
-    QString open(const QString &path);
+    std::optional<platform::ProjectFileError> tryOpen(const QString &path);
     // Makes a new, empty project file named `name` at `path` and opens it.
-    QString create(const QString &path, const QString &name);
+    std::optional<platform::ProjectFileError> tryCreate(const QString &path, const QString &name);
     // Copies My notes into a new project file, which then opens; My notes stay as they are.
+    // Fails (the future's exception) when My notes cannot be read.
+    QFuture<std::optional<platform::ProjectFileError>> trySaveMyNotesAs(const QString &path,
+                                                                        const QString &name);
+    // The same, saying only the reason: the empty text when it succeeded.
+    QString open(const QString &path);
+    QString create(const QString &path, const QString &name);
     QFuture<QString> saveMyNotesAs(const QString &path, const QString &name);
     // Names the open project `name` (without the spaces around it), saved into its file as
     // every change is. With `renameFile`, the file is renamed after it too, in its own folder,
@@ -71,6 +78,7 @@ public:
     struct Failure {
         QString path;
         QString reason;
+        platform::ProjectFileError error;
     };
     std::optional<Failure> reopenLast();
 
@@ -94,6 +102,8 @@ Q_SIGNALS:
 
 private:
     Projects() = default;
+    std::optional<platform::ProjectFileError> createWith(const QString &path, const QString &name,
+                                                         const QStringList &notes);
     void setOpen(std::unique_ptr<platform::ProjectStore> store);
     void remember(const QString &path, const QString &name);
     std::unique_ptr<platform::StoreFileOperations> makeOperations() const;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPolygonF>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -30,6 +31,10 @@ constexpr int kTitleGap = 12;   // between the title and the content
 constexpr int kHairlineWidth = 1;
 constexpr int kTitlePixelSize = 17;
 constexpr int kActionPixelSize = 17;
+constexpr int kDetailsPixelSize = 13;
+constexpr int kDetailsGap = 8;        // above the disclosure, and between it and the details
+constexpr int kDisclosureHeight = 28; // room enough for a finger
+const QColor kDetailsText(0xFF5A5A60);
 // A press darkens an action, and so does the keyboard focus, more lightly; hover shows nothing.
 const InteractionLook kActionLook{
     .highlight = Qt::black, .focus = 16 / 255.0, .pressed = 30 / 255.0, .focusRing = true};
@@ -71,13 +76,18 @@ public:
         setFont(f);
     }
     QSize sizeHint() const override { return {80, kActionHeight}; }
+    bool isDefault() const { return m_style == AlertDialog::ActionStyle::Default; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.fillRect(rect(), kActionLook.overlay(interactionOf(this)));
-        p.setPen(m_style == AlertDialog::ActionStyle::Destructive ? kActionRed : kActionBlue);
+        QColor ink = m_style == AlertDialog::ActionStyle::Destructive ? kActionRed : kActionBlue;
+        // An action that cannot be taken now (a name still missing) is greyed, as iOS does.
+        if (!isEnabled())
+            ink.setAlphaF(0.35);
+        p.setPen(ink);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
         if (kActionLook.showsRing(this))
@@ -86,6 +96,57 @@ protected:
 
 private:
     AlertDialog::ActionStyle m_style;
+};
+
+// "Details" with a chevron that points right while closed and down while open; checked is open.
+class DisclosureButton : public QAbstractButton {
+public:
+    explicit DisclosureButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(QStringLiteral("Details"));
+        setCheckable(true);
+        trackInteraction(this);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        QFont f = font();
+        f.setPixelSize(kDetailsPixelSize);
+        setFont(f);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + chevronRoom() + 2 * kPad,
+                kDisclosureHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), kActionLook.overlay(pointerInteractionOf(this)));
+        const qreal side = fontMetrics().height() * 0.3;
+        const QPointF mid(kPad + side, height() / 2.0);
+        QPolygonF chevron;
+        if (isChecked())
+            chevron << mid + QPointF(-side, -side / 2) << mid + QPointF(0, side / 2)
+                    << mid + QPointF(side, -side / 2);
+        else
+            chevron << mid + QPointF(-side / 2, -side) << mid + QPointF(side / 2, 0)
+                    << mid + QPointF(-side / 2, side);
+        p.setPen(QPen(kActionBlue, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(chevron);
+        p.setFont(font());
+        p.drawText(rect().adjusted(kPad + chevronRoom(), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   text());
+        if (kActionLook.showsRing(this))
+            FocusRing::paint(p, rect(), 4);
+    }
+
+private:
+    static constexpr int kPad = 6;
+    int chevronRoom() const { return fontMetrics().height(); }
 };
 
 QFrame *hairline(QFrame::Shape shape, QWidget *parent)
@@ -146,6 +207,9 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent
     m_scroll->setFocusPolicy(Qt::NoFocus); // Tab stops at what it holds
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The content takes the room the title and the actions leave (placeBox measures it): never
+    // a line of a long title.
+    m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_scroll->setWidget(m_contentHolder);
     // Both after setWidget, which turns the filling on: the box's own surface shows through.
     m_contentHolder->setAutoFillBackground(false);
@@ -187,7 +251,58 @@ QAbstractButton *AlertDialog::addAction(const QString &text, ActionStyle style)
         }
     }
     m_actions.append(button);
+    // The focus starts on the default action, so Enter and Space answer at once.
+    if (style == ActionStyle::Default && !m_initialFocus)
+        m_initialFocus = button;
     return button;
+}
+
+QAbstractButton *AlertDialog::defaultAction() const
+{
+    for (QAbstractButton *action : m_actions) {
+        if (static_cast<ActionButton *>(action)->isDefault())
+            return action;
+    }
+    return nullptr;
+}
+
+void AlertDialog::setInitialFocus(QWidget *control)
+{
+    m_initialFocus = control;
+}
+
+void AlertDialog::setDetails(const QString &text)
+{
+    if (m_details)
+        m_details->deleteLater();
+    m_details = new QWidget(m_contentHolder);
+    m_details->setObjectName(QStringLiteral("alertDetails"));
+    auto *toggle = new DisclosureButton(m_details);
+    toggle->setObjectName(QStringLiteral("detailsToggle"));
+    auto *label = new QLabel(text, m_details);
+    label->setObjectName(QStringLiteral("details"));
+    // The reason as the program found it: never markup, and there to be copied into a message.
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setWordWrap(true);
+    label->setFocusPolicy(Qt::StrongFocus);
+    QFont f = label->font();
+    f.setPixelSize(kDetailsPixelSize);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kDetailsText);
+    label->setPalette(pal);
+    label->hide();
+    connect(toggle, &QAbstractButton::toggled, label, &QWidget::setVisible);
+
+    auto *column = new QVBoxLayout(m_details);
+    column->setContentsMargins(0, kDetailsGap, 0, 0);
+    column->setSpacing(kDetailsGap / 2);
+    column->addWidget(toggle, 0, Qt::AlignLeft);
+    column->addWidget(label);
+    m_contentHolder->layout()->addWidget(m_details);
+    m_scroll->show();
+    placeBox();
 }
 
 void AlertDialog::setContent(QWidget *content)
@@ -241,6 +356,37 @@ void AlertDialog::resizeEvent(QResizeEvent *event)
     placeBox();
 }
 
+void AlertDialog::showEvent(QShowEvent *event)
+{
+    OverlayLayer::showEvent(event);
+    // Once, as the alert opens: the stack then keeps this choice. Shown again after a page
+    // above it went, the focus is the stack's to give back.
+    if (m_focusPlaced)
+        return;
+    m_focusPlaced = true;
+    if (QWidget *first = m_initialFocus ? m_initialFocus.data() : m_box;
+        first && first->isVisibleTo(this))
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void AlertDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Reaches here only when the control with the focus left Enter alone: the box, a label,
+    // a one-line field.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier && m_enterPressesDefault) {
+        QAbstractButton *action = defaultAction();
+        if (action && action->isEnabled()) {
+            if (!event->isAutoRepeat())
+                action->click();
+            event->accept();
+            return;
+        }
+    }
+    OverlayLayer::keyPressEvent(event);
+}
+
 bool AlertDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // The content grew or shrank (a line typed): the alert follows, up to the window's height.
@@ -249,17 +395,22 @@ bool AlertDialog::eventFilter(QObject *watched, QEvent *event)
     return OverlayLayer::eventFilter(watched, event);
 }
 
-AlertDialog *AlertDialog::inform(QWidget *context, const QString &title, const QString &text)
+QLabel *AlertDialog::messageLabel(const QString &text)
 {
-    Navigator *nav = Navigator::of(context);
-    if (!nav)
-        return nullptr;
     auto *message = new QLabel(text);
     message->setObjectName(QStringLiteral("message"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignHCenter);
-    auto *alert = new AlertDialog(title, message);
+    return message;
+}
+
+AlertDialog *AlertDialog::inform(QWidget *context, const QString &title, const QString &text)
+{
+    Navigator *nav = Navigator::of(context);
+    if (!nav)
+        return nullptr;
+    auto *alert = new AlertDialog(title, messageLabel(text));
     QAbstractButton *ok = alert->addAction(tr("OK"), ActionStyle::Default);
     ok->setObjectName(QStringLiteral("ok"));
     connect(ok, &QAbstractButton::clicked, alert, [alert] {

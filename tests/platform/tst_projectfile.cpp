@@ -49,15 +49,15 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The reason an opening gives, or the empty text when it opens.
-QString openingFailure(const QString &path)
+// What an opening fails with; nothing when it opens.
+std::optional<ProjectFileError> openingError(const QString &path)
 {
     try {
         ProjectStore::open(path);
     } catch (const ProjectFileError &error) {
-        return error.reason();
+        return error;
     }
-    return {};
+    return std::nullopt;
 }
 
 // A folder that refuses every new file, as a read-only share would, whoever runs the test.
@@ -230,11 +230,16 @@ void TestProjectFile::refusedFile_namesTheReasonAndStaysAsItWas_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason"); // a part of the reason given
+    QTest::addColumn<ProjectFileError::Kind>("kind");
 
     const QString notAProject = QStringLiteral("not a VOQ Guide project");
     const QString damaged = QStringLiteral("damaged");
-    auto row = [](const char *name, const QByteArray &bytes, const QString &reason) {
-        QTest::newRow(name) << bytes << reason;
+    auto row = [&](const char *name, const QByteArray &bytes, const QString &reason) {
+        using Kind = ProjectFileError::Kind;
+        const Kind kind = reason == notAProject ? Kind::NotAProject
+                          : reason == damaged   ? Kind::Damaged
+                                                : Kind::Newer;
+        QTest::newRow(name) << bytes << reason << kind;
     };
     auto project = [](const QByteArray &steps, const QByteArray &more = {}) -> QByteArray {
         return R"({"format":"voq-project","version":1,"name":"P")" + more + R"(,"steps":)" + steps +
@@ -280,9 +285,15 @@ void TestProjectFile::refusedFile_namesTheReasonAndStaysAsItWas()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
+    QFETCH(ProjectFileError::Kind, kind);
     QVERIFY(writeBytes(m_path, bytes));
-    const QString failure = openingFailure(m_path);
-    QVERIFY2(failure.contains(reason), qPrintable(failure));
+    const std::optional<ProjectFileError> error = openingError(m_path);
+    QVERIFY(error);
+    QVERIFY2(error->reason().contains(reason), qPrintable(error->reason()));
+    // What the user is told is the kind's words; what the reader found stays in the detail.
+    QCOMPARE(error->kind(), kind);
+    QVERIFY(!error->detail().isEmpty());
+    QVERIFY2(!error->summary().contains(error->detail()), qPrintable(error->summary()));
     QCOMPARE(fileBytes(m_path), bytes);
 }
 
@@ -290,12 +301,18 @@ void TestProjectFile::refusedPlace_namesTheReason_data()
 {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no file") << QStringLiteral("none") << QStringLiteral("does not exist");
-    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("cannot be read");
+    QTest::addColumn<ProjectFileError::Kind>("kind");
+    using Kind = ProjectFileError::Kind;
+    QTest::newRow("no file") << QStringLiteral("none") << QStringLiteral("does not exist")
+                             << Kind::Missing;
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("cannot be read")
+                              << Kind::Unreadable;
 #if !defined(Q_OS_WIN)
     // Windows makes shortcut files, not links, of QFile::link.
-    QTest::newRow("a link to itself") << QStringLiteral("loop") << QStringLiteral("cannot be read");
-    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("cannot be read");
+    QTest::newRow("a link to itself")
+        << QStringLiteral("loop") << QStringLiteral("cannot be read") << Kind::Unreadable;
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("cannot be read")
+                            << Kind::Unreadable;
 #endif
 }
 
@@ -312,8 +329,11 @@ void TestProjectFile::refusedPlace_namesTheReason()
     if (place == u"fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
 #endif
-    const QString failure = openingFailure(m_path);
-    QVERIFY2(failure.contains(reason), qPrintable(failure));
+    QFETCH(ProjectFileError::Kind, kind);
+    const std::optional<ProjectFileError> error = openingError(m_path);
+    QVERIFY(error);
+    QVERIFY2(error->reason().contains(reason), qPrintable(error->reason()));
+    QCOMPARE(error->kind(), kind);
 }
 
 void TestProjectFile::save_keepsStepsAnotherWindowChanged()

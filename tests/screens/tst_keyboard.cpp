@@ -15,7 +15,11 @@
 #include "ui/PopupMenu.h"
 #include "ui/RaisedButton.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QScrollBar>
 
 using screens::StepScreen;
@@ -122,6 +126,8 @@ private Q_SLOTS:
     void description_scrollsWithTheKeysOnceFocused_data();
     void description_scrollsWithTheKeysOnceFocused();
     void notesDialog_ctrlEnterSavesEnterAddsALine();
+    void questions_enterTakesTheDefaultEscCancels_data();
+    void questions_enterTakesTheDefaultEscCancels();
 
 private:
     std::unique_ptr<FreshRun> m_run;
@@ -575,6 +581,98 @@ void TestKeyboard::notesDialog_ctrlEnterSavesEnterAddsALine()
     auto after = DataManager::getSavedNotes(4);
     QVERIFY(finishes(after));
     QCOMPARE(after.result(), QStringLiteral("first\nsecond"));
+}
+
+void TestKeyboard::questions_enterTakesTheDefaultEscCancels_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus"); // what has the focus as the question opens
+    QTest::addColumn<bool>("taken");    // whether the key took the default action
+    const struct {
+        const char *question;
+        const char *focus;
+    } questions[] = {
+        {"save question", "Save"},
+        {"could not be opened", "OK"},
+        {"new project", "Name"},
+    };
+    for (const auto &q : questions) {
+        const QString question = QString::fromLatin1(q.question);
+        const QString focus = QString::fromLatin1(q.focus);
+        QTest::addRow("%s, Enter", q.question) << question << int(Qt::Key_Return) << focus << true;
+        QTest::addRow("%s, keypad Enter", q.question)
+            << question << int(Qt::Key_Enter) << focus << true;
+        QTest::addRow("%s, Esc", q.question) << question << int(Qt::Key_Escape) << focus << false;
+    }
+    // Space presses the button that has the focus.
+    QTest::newRow("save question, Space")
+        << QStringLiteral("save question") << int(Qt::Key_Space) << QStringLiteral("Save") << true;
+    QTest::newRow("could not be opened, Space")
+        << QStringLiteral("could not be opened") << int(Qt::Key_Space) << QStringLiteral("OK")
+        << true;
+}
+
+void TestKeyboard::questions_enterTakesTheDefaultEscCancels()
+{
+    QFETCH(QString, question);
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    QFETCH(bool, taken);
+    const QString made = QDir::home().filePath(QStringLiteral("Keys.voq"));
+    QFile::remove(made);
+    AppFixture app({1280, 720});
+    QVERIFY(activate(app));
+    if (question == u"save question") {
+        QVERIFY(openByName(app, QStringLiteral("step 3")));
+        QVERIFY(tabTo(QStringLiteral("Add Notes")));
+        press(Qt::Key_Return);
+        QVERIFY(AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }));
+        QVERIFY(tabTo(QStringLiteral("Notes")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("unsaved words"));
+        QVERIFY(!app.window().close());
+        AppFixture::settle();
+        QCOMPARE(app.top()->objectName(), QStringLiteral("savePrompt"));
+        // What is at stake, under the question.
+        QCOMPARE(app.top()->findChild<QLabel *>(QStringLiteral("message"))->text(),
+                 QStringLiteral("You typed notes on Frame that are not saved."));
+    } else if (question == u"could not be opened") {
+        const QString bad = QDir::home().filePath(QStringLiteral("bad.voq"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a project");
+        file.close();
+        press(Qt::Key_Tab);
+        app.window().openProjectFile(bad);
+        AppFixture::settle();
+        QCOMPARE(app.top()->objectName(), QStringLiteral("projectProblem"));
+    } else {
+        press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(app.top()->objectName(), QStringLiteral("newProjectDialog"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Keys"));
+    }
+    QCOMPARE(focusName(), focus);
+    // A button that has the focus as a question opens after a key wears the ring.
+    if (qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
+        QVERIFY(ringShows(QApplication::focusWidget()));
+
+    press(key);
+    if (question == u"save question") {
+        if (taken) {
+            QTRY_VERIFY(!app.window().isVisible());
+        } else {
+            QCOMPARE(app.top()->objectName(), QStringLiteral("notesDialog"));
+            QVERIFY(app.window().isVisible());
+        }
+        auto stored = DataManager::getSavedNotes(3);
+        QVERIFY(finishes(stored));
+        QCOMPARE(stored.result(), taken ? QStringLiteral("unsaved words") : QString());
+    } else {
+        QCOMPARE(app.top(), app.home());
+        if (question == u"new project")
+            QCOMPARE(QFile::exists(made), taken);
+    }
+    QFile::remove(made);
 }
 
 VOQ_TEST_MAIN(TestKeyboard)

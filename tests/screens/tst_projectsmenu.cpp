@@ -12,6 +12,7 @@
 #include "platform/ProjectStore.h"
 #include "screens/AboutBox.h"
 #include "screens/MainScreen.h"
+#include "screens/NewProjectDialog.h"
 #include "screens/ProjectsMenu.h"
 #include "screens/RenameProjectDialog.h"
 #include "screens/ReportDocument.h"
@@ -44,6 +45,7 @@
 #include <deque>
 
 using namespace std::chrono_literals;
+using screens::NewProjectDialog;
 using screens::ProjectDialogs;
 using screens::RenameProjectDialog;
 using screens::StepScreen;
@@ -51,45 +53,44 @@ using tools::Projects;
 
 namespace {
 
-// Answers the menu's questions as queued, and counts them; an unexpected one is cancelled.
+// Answers the menu's questions to the system's dialogs as queued, and counts them; an unexpected
+// one is cancelled.
 class Answers final : public ProjectDialogs {
 public:
-    std::deque<QString> names;
+    std::deque<QString> folders;
     std::deque<QString> files;
     int asked = 0;
+    QString lastFolder;
 
-    std::optional<QString> askName(QWidget *, const QString &, const QString &) override
+    QString chooseFolder(QWidget *, const QString &, const QString &folder) override
     {
         ++asked;
-        if (names.empty())
-            return std::nullopt;
-        QString name = names.front();
-        names.pop_front();
-        return name;
-    }
-    QString saveFileName(QWidget *, const QString &, const QString &suggested) override
-    {
-        ++asked;
-        lastSuggested = suggested;
-        return next();
+        lastFolder = folder;
+        return next(folders);
     }
     QString openFileName(QWidget *, const QString &, const QString &) override
     {
         ++asked;
-        return next();
+        return next(files);
     }
-    QString lastSuggested;
 
 private:
-    QString next()
+    static QString next(std::deque<QString> &queue)
     {
-        if (files.empty())
+        if (queue.empty())
             return {};
-        QString file = files.front();
-        files.pop_front();
+        QString file = queue.front();
+        queue.pop_front();
         return file;
     }
 };
+
+// The window takes the keyboard as a desktop hands it over when the window is clicked.
+[[nodiscard]] bool activate(AppFixture &app)
+{
+    app.window().activateWindow();
+    return QTest::qWaitForWindowActive(&app.window());
+}
 
 QMenu *openMenu(AppFixture &app)
 {
@@ -201,6 +202,42 @@ QStringList six(int step, const QString &text)
     return list;
 }
 
+// The new-project dialog on top, once it shows; null when none comes.
+NewProjectDialog *newProjectDialog(AppFixture &app)
+{
+    if (!AppFixture::waitFor([&] { return app.topAs<NewProjectDialog>() != nullptr; }))
+        return nullptr;
+    return app.topAs<NewProjectDialog>();
+}
+
+// Its folder set to `folder` as a user does, through "Choose…" and the system's dialog.
+bool chooseFolder(NewProjectDialog *dialog, Answers *answers, const QString &folder)
+{
+    answers->folders.push_back(folder);
+    AppFixture::click(dialog->chooseButton());
+    return dialog->findChild<QLabel *>(QStringLiteral("projectFolder"))->text() ==
+           QDir::toNativeSeparators(folder);
+}
+
+// "New project…" from the menu, its folder chosen: the dialog, once it is ready for a name.
+NewProjectDialog *askForNewProject(AppFixture &app, Answers *answers, const QString &folder)
+{
+    if (!choose(openMenu(app), QStringLiteral("newProject")))
+        return nullptr;
+    NewProjectDialog *dialog = newProjectDialog(app);
+    return dialog && chooseFolder(dialog, answers, folder) ? dialog : nullptr;
+}
+
+QString noteOf(const ui::FormAlert *dialog)
+{
+    return dialog->noteLabel()->isVisibleTo(dialog) ? dialog->noteLabel()->text() : QString();
+}
+
+QString problemOf(const ui::FormAlert *dialog)
+{
+    return dialog->problemLabel()->isVisibleTo(dialog) ? dialog->problemLabel()->text() : QString();
+}
+
 QString visibleNotice(AppFixture &app)
 {
     const ui::Notice *notice = app.navigator()->notice();
@@ -279,6 +316,9 @@ private Q_SLOTS:
 
     void control_showsTheOpenProjectAndTheTitleNamesIt();
     void newProject_opensEmptyAndMyNotesStayAsTheyWere();
+    void newProjectDialog_showsTheFileAsTheNameIsTyped_data();
+    void newProjectDialog_showsTheFileAsTheNameIsTyped();
+    void newProjectDialog_neverWritesOverAFile();
     void saveMyNotesAsProject_copiesThemAndSwitchingShowsEachOwnNotes();
     void openProject_andTheRecentList();
     void goneProject_isShownAsGoneAndCanBeRemoved();
@@ -355,47 +395,187 @@ void TestProjectsMenu::control_showsTheOpenProjectAndTheTitleNamesIt()
 void TestProjectsMenu::newProject_opensEmptyAndMyNotesStayAsTheyWere()
 {
     AppFixture app({1280, 800});
+    QVERIFY(activate(app));
     QVERIFY(saveThroughDialog(app, 4, QStringLiteral("my own ideas")));
     const QByteArray myNotes = m_home->storeFileBytes().value_or("<none>");
 
     Answers *answers = answer(app);
-    answers->names.push_back(QStringLiteral("Clinic: intake?"));
-    answers->files.push_back(path(QStringLiteral("Clinic intake.voq")));
     QMenu *menu = openMenu(app);
     QVERIFY(menu);
     QCOMPARE(entry(menu, QStringLiteral("newProject"))->text(),
              QString::fromUtf8("New project\u2026"));
     QVERIFY(choose(menu, QStringLiteral("newProject")));
-    QCOMPARE(answers->asked, 2);
-    // The file name offered is the name, made safe for every system.
-    QCOMPARE(QFileInfo(answers->lastSuggested).fileName(), QStringLiteral("Clinic_ intake_.voq"));
+    NewProjectDialog *dialog = newProjectDialog(app);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("New project"));
+    QCOMPARE(dialog->acceptAction()->text(), QStringLiteral("Create"));
+    // The name is where the typing goes; nothing to create before there is one.
+    QCOMPARE(QApplication::focusWidget(), dialog->nameField());
+    QVERIFY(!dialog->acceptAction()->isEnabled());
+    QCOMPARE(noteOf(dialog), QStringLiteral("Type a name for the project."));
+    // The system's folder dialog starts from the folder shown.
+    QVERIFY(chooseFolder(dialog, answers, m_home->path()));
+    QCOMPARE(answers->lastFolder, QDir::homePath());
+    QCOMPARE(QApplication::focusWidget(), dialog->chooseButton());
+
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Clinic: intake?"));
+    // The file it makes is the name made safe for every system, and said so.
+    QVERIFY2(noteOf(dialog).startsWith(u"File: Clinic_ intake_.voq\n"), qPrintable(noteOf(dialog)));
+    QVERIFY2(noteOf(dialog).contains(QString::fromUtf8("\u201C:\u201D \u201C?\u201D")),
+             qPrintable(noteOf(dialog)));
+    QCOMPARE(problemOf(dialog), QString());
+    QVERIFY(dialog->acceptAction()->isEnabled());
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    AppFixture::settle();
+    QCOMPARE(app.top(), app.home());
     QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Clinic: intake?"));
-    QVERIFY(QFile::exists(path(QStringLiteral("Clinic intake.voq"))));
+    QVERIFY(QFile::exists(path(QStringLiteral("Clinic_ intake_.voq"))));
     QCOMPARE(dialogText(app, 4), QString());
     QCOMPARE(reportTexts(app), QStringList(6, QString()));
 
     QVERIFY(saveThroughDialog(app, 4, QStringLiteral("clinic ideas")));
-    QCOMPARE(platform::ProjectStore::open(path(QStringLiteral("Clinic intake.voq")))->text(4),
+    QCOMPARE(platform::ProjectStore::open(path(QStringLiteral("Clinic_ intake_.voq")))->text(4),
              QStringLiteral("clinic ideas"));
     QCOMPARE(m_home->storeFileBytes().value_or("<none>"), myNotes);
 
-    // Ctrl+N asks again; cancelling the name makes nothing.
+    // Ctrl+N asks again, beside the project in use; Esc makes nothing.
     QTest::keyClick(&app.window(), Qt::Key_N, Qt::ControlModifier);
+    dialog = newProjectDialog(app);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->folder(), m_home->path());
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Other"));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Escape);
     AppFixture::settle();
-    QCOMPARE(answers->asked, 3);
+    QCOMPARE(app.top(), app.home());
+    QVERIFY(!QFile::exists(path(QStringLiteral("Other.voq"))));
     QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Clinic: intake?"));
+    QCOMPARE(answers->asked, 1);
+}
+
+void TestProjectsMenu::newProjectDialog_showsTheFileAsTheNameIsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("note"); // its first line, and what the second line holds
+    QTest::addColumn<QString>("explained");
+    QTest::newRow("plain") << QStringLiteral("Clinic intake")
+                           << QStringLiteral("File: Clinic intake.voq") << QString();
+    QTest::newRow("spaces around")
+        << QStringLiteral("  Intake  ") << QStringLiteral("File: Intake.voq") << QString();
+    QTest::newRow("a slash") << QStringLiteral("Q1/Q2") << QStringLiteral("File: Q1_Q2.voq")
+                             << QString::fromUtf8("cannot hold \u201C/\u201D, so it is");
+    QTest::newRow("Windows' characters")
+        << QStringLiteral("a<b>c|d*e\\f\"g") << QStringLiteral("File: a_b_c_d_e_f_g.voq")
+        << QString::fromUtf8("\u201C<\u201D \u201C>\u201D \u201C|\u201D \u201C*\u201D "
+                             "\u201C\\\u201D \u201C\"\u201D, so they are");
+    QTest::newRow("a device name") << QStringLiteral("con") << QStringLiteral("File: con_.voq")
+                                   << QStringLiteral("every system accepts it");
+    QTest::newRow("trailing dots")
+        << QStringLiteral("Later...") << QStringLiteral("File: Later.voq")
+        << QStringLiteral("every system accepts it");
+    QTest::newRow("only spaces") << QStringLiteral("   ")
+                                 << QStringLiteral("Type a name for the project.") << QString();
+}
+
+void TestProjectsMenu::newProjectDialog_showsTheFileAsTheNameIsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+    QFETCH(QString, explained);
+    AppFixture app({1280, 800});
+    QVERIFY(activate(app));
+    Answers *answers = answer(app);
+    NewProjectDialog *dialog = askForNewProject(app, answers, m_home->path());
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->nameField(), typed);
+    const QStringList lines = noteOf(dialog).split(u'\n');
+    QCOMPARE(lines.first(), note);
+    if (explained.isEmpty())
+        QCOMPARE(lines.size(), 1);
+    else
+        QVERIFY2(lines.size() == 2 && lines.at(1).contains(explained), qPrintable(noteOf(dialog)));
+    const bool named = !typed.trimmed().isEmpty();
+    QCOMPARE(dialog->acceptAction()->isEnabled(), named);
+    // Enter makes what the note names, and nothing when there is no name.
+    QTest::keyClick(dialog->nameField(), Qt::Key_Enter, Qt::KeypadModifier);
+    AppFixture::settle();
+    if (!named) {
+        QCOMPARE(app.top(), dialog);
+        QCOMPARE(QDir(m_home->path()).entryList({QStringLiteral("*.voq")}), QStringList());
+        return;
+    }
+    QCOMPARE(app.top(), app.home());
+    QVERIFY(QFile::exists(path(note.mid(QStringLiteral("File: ").size()))));
+    QCOMPARE(app.home()->projectsButton()->choice(), typed.trimmed());
+}
+
+void TestProjectsMenu::newProjectDialog_neverWritesOverAFile()
+{
+    const QString taken = path(QStringLiteral("Alpha.voq"));
+    {
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("someone's file");
+    }
+    AppFixture app({1280, 800});
+    QVERIFY(activate(app));
+    Answers *answers = answer(app);
+    NewProjectDialog *dialog = askForNewProject(app, answers, m_home->path());
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Alpha"));
+    QCOMPARE(noteOf(dialog), QStringLiteral("File: Alpha.voq"));
+    QCOMPARE(problemOf(dialog),
+             QString::fromUtf8("A file named \u201CAlpha.voq\u201D is already in this folder. "
+                               "Choose another name or folder."));
+    QVERIFY(!dialog->acceptAction()->isEnabled());
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    AppFixture::settle();
+    QCOMPARE(app.top(), dialog);
+
+    // Another name frees it; a file of that name arriving before the press holds it back again.
+    QTest::keyClicks(dialog->nameField(), QStringLiteral(" 2"));
+    QCOMPARE(problemOf(dialog), QString());
+    QVERIFY(dialog->acceptAction()->isEnabled());
+    {
+        QFile file(path(QStringLiteral("Alpha 2.voq")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a colleague's, just synced");
+    }
+    AppFixture::click(dialog->acceptAction());
+    QCOMPARE(app.top(), dialog);
+    QVERIFY(problemOf(dialog).contains(QString::fromUtf8("\u201CAlpha 2.voq\u201D is already")));
+    QVERIFY(!dialog->acceptAction()->isEnabled());
+
+    // A folder that is gone is said so too.
+    QVERIFY(chooseFolder(dialog, answers, path(QStringLiteral("gone"))));
+    QCOMPARE(problemOf(dialog), QStringLiteral("This folder does not exist. Choose another one."));
+    // Cancelled from its button: nothing made, nothing changed.
+    AppFixture::click(dialog->cancelAction());
+    QCOMPARE(app.top(), app.home());
+    QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("My notes"));
+    QFile file(taken);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("someone's file"));
+    QCOMPARE(QDir(m_home->path()).entryList({QStringLiteral("*.voq")}),
+             (QStringList{QStringLiteral("Alpha 2.voq"), QStringLiteral("Alpha.voq")}));
 }
 
 void TestProjectsMenu::saveMyNotesAsProject_copiesThemAndSwitchingShowsEachOwnNotes()
 {
     AppFixture app({1280, 800});
+    QVERIFY(activate(app));
     QVERIFY(saveThroughDialog(app, 2, QStringLiteral("the problem, as I see it")));
     Answers *answers = answer(app);
-    answers->names.push_back(QStringLiteral("Shared"));
-    answers->files.push_back(path(QStringLiteral("Shared.voq")));
     QVERIFY(choose(openMenu(app), QStringLiteral("saveMyNotesAsProject")));
+    NewProjectDialog *dialog = newProjectDialog(app);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Save my notes as a project"));
+    QCOMPARE(dialog->acceptAction()->text(), QStringLiteral("Save"));
+    QVERIFY(chooseFolder(dialog, answers, m_home->path()));
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Shared"));
+    AppFixture::click(dialog->acceptAction());
     QVERIFY(
         AppFixture::waitFor([&] { return app.home()->projectsButton()->choice() == u"Shared"; }));
+    QVERIFY(QFile::exists(path(QStringLiteral("Shared.voq"))));
     QCOMPARE(reportTexts(app), six(2, QStringLiteral("the problem, as I see it")));
 
     QVERIFY(saveThroughDialog(app, 2, QStringLiteral("the team's problem")));
@@ -491,30 +671,59 @@ void TestProjectsMenu::goneProject_isShownAsGoneAndCanBeRemoved()
 
 void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays_data()
 {
+    // What lies at the file's place: its bytes, or "<folder>", or null for nothing; what the
+    // alert says of it, and the technical reason under Details (none when the words say it all).
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("not a project")
-        << QByteArray("{\"voq.STEP_1\":\"x\"}") << QStringLiteral("it is not a VOQ Guide project");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("details");
     QTest::newRow("not JSON") << QByteArray("%PDF-1.4")
-                              << QStringLiteral("not a VOQ Guide project");
+                              << QStringLiteral("is not a VOQ Guide project")
+                              << QStringLiteral("not a JSON object: expected { at byte 0");
+    QTest::newRow("another program's JSON")
+        << QByteArray("{\"voq.STEP_1\":\"x\"}") << QStringLiteral("is not a VOQ Guide project")
+        << QStringLiteral("a JSON object without the member \"format\"");
+    QTest::newRow("another format")
+        << QByteArray(R"({"format":"voq-report","version":1,"name":"N"})")
+        << QStringLiteral("is not a VOQ Guide project")
+        << QStringLiteral("\"format\" is \"voq-report\", not \"voq-project\"");
     QTest::newRow("newer") << QByteArray(R"({"format":"voq-project","version":2,"name":"N"})")
-                           << QStringLiteral("newer version of VOQ Guide");
-    QTest::newRow("no file") << QByteArray() << QStringLiteral("the file does not exist");
+                           << QStringLiteral("was made by a newer version of VOQ Guide; update "
+                                             "VOQ Guide to open it")
+                           << QStringLiteral("project format 2; this version reads format 1");
+    QTest::newRow("damaged") << QByteArray(R"({"format":"voq-project","version":1})")
+                             << QStringLiteral("is a VOQ Guide project, but it is damaged")
+                             << QStringLiteral("the project has no name");
+    QTest::newRow("a folder") << QByteArray("<folder>")
+                              << QStringLiteral("cannot be read: not a regular file")
+                              << QStringLiteral("not a regular file");
+    QTest::newRow("no permission")
+        << QByteArray("<unreadable>") << QStringLiteral("cannot be read: permission denied")
+        << QStringLiteral("Permission denied");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("does not exist") << QString();
 }
 
 void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, reason);
+    QFETCH(QString, summary);
+    QFETCH(QString, details);
     platform::ProjectStore::create(path(QStringLiteral("good.voq")), QStringLiteral("Good"),
                                    {QStringLiteral("kept")});
     const QString bad = path(QStringLiteral("bad.voq"));
-    if (!bytes.isNull()) {
+    if (bytes == "<folder>") {
+        QVERIFY(QDir().mkpath(bad));
+    } else if (!bytes.isNull()) {
         QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    if (bytes == "<unreadable>") {
+        QVERIFY(QFile::setPermissions(bad, QFile::WriteOwner));
+        if (QFile file(bad); file.open(QIODevice::ReadOnly))
+            QSKIP("this user reads every file (root)");
+    }
     AppFixture app({1280, 800});
+    QVERIFY(activate(app));
     QCOMPARE(Projects::instance()->open(path(QStringLiteral("good.voq"))), QString());
     Answers *answers = answer(app);
     answers->files.push_back(bad);
@@ -523,14 +732,43 @@ void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays()
     QVERIFY(alert);
     QCOMPARE(alert->titleLabel()->text(), QStringLiteral("The project could not be opened"));
     const QString message = alert->findChild<QLabel *>(QStringLiteral("message"))->text();
-    QVERIFY2(message.contains(QDir::toNativeSeparators(bad)) && message.contains(reason),
-             qPrintable(message));
-    AppFixture::click(alert->findChild<QAbstractButton *>(QStringLiteral("ok")));
+    QCOMPARE(message,
+             QString(u'\u201C' + QDir::toNativeSeparators(bad) + u"\u201D " + summary + u'.'));
+    // The focus starts on OK.
+    QCOMPARE(QApplication::focusWidget(),
+             alert->findChild<QAbstractButton *>(QStringLiteral("ok")));
+    // The technical reason waits under Details, as plain text to select and copy.
+    auto *toggle = alert->findChild<QAbstractButton *>(QStringLiteral("detailsToggle"));
+    if (details.isEmpty()) {
+        QVERIFY(!toggle);
+    } else {
+        QVERIFY(toggle);
+        QCOMPARE(toggle->text(), QStringLiteral("Details"));
+        auto *shown = alert->findChild<QLabel *>(QStringLiteral("details"));
+        QVERIFY(shown);
+        QVERIFY(!shown->isVisible());
+        AppFixture::click(toggle);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->text(), details);
+        QCOMPARE(shown->textFormat(), Qt::PlainText);
+        QVERIFY(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(alert->box()->rect().contains(geometryIn(shown, alert->box())));
+        AppFixture::click(toggle);
+        QVERIFY(!shown->isVisible());
+    }
+    // Enter from anywhere in the alert but another action takes OK.
+    alert->box()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(alert->box(), Qt::Key_Return);
+    AppFixture::settle();
     QCOMPARE(app.top(), app.home());
     QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("Good"));
     QCOMPARE(dialogText(app, 1), QStringLiteral("kept"));
     QFile file(bad);
-    if (!bytes.isNull()) {
+    if (bytes == "<unreadable>") {
+        QCOMPARE(file.size(), qint64(bytes.size()));
+    } else if (bytes == "<folder>") {
+        QVERIFY(QFileInfo(bad).isDir());
+    } else if (!bytes.isNull()) {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
     } else {
@@ -559,9 +797,8 @@ void TestProjectsMenu::start_reopensTheLastProject_orSaysWhyNot()
     AppFixture::settle();
     QCOMPARE(app.home()->projectsButton()->choice(), QStringLiteral("My notes"));
     const QString notice = visibleNotice(app);
-    QVERIFY2(notice.contains(QDir::toNativeSeparators(file)) &&
-                 notice.contains(QStringLiteral("the file does not exist")),
-             qPrintable(notice));
+    QCOMPARE(notice, QString(u'\u201C' + QDir::toNativeSeparators(file) +
+                             u"\u201D does not exist. My notes are shown."));
     QCOMPARE(dialogText(app, 4), QString());
     QVERIFY(!Projects::instance()->openProject());
 }

@@ -8,13 +8,18 @@
 
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
+#include "screens/StepScreen.h"
 #include "tools/DataManager.h"
+#include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
 #include "ui/InteractionLook.h"
 #include "ui/Notice.h"
+#include "ui/TitleMenuButton.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -150,6 +155,55 @@ private Q_SLOTS:
         QVERIFY(app.window().isActiveWindow());
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), ui::Notice::kVisibleMs + 2000);
         QCOMPARE(QApplication::focusWidget(), copy);
+    }
+
+    // The close question and the new-project dialog as the server delivers the keys: the focus
+    // starts on the default action, which wears the ring, Esc cancels and Enter takes it; the
+    // new project's name takes the typing at once.
+    void questions_startOnTheirDefaultAndAnswerTheKeys()
+    {
+        TempDataHome home;
+        AppFixture app({1280, 720});
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window(), AppFixture::kWindowWaitMs));
+        FakeInput keys;
+        constexpr unsigned long kReturn = 0xff0d;
+        constexpr unsigned long kEscape = 0xff1b;
+
+        keys.press('n', {FakeInput::kControlL});
+        QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"newProjectDialog"; }));
+        auto *name = part<QLineEdit>(app.top(), QStringLiteral("projectName"));
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        keys.press('k');
+        QTRY_COMPARE(name->text(), QStringLiteral("k"));
+        keys.press(kReturn);
+        QTRY_COMPARE(app.top(), app.home());
+        QTRY_COMPARE(app.home()->projectsButton()->choice(), QStringLiteral("k"));
+
+        app.home()->goToStepScreen(3);
+        AppFixture::settle();
+        auto *page = app.topAs<screens::StepScreen>();
+        QVERIFY(page);
+        page->showNotesDialog(page);
+        QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"notesDialog"; }));
+        auto *input = part<ui::GrowingTextEdit>(app.top(), QStringLiteral("notesInput"));
+        input->setFocus(Qt::MouseFocusReason);
+        keys.press('x');
+        QTRY_COMPARE(input->text(), QStringLiteral("x"));
+        for (const unsigned long answer : {kEscape, kReturn}) {
+            keys.press('q', {FakeInput::kControlL});
+            QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"savePrompt"; }));
+            auto *save = part<QAbstractButton>(app.top(), QStringLiteral("promptSave"));
+            QTRY_COMPARE(QApplication::focusWidget(), save);
+            QVERIFY(ui::hasKeyboardFocus(save));
+            keys.press(answer);
+            if (answer == kEscape)
+                QTRY_COMPARE(app.top()->objectName(), QStringLiteral("notesDialog"));
+        }
+        QTRY_VERIFY(!app.window().isVisible());
+        auto stored = DataManager::getSavedNotes(3);
+        QVERIFY(finishes(stored));
+        QCOMPARE(stored.result(), QStringLiteral("x"));
     }
 
     // A title-bar action's tooltip, shown as the pointer rests on it, tells its keys.

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void sameFileTwice_staysOpenOnce();
     void create_overTheOpenProject_isRefused();
     void recent_mostRecentFirstBoundedAndForgettable();
+    void safeFileName_isAFileNameOnEverySystem_data();
+    void safeFileName_isAFileNameOnEverySystem();
     void reopenLast_opensWhatWasOpen();
     void reopenLast_goneProject_leavesMyNotesWithTheReason();
     void readOnlyProject_failedSaveIsSignalled();
@@ -188,11 +190,41 @@ void TestProjects::create_overTheOpenProject_isRefused()
     QCOMPARE(projects->create(file, QStringLiteral("P")), QString());
     QVERIFY(save(1, QStringLiteral("typed")));
     QVERIFY(!projects->create(file, QStringLiteral("Q")).isEmpty());
+    const std::optional<platform::ProjectFileError> error =
+        projects->tryCreate(file, QStringLiteral("Q"));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), platform::ProjectFileError::Kind::OpenNow);
     QFuture<QString> copied = projects->saveMyNotesAs(file, QStringLiteral("Q"));
     QVERIFY(finishes(copied));
     QVERIFY(!copied.result().isEmpty());
     QCOMPARE(projects->displayName(), QStringLiteral("P"));
     QCOMPARE(notes(1), QStringLiteral("typed"));
+}
+
+void TestProjects::safeFileName_isAFileNameOnEverySystem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("as it is") << QStringLiteral("Clinic intake") << QStringLiteral("Clinic intake");
+    QTest::newRow("Windows' characters")
+        << QStringLiteral("a<b>c:d\"e/f\\g|h?i*j") << QStringLiteral("a_b_c_d_e_f_g_h_i_j");
+    QTest::newRow("a control character") << QStringLiteral("a\tb") << QStringLiteral("a_b");
+    QTest::newRow("trailing dots and spaces")
+        << QStringLiteral("Later. . ") << QStringLiteral("Later");
+    QTest::newRow("nothing left") << QStringLiteral(" ... ") << QStringLiteral("Project");
+    QTest::newRow("a device") << QStringLiteral("NUL") << QStringLiteral("NUL_");
+    QTest::newRow("a device, any case") << QStringLiteral("com1") << QStringLiteral("com1_");
+    QTest::newRow("a device before a dot")
+        << QStringLiteral("aux.notes") << QStringLiteral("aux_.notes");
+    QTest::newRow("a longer name") << QStringLiteral("Console") << QStringLiteral("Console");
+    QTest::newRow("not a device number") << QStringLiteral("LPT0") << QStringLiteral("LPT0");
+}
+
+void TestProjects::safeFileName_isAFileNameOnEverySystem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(Projects::safeFileName(name), file);
 }
 
 void TestProjects::recent_mostRecentFirstBoundedAndForgettable()

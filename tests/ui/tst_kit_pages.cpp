@@ -2,6 +2,8 @@
 // where the keyboard goes, and what closes them.
 #include "support/KitTest.h"
 
+#include "ui/AlertDialog.h"
+#include "ui/FormAlert.h"
 #include "ui/IconButton.h"
 #include "ui/Icons.h"
 #include "ui/ImageView.h"
@@ -12,7 +14,9 @@
 #include "ui/PopupMenu.h"
 #include "ui/TextRow.h"
 
+#include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -306,6 +310,109 @@ private Q_SLOTS:
         // Round to the start, never to the page below.
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("leadingButton"));
         QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Where the focus starts in an alert, and what Enter presses from there.
+    void alert_focusStartsOnTheDefaultActionAndEnterPressesIt_data()
+    {
+        QTest::addColumn<QString>("start"); // "default", "box": what the alert chose to start on
+        QTest::addColumn<bool>("enterPresses");
+        QTest::addColumn<QString>("pressed"); // what Enter pressed, from where the focus started
+        QTest::newRow("a question") << QStringLiteral("default") << true << QStringLiteral("yes");
+        QTest::newRow("the box, Enter for the default")
+            << QStringLiteral("box") << true << QStringLiteral("yes");
+        QTest::newRow("the box of an input that wants Enter")
+            << QStringLiteral("box") << false << QString();
+    }
+    void alert_focusStartsOnTheDefaultActionAndEnterPressesIt()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, enterPresses);
+        QFETCH(QString, pressed);
+        auto *home = new QPushButton(QStringLiteral("home"));
+        ui::Navigator nav(home);
+        nav.resize(400, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowActive(&nav));
+        home->setFocus();
+        auto *alert = new ui::AlertDialog(QStringLiteral("Keep it?"), nullptr);
+        // The default one second, so that the first tab stop is not the answer by chance.
+        QAbstractButton *no =
+            alert->addAction(QStringLiteral("No"), ui::AlertDialog::ActionStyle::Destructive);
+        QAbstractButton *yes =
+            alert->addAction(QStringLiteral("Yes"), ui::AlertDialog::ActionStyle::Default);
+        QCOMPARE(alert->defaultAction(), yes);
+        if (start == u"box")
+            alert->setInitialFocus(alert->box());
+        alert->setEnterPressesDefault(enterPresses);
+        QString got;
+        connect(yes, &QAbstractButton::clicked, [&got] { got = QStringLiteral("yes"); });
+        connect(no, &QAbstractButton::clicked, [&got] { got = QStringLiteral("no"); });
+        nav.push(alert, ui::Navigator::LayerKind::Overlay);
+        QCOMPARE(QApplication::focusWidget(), start == u"box" ? alert->box() : yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(got, pressed);
+        // Enter on another action presses that one; Esc pops the alert and presses nothing.
+        got.clear();
+        no->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(no, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(got, QStringLiteral("no"));
+        got.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        kittest::settle();
+        QCOMPARE(got, QString());
+        QCOMPARE(nav.top(), home);
+        QCOMPARE(QApplication::focusWidget(), home);
+    }
+
+    void formAlert_entersFromItsFieldOnlyWhenItCanAccept()
+    {
+        auto *home = new QWidget;
+        ui::Navigator nav(home);
+        nav.resize(500, 400);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowActive(&nav));
+        auto *form = new ui::FormAlert(QStringLiteral("Rename"), QStringLiteral("Rename"));
+        QLineEdit *field = form->addTextField(QStringLiteral("Name"));
+        QLineEdit *second = form->addTextField(QStringLiteral("Other"));
+        int accepted = 0;
+        connect(form, &ui::FormAlert::accepted, [&accepted] { ++accepted; });
+        connect(field, &QLineEdit::textChanged, form, [form](const QString &text) {
+            form->setProblem(text.contains(u'/') ? QStringLiteral("No slashes.") : QString());
+        });
+        nav.push(form, ui::Navigator::LayerKind::Overlay);
+        kittest::settle();
+        // The first field takes the keys; the note and the problem take no room until they say
+        // something.
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(!form->noteLabel()->isVisible());
+        QVERIFY(!form->problemLabel()->isVisible());
+        QCOMPARE(form->acceptAction()->text(), QStringLiteral("Rename"));
+        QTest::keyClicks(field, QStringLiteral("a/b"));
+        QVERIFY(form->problemLabel()->isVisible());
+        // A screen reader hears it as it comes.
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->problemLabel())->role(),
+                 QAccessible::AlertMessage);
+        QVERIFY(!form->acceptAction()->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(accepted, 0);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(form->acceptAction()->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(accepted, 1);
+        second->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(accepted, 2);
+        form->setAcceptable(false);
+        QTest::keyClick(second, Qt::Key_Return);
+        QCOMPARE(accepted, 2);
+        // The box holds every field, inside the window.
+        QVERIFY(nav.rect().contains(form->box()->geometry()));
+        QVERIFY(form->box()->rect().contains(kittest::geometryIn(second, form->box())));
+        kittest::click(form->cancelAction());
+        QCOMPARE(nav.top(), home);
+        QCOMPARE(accepted, 2);
     }
 };
 
