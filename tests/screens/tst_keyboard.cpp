@@ -202,8 +202,15 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder()
     if (where == u"menu") {
         // A menu opened by a click waits for a key before an entry shows the focus.
         press(Qt::Key_Down);
+    } else if (where == u"home" || phone) {
+        // A window just opened keeps the keys on the page itself: the first Tab lands on the
+        // page's first control.
+        QVERIFY(QApplication::focusWidget() == app.home());
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), order.first());
+        QVERIFY2(ringShows(QApplication::focusWidget()), qPrintable(focusName()));
     } else {
-        // What opens puts its first control under the keys (the home page when the window does).
+        // What opens puts its first control under the keys.
         QCOMPARE(focusName(), order.first());
     }
 
