@@ -215,6 +215,12 @@ int main(int argc, char *argv[])
                  ++i)
                 press(Qt::Key_Tab);
             snap(QStringLiteral("home-description-focus"));
+            // On to the first state button's menu icon: the ring stands clear of the white disc.
+            for (int i = 0; i < 20 && QApplication::focusWidget() &&
+                            QApplication::focusWidget()->objectName() != u"menuIcon";
+                 ++i)
+                press(Qt::Key_Tab);
+            snap(QStringLiteral("home-menu-icon-focus"));
             // A click on the title, which does nothing, puts the user back at the mouse, so the
             // pages opened next show no ring.
             QWidget *title = window.home()->titleLabel();
