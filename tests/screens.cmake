@@ -23,7 +23,10 @@ if(NOT WIN32)
     if(VOQ_XVFB_RUN)
         add_test(NAME tst_textfits_xvfb COMMAND ${VOQ_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
             $<TARGET_FILE:tst_textfits>)
-        set_tests_properties(tst_textfits_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+        # xvfb-run -a picks a free display by looking for one, so two started at once may pick the
+        # same: the tests under it take turns.
+        set_tests_properties(tst_textfits_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+            RESOURCE_LOCK xvfb-run)
     endif()
     foreach(name realwheel realwindow)
         qt_add_executable(tst_${name} screens/tst_${name}.cpp)
@@ -31,7 +34,8 @@ if(NOT WIN32)
         if(VOQ_XVFB_RUN)
             add_test(NAME tst_${name} COMMAND ${VOQ_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
                 $<TARGET_FILE:tst_${name}>)
-            set_tests_properties(tst_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+            set_tests_properties(tst_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+                RESOURCE_LOCK xvfb-run)
         else()
             add_test(NAME tst_${name} COMMAND tst_${name})
             set_tests_properties(tst_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
