@@ -166,6 +166,10 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder_data()
                               QStringLiteral("Ideate"), QStringLiteral("Translate"),
                               QStringLiteral("Implement")};
     QTest::newRow("desired state") << QStringLiteral("state 2") << desktop << desired;
+    // The smallest landscape window: the row of buttons is wider than the window, and the page
+    // scrolls each one into view as Tab reaches it.
+    QTest::newRow("desired state, narrow")
+        << QStringLiteral("state 2") << QSize(400, 360) << desired;
     QTest::newRow("desired state, portrait")
         << QStringLiteral("state 2") << QSize(720, 1280) << desired;
     // Landscape puts the text left of the picture, portrait under it; the text comes first in both.
@@ -173,6 +177,7 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder_data()
                              QStringLiteral("More info"), QStringLiteral("Add Notes")};
     QTest::newRow("step") << QStringLiteral("step 4") << desktop << ideate;
     QTest::newRow("step, portrait") << QStringLiteral("step 4") << QSize(720, 1280) << ideate;
+    QTest::newRow("step, narrow") << QStringLiteral("step 4") << QSize(400, 360) << ideate;
     QTest::newRow("report")
         << QStringLiteral("report") << desktop
         << QStringList{QStringLiteral("Close"),          QStringLiteral("Print…"),
