@@ -219,6 +219,12 @@ int main(int argc, char *argv[])
                  ++i)
                 press(Qt::Key_Tab);
             snap(QStringLiteral("home-description-focus"));
+            // On to the first state button's menu icon: the ring stands clear of the white disc.
+            for (int i = 0; i < 20 && QApplication::focusWidget() &&
+                            QApplication::focusWidget()->objectName() != u"menuIcon";
+                 ++i)
+                press(Qt::Key_Tab);
+            snap(QStringLiteral("home-menu-icon-focus"));
             // A click on the title, which does nothing, puts the user back at the mouse, so the
             // pages opened next show no ring.
             QWidget *title = window.home()->titleLabel();
@@ -367,6 +373,40 @@ int main(int argc, char *argv[])
         closeAll();
         projects->showMyNotes();
         settle();
+    }
+    // The pages that have the least room: a state page and a step page in the smallest landscape
+    // window, where their row of buttons or their picture leaves the text too little width and
+    // the page scrolls sideways instead, and a state page in a tall window.
+    if (scale == 1) {
+        const struct {
+            const char *name;
+            QSize size;
+            QStringList pages;
+        } small[] = {
+            {"narrow-short", {400, 360}, {QStringLiteral("state-1"), QStringLiteral("step-1")}},
+            {"tall", {700, 1200}, {QStringLiteral("state-1")}}};
+        for (const auto &shape : small) {
+            MyApp window;
+            window.resize(shape.size);
+            window.show();
+            settle();
+            for (const QString &page : shape.pages) {
+                const int index = page.section(u'-', 1).toInt();
+                if (page.startsWith(u"state"))
+                    window.home()->goToStateScreen(index);
+                else
+                    window.home()->goToStepScreen(index);
+                settle();
+                const QString file = out + u'/' + QString::fromLatin1(shape.name) + u'-' + page +
+                                     QStringLiteral(".png");
+                if (window.grab().save(file))
+                    ++written;
+                else
+                    QTextStream(stderr) << "gallery: cannot write " << file << '\n';
+                window.navigator()->pop();
+                settle();
+            }
+        }
     }
     QTextStream(stdout) << "gallery: " << written << " pictures in " << out << '\n';
     return written > 0 ? 0 : 1;

@@ -52,6 +52,9 @@ constexpr int kStateLabelInset = 8;
 constexpr int kMenuIconSize = 30;
 constexpr int kMenuIconRightInset = 5;
 constexpr int kMenuIconLabelGap = 4; // the least space between a label and the icon
+// Room around the icon for the focus ring: the icon is a white disc that fills its size, and a
+// ring drawn over its edge would lie white on white and dark on the blue, where neither shows.
+constexpr int kMenuIconRingRoom = 3;
 constexpr int kMenuEntryHeight = 48;
 constexpr int kMenuEntryPixelSize = 16;
 constexpr qreal kDrawerElevation = 16;
@@ -142,8 +145,9 @@ public:
     StateButton(const QString &text, const QString &stateWord, QWidget *parent)
         : ui::RaisedButton(text, parent)
     {
-        m_menuIcon = new ui::IconButton(ui::Icons::dropDownCircle(Qt::white), kMenuIconSize,
-                                        kMenuIconSize, Qt::white, this);
+        m_menuIcon = new ui::IconButton(ui::Icons::dropDownCircle(Qt::white),
+                                        kMenuIconSize + 2 * kMenuIconRingRoom, kMenuIconSize,
+                                        Qt::white, this);
         m_menuIcon->setObjectName(QStringLiteral("menuIcon"));
         const QString menuName = u"Steps of " + stateWord;
         m_menuIcon->setAccessibleName(menuName);
@@ -161,8 +165,10 @@ protected:
     {
         ui::RaisedButton::resizeEvent(event);
         const QRect shape = shapeRect();
-        m_menuIcon->move(shape.right() + 1 - kMenuIconRightInset - kMenuIconSize,
-                         shape.top() + (shape.height() - kMenuIconSize) / 2);
+        // The icon itself stands 5 in from the right edge; its ring's room lies around it.
+        m_menuIcon->move(shape.right() + 1 - kMenuIconRightInset - kMenuIconSize -
+                             kMenuIconRingRoom,
+                         shape.top() + (shape.height() - m_menuIcon->height()) / 2);
     }
 
 private:

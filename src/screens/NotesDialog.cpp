@@ -54,6 +54,8 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     // Room inside for the focused line, which is the wider one.
     m_frame->setObjectName(QStringLiteral("notesFrame"));
     m_frame->setContent(m_input, kFramePadding);
+    // The whole frame says "type here", so a click anywhere inside it puts the cursor in the text.
+    m_frame->setPressesReachContent(true);
     showFocus(false);
     if (m_edit->isShared()) {
         m_shared = new SharedNotesPanel(m_edit, m_frame);

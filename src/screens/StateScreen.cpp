@@ -12,10 +12,12 @@
 #include "ui/Navigator.h"
 #include "ui/RaisedButton.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -124,16 +126,30 @@ StateScreen::StateScreen(int state, QWidget *parent)
 
     m_contentColumn = new QVBoxLayout(content);
     m_contentColumn->setSpacing(0);
-    m_contentColumn->addWidget(m_card, 1);
+    // The card keeps to the left inset; what the view cannot show of a wider content (see
+    // fitCardToView) lies right of it, empty.
+    auto *cardRow = new QHBoxLayout;
+    cardRow->setContentsMargins(0, 0, 0, 0);
+    cardRow->setSpacing(0);
+    cardRow->addWidget(m_card, 1);
+    cardRow->addStretch(0);
+    m_contentColumn->addLayout(cardRow, 1);
     m_contentColumn->addSpacing(kGap);
     m_contentColumn->addLayout(m_groupRow);
 
     m_card->setMinimumHeight(kCardMinHeight);
-    auto *scroll = new QScrollArea;
+    // The card takes the height the buttons leave, however tall its text: the text scrolls
+    // inside it, and the page scrolls only once the card is down to its least height.
+    m_card->setSizePolicy(m_card->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    m_scroll = new QScrollArea;
+    QScrollArea *scroll = m_scroll;
     scroll->setObjectName(QStringLiteral("contentScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A row of buttons wider than a narrow window scrolls sideways rather than being cut; the card
+    // stays within the view (see fitCardToView), so its text never needs that scroll.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->installEventFilter(this);
     // Tab goes to the text and the buttons, and the area scrolls to show the one reached.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
@@ -196,6 +212,7 @@ void StateScreen::relayout()
 
     const int inset = qRound(p);
     m_contentColumn->setContentsMargins(inset, inset, inset, 0);
+    fitCardToView();
 
     if (DeviceManager::isLandscape(this)) {
         // A centred row of buttons as wide as their labels, with 20 under it.
@@ -209,6 +226,22 @@ void StateScreen::relayout()
         m_group->setFixedWidth(kColumnWidth);
         m_groupRow->setContentsMargins(0, 0, 0, 0);
     }
+}
+
+void StateScreen::fitCardToView()
+{
+    // The card spans the content between its side insets, but never further than the view
+    // shows: where the buttons' row is wider than the window, the text still wraps inside what
+    // can be seen.
+    const int inset = m_contentColumn->contentsMargins().left();
+    m_card->setMaximumWidth(std::max(0, m_scroll->viewport()->width() - 2 * inset));
+}
+
+bool StateScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitCardToView();
+    return ui::PageFrame::eventFilter(watched, event);
 }
 
 } // namespace screens

@@ -7,6 +7,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ui {
@@ -40,8 +41,11 @@ public:
 
 protected:
     void relayout() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitCardToView();
+
     const int m_state;
 
     // Widgets.
@@ -53,6 +57,7 @@ private:
     QBoxLayout *m_sequence = nullptr;
     QHBoxLayout *m_groupRow = nullptr;
     QVBoxLayout *m_contentColumn = nullptr;
+    QScrollArea *m_scroll = nullptr;
 };
 
 } // namespace screens

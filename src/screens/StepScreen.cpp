@@ -15,8 +15,11 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 using tools::ContentsManager;
@@ -40,6 +43,9 @@ constexpr int kBorderWidth = 3;
 constexpr int kTextPadding = 10;
 constexpr int kButtonPixelSize = 18;
 constexpr int kButtonLabelPadding = 10;
+// The least width of the card's text: room for the step's heading in a line or two, and for
+// every word of the text whole.
+constexpr int kReadableTextWidth = 240;
 
 // The position of a step in the catalogue's lists. Checked, so a step outside 1 to 6 stops the
 // page with a range error before anything is built.
@@ -97,6 +103,11 @@ StepScreen::StepScreen(int step, QWidget *parent)
     m_image = ImageManager::getAssetFillImage(u"icon_diagram_" + m_title.toString().toLower());
     m_image->setObjectName(QStringLiteral("stepImage"));
     m_image->setBackdrop(QColor::fromRgba(kBackground));
+    // Card and picture take the height the page gives them, not the height their text or their
+    // own last size asks for: the card's text scrolls inside it, and the page itself never
+    // scrolls down.
+    m_card->setSizePolicy(m_card->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    m_image->setSizePolicy(m_image->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
 
     // Portrait stacks picture over card; landscape runs right to left, so the same two blocks
     // put the card on the left and the picture on the right.
@@ -126,12 +137,32 @@ StepScreen::StepScreen(int step, QWidget *parent)
     buttons->addWidget(m_addNotes);
     buttons->addStretch(1);
 
-    auto *column = new QVBoxLayout(body());
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("stepContent"));
+    m_moreInfo->setParent(inner);
+    m_addNotes->setParent(inner);
+    auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(m_content, 1);
     column->addLayout(buttons);
     column->addSpacing(kBottomStrip);
+
+    // The page fits its window; only where a narrow window leaves the card too little width
+    // beside its picture does it scroll (see relayout), rather than squeeze the text.
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("stepScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    // Tab goes to the text and the buttons, and the area scrolls to show the one reached.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidget(inner);
+    // The page's white shows through.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
+    auto *page = new QVBoxLayout(body());
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(m_scroll);
 
     // The text first, whichever side of the picture it lies on, then the buttons left to right.
     setReadingOrder({m_text, m_moreInfo, m_addNotes});
@@ -162,6 +193,36 @@ void StepScreen::relayout()
             0, 0, landscape ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
     }
     m_imageBlock->invalidate();
+    keepTextReadable(landscape);
+}
+
+void StepScreen::keepTextReadable(bool landscape)
+{
+    // Beside its picture, whose width follows the window's height, the card of a narrow window
+    // would wrap its text a word or two to the line and break the longer words. It keeps room
+    // for a readable line instead, and the page scrolls sideways to the picture.
+    int imageMinimum = 0;
+    int cardMinimum = 0;
+    const QSize natural = m_image->naturalSize();
+    if (landscape && !natural.isEmpty()) {
+        const int rowHeight =
+            std::max(m_moreInfo->sizeHint().height(), m_addNotes->sizeHint().height());
+        const int blockHeight = height() - kTitleBarHeight - rowHeight - kBottomStrip - 2 * kInset;
+        auto imageWidth = [&natural](int h) {
+            return std::max(0, qRound(h * qreal(natural.width()) / natural.height()));
+        };
+        const int readable = kReadableTextWidth + 2 * (kBorderWidth + kTextPadding);
+        if (3 * kInset + readable + imageWidth(blockHeight) > width()) {
+            // The scroll bar that then appears takes its height from the block, and so some
+            // width from the picture; the page still overflows by at least a pixel, so the bar
+            // stays.
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+            imageMinimum = imageWidth(blockHeight - bar);
+            cardMinimum = std::max(readable, width() + 1 - 3 * kInset - imageMinimum);
+        }
+    }
+    m_image->setMinimumWidth(imageMinimum);
+    m_card->setMinimumWidth(cardMinimum);
 }
 
 void StepScreen::showNotesDialog(QWidget *context)

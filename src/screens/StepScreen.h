@@ -7,6 +7,7 @@
 #include <QStringView>
 
 class QBoxLayout;
+class QScrollArea;
 class QSpacerItem;
 
 namespace ui {
@@ -42,6 +43,7 @@ protected:
 
 private:
     void openNotesDialog(QWidget *context, const QString &notes);
+    void keepTextReadable(bool landscape);
 
     // Fixed when the page is made, from the catalogue.
     const int m_step;
@@ -58,6 +60,7 @@ private:
     ui::ImageView *m_image = nullptr;
     ui::RaisedButton *m_moreInfo = nullptr;
     ui::RaisedButton *m_addNotes = nullptr;
+    QScrollArea *m_scroll = nullptr;
 
     // State.
     QFuture<void> m_pendingNotes;

@@ -25,6 +25,9 @@ Navigator::Navigator(QWidget *home, QWidget *parent)
     home->setGeometry(rect());
     home->show();
     m_layers.append({home, LayerKind::Page, nullptr});
+    // The home page itself holds the keyboard until the user moves it, as a document does: the
+    // window's first Tab then lands on the page's first control instead of the one after it.
+    home->setFocus(Qt::OtherFocusReason);
 
     // The platform's back action: Esc on a desktop, the Back key on phones.
     for (const auto &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Back)}) {

@@ -5,9 +5,11 @@
 #include "support/OpenByName.h"
 
 #include "tools/DataManager.h"
+#include "ui/FocusChain.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
 
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -57,6 +59,30 @@ Difference compare(const QImage &a, const QImage &b, const QRect &forbidden)
     return d;
 }
 
+// WCAG's relative luminance of an sRGB colour, and the contrast ratio of two.
+qreal luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const qreal s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+qreal contrast(QRgb a, QRgb b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A user's name for a control.
+QString controlName(QWidget *w)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    const QString name = iface ? iface->text(QAccessible::Name) : QString();
+    return name.isEmpty() ? w->objectName() : name;
+}
+
 } // namespace
 
 class TestFocusRing : public QObject {
@@ -71,6 +97,8 @@ private Q_SLOTS:
 
     void ring_neverLiesOverText_data();
     void ring_neverLiesOverText();
+    void ring_standsOutFromWhatItCovers_data();
+    void ring_standsOutFromWhatItCovers();
 
 private:
     std::unique_ptr<FreshRun> m_run;
@@ -183,6 +211,60 @@ void TestFocusRing::ring_neverLiesOverText()
         text->clearFocus();
         AppFixture::settle();
     }
+}
+
+void TestFocusRing::ring_standsOutFromWhatItCovers_data()
+{
+    QTest::addColumn<QString>("where");
+    for (const char *page : {"home", "drawer", "state 1", "state 2", "step 1", "step 2", "step 3",
+                             "step 4", "step 5", "step 6", "report", "dialog"})
+        QTest::newRow(page) << QString::fromLatin1(page);
+}
+
+// Every control that Tab reaches, on every page: the ring it shows changes enough pixels by at
+// least 3:1 (WCAG's contrast of relative luminance) from what they showed without it to make a line
+// one pixel wide all around it, so it stands out from what lies next to it and under it.
+void TestFocusRing::ring_standsOutFromWhatItCovers()
+{
+    QFETCH(QString, where);
+    AppFixture app({1280, 720});
+    QVERIFY(openByName(app, where));
+    AppFixture::settle();
+    const qreal scale = app.window().devicePixelRatio();
+    QWidget *layer = app.top();
+    const QList<QWidget *> controls = ui::tabStops(layer);
+    QVERIFY(!controls.isEmpty());
+    QStringList faint;
+    for (QWidget *control : controls) {
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        AppFixture::settle();
+        const QImage before = app.window().grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        AppFixture::settle();
+        const QImage after = app.window().grab().toImage();
+        QRect ring;
+        qint64 standsOut = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                const QRgb a = before.pixel(x, y);
+                const QRgb b = after.pixel(x, y);
+                if (a == b)
+                    continue;
+                ring |= QRect(x, y, 1, 1);
+                if (contrast(a, b) >= 3)
+                    ++standsOut;
+            }
+        }
+        const qint64 line = qRound64(2 * (ring.width() + ring.height()) * scale);
+        if (ring.isEmpty() || standsOut < line) {
+            faint << QStringLiteral("%1 (%2 of the %3 pixels a line around it needs)")
+                         .arg(controlName(control))
+                         .arg(standsOut)
+                         .arg(line);
+        }
+    }
+    QVERIFY2(faint.isEmpty(), qPrintable(u"faint rings: " + faint.join(QStringLiteral("; "))));
 }
 
 VOQ_TEST_MAIN(TestFocusRing)

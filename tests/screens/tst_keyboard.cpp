@@ -172,6 +172,10 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder_data()
                               QStringLiteral("Ideate"), QStringLiteral("Translate"),
                               QStringLiteral("Implement")};
     QTest::newRow("desired state") << QStringLiteral("state 2") << desktop << desired;
+    // The smallest landscape window: the row of buttons is wider than the window, and the page
+    // scrolls each one into view as Tab reaches it.
+    QTest::newRow("desired state, narrow")
+        << QStringLiteral("state 2") << QSize(400, 360) << desired;
     QTest::newRow("desired state, portrait")
         << QStringLiteral("state 2") << QSize(720, 1280) << desired;
     // Landscape puts the text left of the picture, portrait under it; the text comes first in both.
@@ -179,6 +183,7 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder_data()
                              QStringLiteral("More info"), QStringLiteral("Add Notes")};
     QTest::newRow("step") << QStringLiteral("step 4") << desktop << ideate;
     QTest::newRow("step, portrait") << QStringLiteral("step 4") << QSize(720, 1280) << ideate;
+    QTest::newRow("step, narrow") << QStringLiteral("step 4") << QSize(400, 360) << ideate;
     QTest::newRow("report")
         << QStringLiteral("report") << desktop
         << QStringList{QStringLiteral("Close"),          QStringLiteral("Print…"),
@@ -208,8 +213,15 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder()
     if (where == u"menu") {
         // A menu opened by a click waits for a key before an entry shows the focus.
         press(Qt::Key_Down);
+    } else if (where == u"home" || phone) {
+        // A window just opened keeps the keys on the page itself: the first Tab lands on the
+        // page's first control.
+        QVERIFY(QApplication::focusWidget() == app.home());
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), order.first());
+        QVERIFY2(ringShows(QApplication::focusWidget()), qPrintable(focusName()));
     } else {
-        // What opens puts its first control under the keys (the home page when the window does).
+        // What opens puts its first control under the keys.
         QCOMPARE(focusName(), order.first());
     }
 

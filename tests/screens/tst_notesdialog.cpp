@@ -251,6 +251,63 @@ private Q_SLOTS:
         QCOMPARE(input(dialog)->text(), QStringLiteral("kept"));
     }
 
+    // Anywhere inside the frame, in its padding, on its line or in the input's own room around
+    // its text, a click puts the cursor in the text at the nearest place.
+    void click_inTheFramePutsTheCursorAtTheNearestPlace_data()
+    {
+        QTest::addColumn<QString>("where");
+        // Where the cursor goes: the line, and the place in it (-1 for its end).
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("left padding, second line") << QStringLiteral("left") << 1 << 0;
+        QTest::newRow("right padding, first line") << QStringLiteral("right") << 0 << -1;
+        QTest::newRow("top padding, above the first line") << QStringLiteral("top") << 0 << 0;
+        QTest::newRow("bottom padding, below the last line") << QStringLiteral("bottom") << 2 << -1;
+        QTest::newRow("the frame's line, top left") << QStringLiteral("corner") << 0 << 0;
+    }
+    void click_inTheFramePutsTheCursorAtTheNearestPlace()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(4, QStringLiteral("First line\nSecond\nThird"))));
+        restartStore();
+        AppFixture app({1280, 720});
+        ui::AlertDialog *dialog = openDialog(app, openStep(app, 4));
+        QVERIFY(dialog);
+        ui::GrowingTextEdit *edit = input(dialog);
+        auto *frame = dialog->findChild<QWidget *>(QStringLiteral("notesFrame"));
+        QVERIFY(frame);
+        QVERIFY(!edit->hasFocus());
+        // The text's lines, in the frame's coordinates.
+        const QTextBlock block = edit->document()->findBlockByNumber(line);
+        QTextCursor inLine(block);
+        const QRect lineRect =
+            edit->cursorRect(inLine).translated(edit->viewport()->mapTo(frame, QPoint(0, 0)));
+        const QRect text =
+            QRect(edit->viewport()->mapTo(frame, QPoint(0, 0)), edit->viewport()->size());
+        QPoint at;
+        if (where == u"left")
+            at = {2, lineRect.center().y()};
+        else if (where == u"right")
+            at = {frame->width() - 3, lineRect.center().y()};
+        else if (where == u"top")
+            at = {text.left() + 1, 2};
+        else if (where == u"bottom")
+            at = {text.left() + 1, frame->height() - 3};
+        else
+            at = {1, 1};
+        // Outside the text, yet inside the frame.
+        QVERIFY(!text.contains(at));
+        QVERIFY(frame->rect().contains(at));
+        AppFixture::click(frame, at);
+        QVERIFY(edit->hasFocus());
+        const QTextCursor cursor = edit->textCursor();
+        QCOMPARE(cursor.blockNumber(), line);
+        QCOMPARE(cursor.positionInBlock(), column < 0 ? cursor.block().length() - 1 : column);
+    }
+
     void notesOfOneStep_neverShowInAnother()
     {
         TempDataHome home;

@@ -130,6 +130,43 @@ private Q_SLOTS:
         QVERIFY(changed.contains(inside));
     }
 
+    // The first Tab in a window just opened lands on the first control of the home page, and
+    // Tab goes on in reading order: the title bar, the diagram, the description, the buttons.
+    void tab_walksTheHomePageInReadingOrderFromTheFirstPress()
+    {
+        TempDataHome home;
+        AppFixture app({1280, 720});
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window(), AppFixture::kWindowWaitMs));
+        AppFixture::settle();
+        const QStringList order{
+            QStringLiteral("Open navigation"),     QStringLiteral("Project: My notes"),
+            QStringLiteral("Current State"),       QStringLiteral("Discover, step 1"),
+            QStringLiteral("Define, step 2"),      QStringLiteral("Frame, step 3"),
+            QStringLiteral("Ideate, step 4"),      QStringLiteral("Translate, step 5"),
+            QStringLiteral("Implement, step 6"),   QStringLiteral("Desired State"),
+            QStringLiteral("VOQ Description"),     QStringLiteral("Understand (Current State)"),
+            QStringLiteral("Steps of Understand"), QStringLiteral("Act (Desired State)"),
+            QStringLiteral("Steps of Act")};
+        FakeInput keys;
+        QStringList reached;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const QWidget *before = QApplication::focusWidget();
+            keys.press(FakeInput::kTab);
+            // A window only just mapped may not have the server's keyboard yet.
+            if (i == 0 &&
+                !QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 2000)) {
+                keys.press(FakeInput::kTab);
+            }
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }));
+            QWidget *focus = QApplication::focusWidget();
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focus);
+            reached << (iface ? iface->text(QAccessible::Name) : focus->objectName());
+            QVERIFY2(ui::hasKeyboardFocus(focus), qPrintable(reached.last()));
+        }
+        QCOMPARE(reached, order);
+    }
+
     // After "Copy report" a notice says so and goes by itself; it takes neither the focus nor
     // the window's activation, and a screen reader hears it.
     void copy_showsANoticeThatKeepsTheFocusWhereItWas()

@@ -151,7 +151,11 @@ private Q_SLOTS:
         QFETCH(bool, landscape);
         AppFixture app(size);
         StepScreen *page = openStep(app, 4);
-        QWidget *body = page->body();
+        // The page's content: the body itself, unless the card beside the picture would be too
+        // narrow for its text, when the content is wider and scrolls sideways in the body.
+        QWidget *body = part<QWidget>(page, QStringLiteral("stepContent"));
+        QVERIFY(body);
+        QVERIFY(body->height() <= page->body()->height());
         const QRect card = geometryIn(part<ui::Card>(page, QStringLiteral("stepCard")), body);
         const QRect image =
             geometryIn(part<ui::ImageView>(page, QStringLiteral("stepImage")), body);
