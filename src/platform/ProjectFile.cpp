@@ -92,7 +92,8 @@ void writeRevision(JsonObjectText &object, const StepRevision &revision)
         object.remove(kChangedAtMember);
     object.setText(kRevMember, revision.rev);
     QByteArray history = "[";
-    for (qsizetype i = 0; i < revision.history.size() && i < ProjectFile::kHistoryLimit; ++i) {
+    // Whole: the merge bounds it, and a reader of any version takes a history of any length.
+    for (qsizetype i = 0; i < revision.history.size(); ++i) {
         if (i > 0)
             history += ',';
         history += jsonStringToken(revision.history.at(i));

@@ -98,8 +98,7 @@ private:
 
     // State.
     QString m_path;
-    ProjectFile m_file;
-    ProjectSteps m_base; // the steps as this window last read or wrote them
+    ProjectFile m_file; // its steps in the merge's order (canonicalSteps)
     QString m_readOnlyReason;
     std::unique_ptr<StoreFileOperations> m_operations;
     std::shared_ptr<QPromise<bool>> m_pendingRewrite;
