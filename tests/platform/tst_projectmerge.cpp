@@ -303,6 +303,7 @@ void TestProjectMerge::anyOrder_sameStep()
     const auto check = [&](const StepState &merged, const QString &how) {
         QVERIFY2(describe(merged) == describe(wanted), qPrintable(how + u": " + describe(merged)));
         QVERIFY2(bytesOf(merged) == wantedBytes, qPrintable(how));
+        QVERIFY2(ProjectFile::fromJson(bytesOf(merged)).steps.at(0) == merged, qPrintable(how));
     };
 
     QList<int> order;
