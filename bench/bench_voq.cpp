@@ -7,13 +7,14 @@
 //          --reps N (repetitions of each timed measure, 31),
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "app/MyApp.h"
+#include "platform/ProjectFile.h"
+#include "platform/ProjectMerge.h"
 #include "platform/ProjectStore.h"
 #include "screens/MainScreen.h"
 #include "screens/NotesDialog.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
 #include "support/Idle.h"
-#include "support/SharedProjectFile.h"
 #include "tools/DataManager.h"
 #include "tools/Projects.h"
 #include "ui/GrowingTextEdit.h"
@@ -374,6 +375,30 @@ QStringList megabyteSteps()
     return texts;
 }
 
+QByteArray projectBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the project file cannot be read back");
+    return file.readAll();
+}
+
+void writeProjectBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qFatal("the project file cannot be written");
+}
+
+// A version of `text` saved by `who` now, over what the step held.
+platform::StepState savedBy(const platform::StepState &step, const QString &who,
+                            const QString &text)
+{
+    return platform::savedStep(
+        step, platform::StepRevision{
+                  text, who, QDateTime::currentDateTimeUtc(), platform::newRevisionId(), {}});
+}
+
 // Saves of `step` through the store of the project at `path`, each of a text a little different,
 // against a bare QSaveFile write of the bytes the file then holds. Before each, untimed,
 // `colleague` may do what another window on the project would.
@@ -395,7 +420,7 @@ void measureProjectSaves(Table &table, const QString &measure, const QString &pa
         await(store->writeText(step, text));
         saves.push_back(msSince(timer));
 
-        const QByteArray bytes = sharedproject::fileBytes(path);
+        const QByteArray bytes = projectBytes(path);
         timer.restart();
         QSaveFile file(referenceFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -425,8 +450,9 @@ void benchProjectSaving(Table &table, int reps, bool afterAColleague)
     QString theirs = texts.at(1);
     const auto colleague = [&](int rep) {
         theirs[0] = QChar(u'a' + rep % 26);
-        if (!sharedproject::saveElsewhere(path, 2, QStringLiteral("bob"), theirs))
-            qFatal("the colleague's write failed");
+        platform::ProjectFile project = platform::ProjectFile::fromJson(projectBytes(path));
+        project.steps.at(1) = savedBy(project.steps.at(1), QStringLiteral("bob"), theirs);
+        writeProjectBytes(path, project.toJson());
     };
     measureProjectSaves(table, measure, path, reps, 4, texts.at(3),
                         afterAColleague ? std::function<void(int)>(colleague) : nullptr);
@@ -445,19 +471,16 @@ void benchSavingBesideConflicts(Table &table, int reps)
     const QString note = QStringLiteral("Three ideas from the workshop, and who brought them.");
     platform::ProjectStore::create(path, QStringLiteral("Bench"), {note, note, note, note});
     {
-        platform::ProjectFile project =
-            platform::ProjectFile::fromJson(sharedproject::fileBytes(path));
+        platform::ProjectFile project = platform::ProjectFile::fromJson(projectBytes(path));
         const platform::StepState base = project.steps.at(3);
         platform::StepState conflict;
         for (int i = 0; i < kOpenConflicts; ++i) {
-            const platform::StepState saved = platform::savedStep(
-                base, sharedproject::revisionBy(u"user" + QString::number(i),
-                                                note + u' ' + QString::number(i)));
+            const platform::StepState saved =
+                savedBy(base, u"user" + QString::number(i), note + u' ' + QString::number(i));
             conflict.conflicts.append(*saved.current);
         }
         project.steps.at(3) = platform::canonicalStep(conflict);
-        if (!sharedproject::replaceWith(path, project.toJson()))
-            qFatal("the project with conflicts cannot be written");
+        writeProjectBytes(path, project.toJson());
     }
     measureProjectSaves(table, measure, path, reps, 1, note);
 }

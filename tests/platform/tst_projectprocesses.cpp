@@ -26,7 +26,7 @@ constexpr int kSettleMs = 15000;
 
 QString newProject(const QTemporaryDir &folder)
 {
-    const QString path = folder.filePath(QStringLiteral("Intake.voq"));
+    QString path = folder.filePath(QStringLiteral("Intake.voq"));
     platform::ProjectStore::create(path, QStringLiteral("Intake"));
     return path;
 }
