@@ -27,6 +27,12 @@ namespace platform {
 //
 // A version without a rev (written by hand or by another tool) is known by its text, author and
 // time: a save names it in its history by an id made from them, so that it is superseded too.
+//
+// One order still tells: two equal texts saved apart, and a third version edited from the first
+// before the two met. Where the equal texts meet first, they collapse and the third supersedes
+// both; where the third meets the second first, the second stays beside it as a conflict, until
+// that copy meets one that saw the collapse. Nothing is lost either way, and the copies agree
+// after that one more exchange.
 
 // Most ids a version's history carries: about 117 KiB in the file. A save keeps every version it
 // replaces however many there are, then the nearest of their ancestors up to the bound.
