@@ -7,6 +7,8 @@
 //          --reps N (repetitions of each timed measure, 31),
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "app/MyApp.h"
+#include "platform/ProjectFile.h"
+#include "platform/ProjectMerge.h"
 #include "platform/ProjectStore.h"
 #include "screens/MainScreen.h"
 #include "screens/NotesDialog.h"
@@ -74,6 +76,7 @@ constexpr qsizetype kLongNoteBytes = qsizetype{5} * 1024 * 1024;
 constexpr qsizetype kReportNoteBytes = qsizetype{1024} * 1024;
 constexpr int kLongReps = 5; // each rep of these takes up to seconds
 constexpr double kProjectSaveRatio = 2;
+constexpr int kOpenConflicts = 1000;
 constexpr double kIdleCpuSeconds = 0.005; // shows as 0.00 s
 constexpr int kIdleSeconds = 10;
 const QSize kDesktop(1280, 720);
@@ -372,17 +375,36 @@ QStringList megabyteSteps()
     return texts;
 }
 
-void benchProjectSaving(Table &table, int reps)
+QByteArray projectBytes(const QString &path)
 {
-    const QString measure = QStringLiteral(
-        "Save in a project of 1 MB per step, read again and merged (against a bare QSaveFile "
-        "of the file's bytes)");
-    if (!table.wanted(measure))
-        return;
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
-    QStringList texts = megabyteSteps();
-    platform::ProjectStore::create(path, QStringLiteral("Bench"), texts);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the project file cannot be read back");
+    return file.readAll();
+}
+
+void writeProjectBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qFatal("the project file cannot be written");
+}
+
+// A version of `text` saved by `who` now, over what the step held.
+platform::StepState savedBy(const platform::StepState &step, const QString &who,
+                            const QString &text)
+{
+    return platform::savedStep(
+        step, platform::StepRevision{
+                  text, who, QDateTime::currentDateTimeUtc(), platform::newRevisionId(), {}});
+}
+
+// Saves of `step` through the store of the project at `path`, each of a text a little different,
+// against a bare QSaveFile write of the bytes the file then holds. Before each, untimed,
+// `colleague` may do what another window on the project would.
+void measureProjectSaves(Table &table, const QString &measure, const QString &path, int reps,
+                         int step, QString text, const std::function<void(int)> &colleague = {})
+{
     const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
     // Beside it, the reference would wake the project's watcher of its folder at every write.
     QTemporaryDir referenceFolder;
@@ -390,16 +412,15 @@ void benchProjectSaving(Table &table, int reps)
     std::vector<double> saves;
     std::vector<double> bare;
     for (int rep = 0; rep < reps; ++rep) {
-        texts[3][0] = QChar(u'A' + rep % 26);
+        if (colleague)
+            colleague(rep);
+        text[0] = QChar(u'A' + rep % 26);
         QElapsedTimer timer;
         timer.start();
-        await(store->writeText(4, texts.at(3)));
+        await(store->writeText(step, text));
         saves.push_back(msSince(timer));
 
-        QFile written(path);
-        if (!written.open(QIODevice::ReadOnly))
-            qFatal("the project file cannot be read back");
-        const QByteArray bytes = written.readAll();
+        const QByteArray bytes = projectBytes(path);
         timer.restart();
         QSaveFile file(referenceFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -407,6 +428,61 @@ void benchProjectSaving(Table &table, int reps)
         bare.push_back(msSince(timer));
     }
     table.row(measure, median(saves), median(bare), QStringLiteral("ms"), kProjectSaveRatio, true);
+}
+
+// A save of Ideate in a project of 1 MB per step; with `afterAColleague`, each save finds the
+// file rewritten by a colleague's window since, with another step of its own, so that it is read
+// into steps, merged and written back whole.
+void benchProjectSaving(Table &table, int reps, bool afterAColleague)
+{
+    const QString measure =
+        afterAColleague
+            ? QStringLiteral("Save in a project of 1 MB per step after a colleague's save of "
+                             "another step (against a bare QSaveFile of the file's bytes)")
+            : QStringLiteral("Save in a project of 1 MB per step, read again and merged (against "
+                             "a bare QSaveFile of the file's bytes)");
+    if (!table.wanted(measure))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
+    const QStringList texts = megabyteSteps();
+    platform::ProjectStore::create(path, QStringLiteral("Bench"), texts);
+    QString theirs = texts.at(1);
+    const auto colleague = [&](int rep) {
+        theirs[0] = QChar(u'a' + rep % 26);
+        platform::ProjectFile project = platform::ProjectFile::fromJson(projectBytes(path));
+        project.steps.at(1) = savedBy(project.steps.at(1), QStringLiteral("bob"), theirs);
+        writeProjectBytes(path, project.toJson());
+    };
+    measureProjectSaves(table, measure, path, reps, 4, texts.at(3),
+                        afterAColleague ? std::function<void(int)>(colleague) : nullptr);
+}
+
+// A step left in conflict by many colleagues at once, and another step saved meanwhile.
+void benchSavingBesideConflicts(Table &table, int reps)
+{
+    const QString measure = u"Save in a project with " + QString::number(kOpenConflicts) +
+                            u" unresolved conflicts on a step (against a bare QSaveFile of the "
+                            u"file's bytes)";
+    if (!table.wanted(measure))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
+    const QString note = QStringLiteral("Three ideas from the workshop, and who brought them.");
+    platform::ProjectStore::create(path, QStringLiteral("Bench"), {note, note, note, note});
+    {
+        platform::ProjectFile project = platform::ProjectFile::fromJson(projectBytes(path));
+        const platform::StepState base = project.steps.at(3);
+        platform::StepState conflict;
+        for (int i = 0; i < kOpenConflicts; ++i) {
+            const platform::StepState saved =
+                savedBy(base, u"user" + QString::number(i), note + u' ' + QString::number(i));
+            conflict.conflicts.append(*saved.current);
+        }
+        project.steps.at(3) = platform::canonicalStep(conflict);
+        writeProjectBytes(path, project.toJson());
+    }
+    measureProjectSaves(table, measure, path, reps, 1, note);
 }
 
 double processCpuSeconds()
@@ -903,7 +979,9 @@ int main(int argc, char *argv[])
         benchLongNotes(table, window, reps);
         benchLongReport(table, window, reps);
     }
-    benchProjectSaving(table, reps);
+    benchProjectSaving(table, reps, false);
+    benchProjectSaving(table, reps, true);
+    benchSavingBesideConflicts(table, reps);
     benchIdleWatching(table);
     return table.allMet() ? 0 : 2;
 }

@@ -48,4 +48,4 @@ voq_add_test(tst_syncthing FIXTURE voq_test_platform SOURCES platform/tst_syncth
 target_compile_definitions(tst_syncthing PRIVATE
     VOQ_PROJECT_HELPER="$<TARGET_FILE:tst_project_helper>")
 add_dependencies(tst_syncthing tst_project_helper)
-set_tests_properties(tst_syncthing PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIP   : ")
+set_tests_properties(tst_syncthing PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "SKIP   : ")

@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 namespace platform {
@@ -102,24 +104,87 @@ StepRevision revisionOf(const JsonObjectText &object, const QString &where)
     return revision;
 }
 
+// `at` as a JSON string in UTC, ISO 8601 with milliseconds and Z, as Qt::ISODateWithMs writes
+// it; by hand for the years of four digits, since Qt's formatting was most of the cost of a save
+// beside many conflicts.
+QByteArray timeToken(const QDateTime &at)
+{
+    const QDateTime utc = at.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    constexpr int kLastFourDigitYear = 9999;
+    if (date.year() < 1 || date.year() > kLastFourDigitYear)
+        return jsonStringToken(utc.toString(Qt::ISODateWithMs));
+    QByteArray token("\"0000-00-00T00:00:00.000Z\"");
+    const auto put = [&token](qsizetype at, int value, int digits) {
+        for (qsizetype i = at + digits - 1; i >= at; --i, value /= 10)
+            token[i] = char('0' + value % 10);
+    };
+    put(1, date.year(), 4);
+    put(6, date.month(), 2);
+    put(9, date.day(), 2);
+    put(12, time.hour(), 2);
+    put(15, time.minute(), 2);
+    put(18, time.second(), 2);
+    put(21, time.msec(), 3);
+    return token;
+}
+
 // The known members of a revision, in their order, over whatever else `object` holds.
 void writeRevision(JsonObjectText &object, const StepRevision &revision)
 {
     object.setText(kTextMember, revision.text);
     object.setText(kChangedByMember, revision.changedBy);
     if (revision.changedAt.isValid())
-        object.setText(kChangedAtMember, revision.changedAt.toUTC().toString(Qt::ISODateWithMs));
+        object.setRaw(kChangedAtMember, timeToken(revision.changedAt));
     else
         object.remove(kChangedAtMember);
     object.setText(kRevMember, revision.rev);
     QByteArray history = "[";
-    for (qsizetype i = 0; i < revision.history.size() && i < ProjectFile::kHistoryLimit; ++i) {
+    // Whole: the merge bounds it, and a reader of any version takes a history of any length.
+    for (qsizetype i = 0; i < revision.history.size(); ++i) {
         if (i > 0)
             history += ',';
         history += jsonStringToken(revision.history.at(i));
     }
     history += ']';
     object.setRaw(kHistoryMember, history);
+}
+
+// A revision whose object holds nothing but the known members, written straight: a step in
+// conflict with a thousand others would otherwise build two objects for each on every save.
+bool holdsOnlyKnownMembers(const JsonObjectText &object)
+{
+    const std::array known{&kTextMember, &kChangedByMember, &kChangedAtMember, &kRevMember,
+                           &kHistoryMember};
+    return std::all_of(object.members().cbegin(), object.members().cend(),
+                       [&known](const JsonObjectText::Member &member) {
+                           return std::any_of(
+                               known.cbegin(), known.cend(),
+                               [&member](const QString *name) { return member.name == *name; });
+                       });
+}
+
+// As writeRevision and JsonObjectText::toJson write such an object.
+void appendRevision(QByteArray &out, const StepRevision &revision)
+{
+    out += "{\"text\":";
+    out += jsonStringToken(revision.text);
+    out += ",\"changedBy\":";
+    out += jsonStringToken(revision.changedBy);
+    if (revision.changedAt.isValid()) {
+        out += ",\"changedAt\":";
+        out += timeToken(revision.changedAt);
+    }
+    out += ",\"rev\":";
+    out += jsonStringToken(revision.rev);
+    out += ",\"history\":[";
+    for (qsizetype i = 0; i < revision.history.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += jsonStringToken(revision.history.at(i));
+    }
+    out += "]}";
 }
 
 // The members named first, in that order, then the others as they were.
@@ -311,10 +376,14 @@ void ProjectFile::writeJson(QByteArray &out) const
         } else {
             QByteArray conflicts = "[";
             for (const StepRevision &revision : state.conflicts) {
-                JsonObjectText conflict = m_conflictObjects.value(revision.rev);
-                writeRevision(conflict, revision);
                 if (conflicts.size() > 1)
                     conflicts += ',';
+                JsonObjectText conflict = m_conflictObjects.value(revision.rev);
+                if (holdsOnlyKnownMembers(conflict)) {
+                    appendRevision(conflicts, revision);
+                    continue;
+                }
+                writeRevision(conflict, revision);
                 conflicts += ordered(conflict, {kTextMember, kChangedByMember, kChangedAtMember,
                                                 kRevMember, kHistoryMember})
                                  .toJson();

@@ -54,8 +54,6 @@ public:
     static constexpr QStringView kFormat = u"voq-project";
     static constexpr int kVersion = 1;
     static constexpr QStringView kSuffix = u"voq";
-    // How many earlier revisions a step remembers, most recent first.
-    static constexpr int kHistoryLimit = 32;
 
     ProjectFile() = default;
     explicit ProjectFile(QString name);

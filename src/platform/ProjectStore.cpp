@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <QSet>
 
@@ -19,8 +18,6 @@
 #endif
 
 namespace platform {
-
-static_assert(ProjectFile::kHistoryLimit == kStepHistoryLimit);
 
 namespace {
 
@@ -83,19 +80,13 @@ QString mergedName(const QString &base, const QString &ours, const QString &thei
     return ours != base ? ours : theirs;
 }
 
-StepRevision newRevision(const QString &text, const std::optional<StepRevision> &previous)
+StepRevision newRevision(const QString &text)
 {
     StepRevision revision;
     revision.text = text;
     revision.changedBy = ProjectStore::userName();
     revision.changedAt = QDateTime::currentDateTimeUtc();
-    revision.rev = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (previous) {
-        revision.history = previous->history;
-        revision.history.prepend(previous->rev);
-        if (revision.history.size() > ProjectFile::kHistoryLimit)
-            revision.history.resize(ProjectFile::kHistoryLimit);
-    }
+    revision.rev = newRevisionId();
     return revision;
 }
 
@@ -105,11 +96,12 @@ ProjectStore::ProjectStore(QString path, ProjectFile file,
                            std::unique_ptr<StoreFileOperations> operations)
     : m_path(std::move(path))
     , m_file(std::move(file))
-    , m_base(m_file.steps)
     , m_baseName(m_file.name)
     , m_operations(operations ? std::move(operations) : std::make_unique<StoreFileOperations>())
 {
     m_readOnlyReason = m_operations->replaceableReason(m_path);
+    // In the merge's order from the start, so that what arrives is compared like with like.
+    m_file.steps = canonicalSteps(m_file.steps);
     // Quitting with a rewrite still queued must not lose the last save.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ProjectStore::flush);
     connect(&m_retry, &HeldFileRetry::finished, this, &ProjectStore::rewriteFinished);
@@ -147,7 +139,7 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const QString &path, const QS
     ProjectFile file(name);
     for (int i = 0; i < kProjectStepCount && i < texts.size(); ++i) {
         if (!texts.at(i).isEmpty())
-            file.steps.at(i).current = newRevision(texts.at(i), std::nullopt);
+            file.steps.at(i).current = newRevision(texts.at(i));
     }
     if (!operations)
         operations = std::make_unique<StoreFileOperations>();
@@ -207,7 +199,7 @@ QFuture<bool> ProjectStore::writeText(int step, const QString &text,
     // since the text was opened for editing meets it as any other side does: a colleague's
     // version saved meanwhile stays beside this one, never under it.
     if (!(!from.current && from.conflicts.isEmpty() && text.isEmpty()))
-        state = mergeStep(from, savedStep(from, newRevision(text, std::nullopt)), state);
+        state = mergeStep(savedStep(from, newRevision(text)), state);
     return scheduleRewrite();
 }
 
@@ -317,12 +309,13 @@ void ProjectStore::takeFromDisk(const ProjectFileSnapshot &snapshot)
     const QString name = mergedName(m_baseName, m_file.name, theirs.name);
     const bool fileLacksName = name != theirs.name;
     m_baseName = theirs.name;
-    ProjectSteps merged = mergeSteps(m_base, m_file.steps, theirs.steps);
+    ProjectSteps merged = mergeSteps(m_file.steps, theirs.steps);
     // This window holds what the file lacks: its own change not yet written, or a text that a
-    // writer from an older copy dropped. Written back, so the file holds every text again.
-    const bool fileLacksSome = merged != theirs.steps;
+    // writer from an older copy left out. Written back, so the file holds every text again.
+    // Only then: the file holding the same versions in another order, or another window's
+    // write of this very merge, is no change, and writing it would only wake the others.
+    const bool fileLacksSome = merged != canonicalSteps(theirs.steps);
     const ProjectSteps before = m_file.steps;
-    m_base = theirs.steps;
     m_file = std::move(theirs);
     m_file.steps = std::move(merged);
     m_file.name = name;
@@ -357,7 +350,7 @@ void ProjectStore::mergeConflictCopies()
         if (isWeakConflictCopyName(conflictCopyKind(QFileInfo(path).fileName(), projectName)) &&
             !isCopyOf(copy, m_file))
             continue;
-        m_file.steps = mergeConflictCopy(m_file.steps, copy.steps);
+        m_file.steps = mergeSteps(m_file.steps, copy.steps);
         m_mergedCopies.append(path);
         merged = true;
     }
@@ -396,6 +389,9 @@ QString ProjectStore::save()
         return m_readOnlyReason;
     ProjectFile merged = m_file;
     QByteArray onDisk;
+    // The file holds what this window would write, as values if not byte for byte: another
+    // window wrote the same merge, or an older program the same versions in its own order.
+    bool holdsAll = false;
     try {
         // A file gone since it was opened is written again, whole, from this window's copy.
         StoreFileRead read = readStoreFile(m_path, std::move(m_readBuffer));
@@ -408,7 +404,8 @@ QString ProjectStore::save()
         if (read.status == StoreFileRead::Status::Read &&
             ProjectWatcher::contentHash(onDisk) != m_knownHash) {
             ProjectFile theirs = ProjectFile::fromJson(onDisk);
-            ProjectSteps steps = mergeSteps(m_base, m_file.steps, theirs.steps);
+            ProjectSteps steps = mergeSteps(m_file.steps, theirs.steps);
+            holdsAll = steps == canonicalSteps(theirs.steps);
             merged = std::move(theirs);
             merged.steps = std::move(steps);
         }
@@ -416,24 +413,31 @@ QString ProjectStore::save()
         // Whatever took the file's place is not ours to write over.
         return u"the file on disk can no longer be read: " + error.reason();
     }
-    merged.name = mergedName(m_baseName, m_file.name, merged.name);
+    // A new name of ours is a change the file lacks, even where its steps hold all.
+    const QString fileName = merged.name;
+    merged.name = mergedName(m_baseName, m_file.name, fileName);
+    holdsAll = holdsAll && merged.name == fileName;
     QByteArray bytes = std::move(m_writeBuffer);
-    merged.writeJson(bytes);
-    // The file holds all of it already: writing it again would only wake other windows.
-    if (bytes != onDisk) {
-        if (QString error = replaceFile(*m_operations, m_path, bytes); !error.isEmpty()) {
-            m_saveHeld = m_operations->isHeld(m_path);
-            return error;
+    if (holdsAll) {
+        knowContent(onDisk);
+    } else {
+        merged.writeJson(bytes);
+        // The file holds all of it already: writing it again would only wake other windows.
+        if (bytes != onDisk) {
+            if (QString error = replaceFile(*m_operations, m_path, bytes); !error.isEmpty()) {
+                m_saveHeld = m_operations->isHeld(m_path);
+                m_writeBuffer = std::move(bytes);
+                return error;
+            }
         }
+        knowContent(bytes);
     }
-    knowContent(bytes);
     // Kept for the next save, with their room.
     m_readBuffer = std::move(onDisk);
     m_writeBuffer = std::move(bytes);
     const ProjectSteps before = m_file.steps;
     const QString nameBefore = m_file.name;
     m_file = std::move(merged);
-    m_base = m_file.steps;
     m_baseName = m_file.name;
     reportChanges(before);
     if (m_file.name != nameBefore)

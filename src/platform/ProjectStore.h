@@ -105,9 +105,8 @@ private:
 
     // State.
     QString m_path;
-    ProjectFile m_file;
-    ProjectSteps m_base; // the steps as this window last read or wrote them
-    QString m_baseName;  // the name as this window last read or wrote it
+    ProjectFile m_file; // its steps in the merge's order (canonicalSteps)
+    QString m_baseName; // the name as this window last read or wrote it
     QString m_readOnlyReason;
     std::unique_ptr<StoreFileOperations> m_operations;
     std::shared_ptr<QPromise<bool>> m_pendingRewrite;

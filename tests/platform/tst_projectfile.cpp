@@ -86,7 +86,7 @@ private Q_SLOTS:
     void hardText_survivesAWriteAndAFreshRead_data();
     void hardText_survivesAWriteAndAFreshRead();
     void savedStep_namesItsAuthorTimeAndAncestry();
-    void history_mostRecentFirstAndBounded();
+    void history_namesEveryEarlierSaveNewestFirst();
     void unknownMembers_keptAtEveryLevel();
     void refusedFile_namesTheReasonAndStaysAsItWas_data();
     void refusedFile_namesTheReasonAndStaysAsItWas();
@@ -185,17 +185,20 @@ void TestProjectFile::savedStep_namesItsAuthorTimeAndAncestry()
     QVERIFY(match.captured(1) != match.captured(2));
 }
 
-void TestProjectFile::history_mostRecentFirstAndBounded()
+void TestProjectFile::history_namesEveryEarlierSaveNewestFirst()
 {
+    // Longer than an older version's bound of 32: the history names every earlier save, newest
+    // first (the merge bounds it by size, tst_projectmerge).
+    constexpr int kSaves = 40;
     const std::unique_ptr<ProjectStore> store = ProjectStore::create(m_path, QStringLiteral("P"));
     QStringList revs;
-    for (int i = 0; i < ProjectFile::kHistoryLimit + 8; ++i) {
+    for (int i = 0; i < kSaves; ++i) {
         QVERIFY(finishes(store->writeText(1, QString::number(i))));
         revs.prepend(store->steps().at(0).current->rev);
     }
     const platform::StepRevision last = *ProjectStore::open(m_path)->steps().at(0).current;
     QCOMPARE(last.rev, revs.first());
-    QCOMPARE(last.history, revs.mid(1, ProjectFile::kHistoryLimit));
+    QCOMPARE(last.history, revs.mid(1));
 }
 
 void TestProjectFile::unknownMembers_keptAtEveryLevel()

@@ -39,9 +39,10 @@ std::optional<QByteArray> fileBytes(const QString &path)
     return file.readAll();
 }
 
-std::unique_ptr<ProjectStore> openWatched(const QString &path)
+std::unique_ptr<ProjectStore>
+openWatched(const QString &path, std::unique_ptr<platform::StoreFileOperations> operations = {})
 {
-    std::unique_ptr<ProjectStore> store = ProjectStore::open(path);
+    std::unique_ptr<ProjectStore> store = ProjectStore::open(path, std::move(operations));
     platform::ProjectWatcher::Timing timing;
     timing.poll = 50ms;
     timing.quiet = 30ms;
@@ -77,6 +78,33 @@ private:
     bool m_holding = false;
 };
 
+// A share that counts the store's replaces of the file.
+class CountedWrites final : public platform::StoreFileOperations {
+public:
+    explicit CountedWrites(int *count)
+        : m_count(count)
+    {}
+
+    QString commit(QSaveFile &file) override
+    {
+        ++*m_count;
+        return StoreFileOperations::commit(file);
+    }
+
+private:
+    int *m_count;
+};
+
+bool sameTexts(QStringList a, QStringList b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+// Long enough for each watcher to look some thirty times (openWatched's pace).
+constexpr int kRestMs = 2000;
+
 } // namespace
 
 class TestSharedProject : public QObject {
@@ -85,7 +113,11 @@ private Q_SLOTS:
     void init();
     void twoWindows_inTurn_eachShowsTheOthersSteps();
     void twoWindows_sameStepAtOnce_keepBothUntilOneResolves();
+    void twoWindows_inConflict_comeToRest();
+    void twoWindows_eachWithItsOwnTextFirst_comeToRest();
+    void resolveOfManyConflicts_staysResolved();
     void writerFromAnOldCopy_losesNothing();
+    void writerFromAnOldCopy_keepsTheStepsItLacks();
     void outsideWriter_cutShort_isNeverTaken();
     void conflictCopy_mergedAndPutAway_data();
     void conflictCopy_mergedAndPutAway();
@@ -158,6 +190,106 @@ void TestSharedProject::twoWindows_sameStepAtOnce_keepBothUntilOneResolves()
     QTRY_COMPARE(textsOf(right->steps().at(3)), QStringList{QStringLiteral("both ideas")});
 }
 
+// Both windows hold both texts, each its own as it saved it. Once each has the other's, neither
+// has anything the file lacks: the file is replaced at most once more by each, then never, and
+// both windows hold the step as the file does.
+void TestSharedProject::twoWindows_inConflict_comeToRest()
+{
+    int leftWrites = 0;
+    int rightWrites = 0;
+    const std::unique_ptr<ProjectStore> left =
+        openWatched(m_path, std::make_unique<CountedWrites>(&leftWrites));
+    const std::unique_ptr<ProjectStore> right =
+        openWatched(m_path, std::make_unique<CountedWrites>(&rightWrites));
+    QFuture<bool> a = left->writeText(4, QStringLiteral("left's idea"));
+    QFuture<bool> b = right->writeText(4, QStringLiteral("right's idea"));
+    QVERIFY(finishes(a) && finishes(b));
+
+    const QStringList both{QStringLiteral("left's idea"), QStringLiteral("right's idea")};
+    QTRY_VERIFY(sameTexts(textsOf(left->steps().at(3)), both) &&
+                sameTexts(textsOf(right->steps().at(3)), both) &&
+                sameTexts(textsOnDisk(m_path, 4), both));
+    left->checkForChanges();
+    right->checkForChanges();
+    const auto writes = [&] { return leftWrites + rightWrites; };
+    QVERIFY(!QTest::qWaitFor([&] { return writes() > 4; }, kRestMs));
+    const int atRest = writes();
+    QVERIFY(!QTest::qWaitFor([&] { return writes() > atRest; }, kRestMs));
+    const platform::ProjectSteps onDisk = ProjectFile::fromJson(*fileBytes(m_path)).steps;
+    QVERIFY(left->steps() == onDisk);
+    QVERIFY(right->steps() == onDisk);
+}
+
+// As a sync service leaves two machines after saves on one step while apart: each window holds
+// both texts, its own first. Either file is a merge of the same versions: nobody writes.
+void TestSharedProject::twoWindows_eachWithItsOwnTextFirst_comeToRest()
+{
+    ProjectFile project = ProjectFile::fromJson(*fileBytes(m_path));
+    const StepState base = project.steps.at(3);
+    const StepRevision ann =
+        *platform::savedStep(
+             base, sharedproject::revisionBy(QStringLiteral("ann"), QStringLiteral("ann's idea")))
+             .current;
+    const StepRevision bob =
+        *platform::savedStep(
+             base, sharedproject::revisionBy(QStringLiteral("bob"), QStringLiteral("bob's idea")))
+             .current;
+    int annWrites = 0;
+    int bobWrites = 0;
+    project.steps.at(3) = StepState{ann, {bob}};
+    QVERIFY(replaceWith(m_path, project.toJson()));
+    const std::unique_ptr<ProjectStore> annWindow =
+        openWatched(m_path, std::make_unique<CountedWrites>(&annWrites));
+    project.steps.at(3) = StepState{bob, {ann}};
+    QVERIFY(replaceWith(m_path, project.toJson()));
+    const std::unique_ptr<ProjectStore> bobWindow =
+        openWatched(m_path, std::make_unique<CountedWrites>(&bobWrites));
+
+    annWindow->checkForChanges();
+    bobWindow->checkForChanges();
+    const auto writes = [&] { return annWrites + bobWrites; };
+    QVERIFY(!QTest::qWaitFor([&] { return annWrites > 1 || bobWrites > 1; }, kRestMs));
+    const int atRest = writes();
+    QVERIFY(!QTest::qWaitFor([&] { return writes() > atRest; }, kRestMs));
+    const QStringList both{QStringLiteral("ann's idea"), QStringLiteral("bob's idea")};
+    QVERIFY(sameTexts(textsOnDisk(m_path, 4), both));
+    const platform::ProjectSteps onDisk = ProjectFile::fromJson(*fileBytes(m_path)).steps;
+    QVERIFY(annWindow->steps() == onDisk);
+    QVERIFY(bobWindow->steps() == onDisk);
+}
+
+// A resolve names every version it replaces, however many: a window that only has the project
+// open takes it, and never writes the conflict back.
+void TestSharedProject::resolveOfManyConflicts_staysResolved()
+{
+    constexpr int kVersions = 100;
+    {
+        ProjectFile project = ProjectFile::fromJson(*fileBytes(m_path));
+        const StepState base = project.steps.at(1);
+        StepState conflict;
+        for (int i = 0; i < kVersions; ++i) {
+            conflict = platform::mergeStep(
+                conflict, platform::savedStep(
+                              base, sharedproject::revisionBy(u"user" + QString::number(i),
+                                                              u"version " + QString::number(i))));
+        }
+        project.steps.at(1) = conflict;
+        QVERIFY(replaceWith(m_path, project.toJson()));
+    }
+    const std::unique_ptr<ProjectStore> left = openWatched(m_path);
+    int rightWrites = 0;
+    const std::unique_ptr<ProjectStore> right =
+        openWatched(m_path, std::make_unique<CountedWrites>(&rightWrites));
+    QCOMPARE(right->steps().at(1).conflicts.size(), kVersions - 1);
+
+    QVERIFY(finishes(left->writeText(2, QStringLiteral("resolved"), left->steps().at(1))));
+    const QStringList resolved{QStringLiteral("resolved")};
+    QTRY_COMPARE(textsOf(right->steps().at(1)), resolved);
+    right->checkForChanges();
+    QVERIFY(!QTest::qWaitFor([&] { return rightWrites > 0; }, kRestMs));
+    QCOMPARE(textsOnDisk(m_path, 2), resolved);
+}
+
 // A colleague's program read the file before this window saved and wrote after: its file lacks
 // this window's text. The window notices, keeps both, and writes them back.
 void TestSharedProject::writerFromAnOldCopy_losesNothing()
@@ -168,10 +300,30 @@ void TestSharedProject::writerFromAnOldCopy_losesNothing()
     QVERIFY(replaceWith(
         m_path, savedElsewhere(before, 2, QStringLiteral("bob"), QStringLiteral("theirs"))));
 
-    const QStringList both{QStringLiteral("mine"), QStringLiteral("theirs")};
+    // The one saved last is the current one.
+    const QStringList both{QStringLiteral("theirs"), QStringLiteral("mine")};
     QTRY_COMPARE(textsOf(store->steps().at(1)), both);
     QTRY_COMPARE(textsOnDisk(m_path, 2), both);
-    QCOMPARE(store->steps().at(1).conflicts.first().changedBy, QStringLiteral("bob"));
+    QCOMPARE(store->steps().at(1).current->changedBy, QStringLiteral("bob"));
+}
+
+// A colleague's copy, made before this window wrote Define and Frame, saved over the file: it
+// lacks those steps, which is no removal. They stay here and go back into the file.
+void TestSharedProject::writerFromAnOldCopy_keepsTheStepsItLacks()
+{
+    const QByteArray before = *fileBytes(m_path);
+    const std::unique_ptr<ProjectStore> store = openWatched(m_path);
+    QVERIFY(finishes(store->writeText(2, QStringLiteral("define"))));
+    QVERIFY(finishes(store->writeText(3, QStringLiteral("frame"))));
+    QVERIFY(replaceWith(
+        m_path, savedElsewhere(before, 1, QStringLiteral("bob"), QStringLiteral("one, by bob"))));
+
+    QTRY_COMPARE(store->text(1), QStringLiteral("one, by bob"));
+    QCOMPARE(store->text(2), QStringLiteral("define"));
+    QCOMPARE(store->text(3), QStringLiteral("frame"));
+    QTRY_COMPARE(textsOnDisk(m_path, 2), QStringList{QStringLiteral("define")});
+    QCOMPARE(textsOnDisk(m_path, 3), QStringList{QStringLiteral("frame")});
+    QCOMPARE(textsOnDisk(m_path, 1), QStringList{QStringLiteral("one, by bob")});
 }
 
 void TestSharedProject::outsideWriter_cutShort_isNeverTaken()
@@ -220,7 +372,7 @@ void TestSharedProject::conflictCopy_mergedAndPutAway()
     const QString copy = m_dir.filePath(copyName);
     QVERIFY(replaceWith(
         copy, savedElsewhere(base, 1, QStringLiteral("bob"), QStringLiteral("one, there"))));
-    const QStringList both{QStringLiteral("one, here"), QStringLiteral("one, there")};
+    const QStringList both{QStringLiteral("one, there"), QStringLiteral("one, here")};
     QTRY_COMPARE(textsOf(store->steps().at(0)), both);
     QTRY_VERIFY(!QFile::exists(copy));
     QCOMPARE(textsOnDisk(m_path, 1), both);

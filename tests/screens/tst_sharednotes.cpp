@@ -176,7 +176,6 @@ void TestSharedNotes::conflict_showsBothVersionsAndTheNextSaveResolves()
         ProjectFile project = ProjectFile::fromJson(fileBytes(m_path));
         const StepState base = project.steps.at(1);
         project.steps.at(1) = platform::mergeStep(
-            base,
             platform::savedStep(base, revisionBy(QStringLiteral("ann"), QStringLiteral("ann's"))),
             platform::savedStep(base, revisionBy(QStringLiteral("bob"), QStringLiteral("bob's"))));
         QSaveFile file(m_path);

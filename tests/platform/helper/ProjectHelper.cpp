@@ -1,7 +1,9 @@
 // A process of its own with one project open, as a colleague's window would have it: its store
 // watches the file while commands arrive on stdin, one a line:
 //   save STEP TEXT   saves TEXT (the rest of the line) in STEP, then prints "saved STEP ok"
-//                    or "saved STEP failed" once the file took it or did not
+//                    or "saved STEP failed" once the file took it or did not; edited from the
+//                    step as this colleague last saw it (at the opening, their last save of it
+//                    or look at it), as a notes dialog opened then would have it
 //   texts STEP       prints "texts STEP " and the step's texts, current first, joined by " | "
 //   quit             saves what is pending and ends
 // Usage: tst_project_helper PATH
@@ -9,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <array>
+#include <optional>
 
 #include <cstdio>
 #include <iostream>
@@ -24,16 +29,27 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-void handle(platform::ProjectStore &store, const QString &line)
+// The steps as this colleague last saw them. A save made from the step as it is at the moment
+// the command arrives would take a colleague's text that came in a moment before for one the
+// user had seen, and replace it.
+using Seen = std::array<std::optional<platform::StepState>, platform::kProjectStepCount>;
+
+void handle(platform::ProjectStore &store, Seen &seen, const QString &line)
 {
     const QString command = line.section(u' ', 0, 0);
     const int step = line.section(u' ', 1, 1).toInt();
+    const bool known = step >= 1 && step <= platform::kProjectStepCount;
     if (command == u"save") {
-        store.writeText(step, line.section(u' ', 2)).then(&store, [step](bool written) {
+        const std::optional<platform::StepState> from =
+            known ? seen.at(std::size_t(step - 1)) : std::nullopt;
+        store.writeText(step, line.section(u' ', 2), from).then(&store, [step](bool written) {
             say(u"saved " + QString::number(step) + (written ? u" ok" : u" failed"));
         });
-    } else if (command == u"texts") {
+        if (known)
+            seen.at(std::size_t(step - 1)) = store.steps().at(step - 1);
+    } else if (command == u"texts" && known) {
         const platform::StepState &state = store.steps().at(step - 1);
+        seen.at(std::size_t(step - 1)) = state;
         QStringList texts;
         if (state.current)
             texts.append(state.current->text);
@@ -67,11 +83,15 @@ int main(int argc, char **argv)
 
     // Lines are read on a thread of their own, so that the event loop, and the watcher with it,
     // runs between commands.
-    QThread *reader = QThread::create([&store] {
+    Seen seen;
+    for (int step = 1; step <= platform::kProjectStepCount; ++step)
+        seen.at(std::size_t(step - 1)) = store->steps().at(step - 1);
+    QThread *reader = QThread::create([&store, &seen] {
         std::string line;
         while (std::getline(std::cin, line)) {
             const QString text = QString::fromStdString(line);
-            QMetaObject::invokeMethod(store.get(), [&store, text] { handle(*store, text); });
+            QMetaObject::invokeMethod(store.get(),
+                                      [&store, &seen, text] { handle(*store, seen, text); });
             if (text == u"quit")
                 return;
         }
