@@ -140,6 +140,7 @@ private Q_SLOTS:
     void killedWhileSaving_leavesACompleteEarlierSave();
     void twoWritersAtOnce_loseNothingOfEachOther_data();
     void twoWritersAtOnce_loseNothingOfEachOther();
+    void twoWritersAtTheSameInstant_loseNothingOfEachOther();
     void projectKilledWhileSaving_leavesACompleteEarlierSave();
 };
 
@@ -266,11 +267,17 @@ public:
     Q_DISABLE_COPY_MOVE(StoreSession)
 
     bool isOpen() const { return m_open; }
+    // Sends the command without waiting for its answer.
+    void tell(const QByteArray &command)
+    {
+        m_process.write(command + '\n');
+        m_process.waitForBytesWritten(kProcessTimeoutMs);
+    }
     // Sends the command (none: only reads) and waits for its one line of answer.
     QByteArray ask(const QByteArray &command)
     {
         if (!command.isEmpty())
-            m_process.write(command + '\n');
+            tell(command);
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(kProcessTimeoutMs))
                 return "(no answer)";
@@ -348,6 +355,45 @@ void TestStoreProcesses::twoWritersAtOnce_loseNothingOfEachOther()
         QCOMPARE(last.ask("load " + it.key().toUtf8()), wanted);
         QCOMPARE(fresh.ask("load " + it.key().toUtf8()), wanted);
     }
+}
+
+// Both save at once, again and again, each under keys of its own: every save is in the file at
+// the end, however their rewrites fell. Without the rewrite's lock one of two rewrites that
+// overlap writes over the other's.
+void TestStoreProcesses::twoWritersAtTheSameInstant_loseNothingOfEachOther()
+{
+    constexpr int kRounds = 40;
+    TempDataHome home;
+    QVERIFY(QDir().mkpath(helperStoreDirectory(home)));
+    StoreSession a(home);
+    StoreSession b(home);
+    QVERIFY(a.isOpen() && b.isOpen());
+    for (int round = 0; round < kRounds; ++round) {
+        const QByteArray n = QByteArray::number(round);
+        a.tell("save A" + n + " from-A");
+        b.tell("save B" + n + " from-B");
+        QCOMPARE(a.ask({}), QByteArray("saved"));
+        QCOMPARE(b.ask({}), QByteArray("saved"));
+    }
+
+    const std::optional<QByteArray> bytes = fileBytes(helperStoreFile(home));
+    QVERIFY(bytes);
+    const std::optional<platform::JsonObjectText> file = platform::JsonObjectText::parse(*bytes);
+    QVERIFY2(file, bytes->constData());
+    QStringList lost;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const QString &writer : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const QString key = PreferenceStore::kPrefix + writer + QString::number(round);
+            const platform::JsonObjectText::Member *member = file->find(key);
+            if (!member || member->text != u"from-" + writer)
+                lost.append(key);
+        }
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u", ")));
+    // The lock goes with each rewrite: nothing but the notes is left beside them.
+    QCOMPARE(QDir(helperStoreDirectory(home))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{PreferenceStore::kFileName.toString()});
 }
 
 // The same for a project file: after every kill it reads as a project, its unknown members
