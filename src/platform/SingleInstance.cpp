@@ -416,6 +416,7 @@ void SingleInstance::listen(const QString &name)
         warn(u"later starts cannot reach this window: " + m_server->errorString());
         return;
     }
+    // std::rename replaces what is at the name, as QFile::rename never does.
     if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(name).constData()) !=
         0) {
         warn(u"later starts cannot reach this window: cannot move its socket to " + name);
