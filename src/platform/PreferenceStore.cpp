@@ -119,12 +119,15 @@ public:
         } else {
             m_lock = std::make_unique<QLockFile>(path);
             m_lock->setStaleLockTime(kRewriteLockStale);
-            if (m_lock->tryLock(kRewriteLockPatience))
+            const bool locked = m_lock->tryLock(kRewriteLockPatience);
+            const bool held = !locked && m_lock->error() == QLockFile::LockFailedError;
+            if (!locked)
+                m_lock.reset();
+            // A lock that cannot be written (a full disk, a folder made read-only) says nothing
+            // of its own: the rewrite then fails too, and reports why in its one line.
+            if (!held)
                 return;
-            failure = m_lock->error() == QLockFile::LockFailedError
-                          ? QStringLiteral("another process holds it")
-                          : QStringLiteral("it cannot be written");
-            m_lock.reset();
+            failure = QStringLiteral("another process holds it");
         }
         reportFailure(u"voq: preferences saved without the lock " + path + u": " + failure);
     }

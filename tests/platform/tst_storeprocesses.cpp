@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -53,12 +54,13 @@ QString helperStoreFile(const TempDataHome &home)
     return QDir(helperStoreDirectory(home)).filePath(PreferenceStore::kFileName.toString());
 }
 
-void startHelper(QProcess &process, const TempDataHome &home, const QStringList &arguments)
+void startHelper(QProcess &process, const TempDataHome &home, const QStringList &arguments,
+                 QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(channels);
     process.start(QStringLiteral(VOQ_STORE_HELPER), arguments);
 }
 
@@ -141,6 +143,7 @@ private Q_SLOTS:
     void twoWritersAtOnce_loseNothingOfEachOther_data();
     void twoWritersAtOnce_loseNothingOfEachOther();
     void twoWritersAtTheSameInstant_loseNothingOfEachOther();
+    void rewriteLockHeldForGood_theSaveGoesAheadAndSaysSo();
     void projectKilledWhileSaving_leavesACompleteEarlierSave();
 };
 
@@ -253,9 +256,11 @@ void TestStoreProcesses::killedWhileSaving_leavesACompleteEarlierSave()
 // single-instance guard, or two machines on one network home, would have it.
 class StoreSession {
 public:
-    StoreSession(const TempDataHome &home)
+    // `channels`: SeparateChannels keeps what it says on standard error for standardError().
+    StoreSession(const TempDataHome &home,
+                 QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
-        startHelper(m_process, home, {QStringLiteral("session")});
+        startHelper(m_process, home, {QStringLiteral("session")}, channels);
         m_open = m_process.waitForStarted(kProcessTimeoutMs) && ask({}) == "open";
     }
     ~StoreSession()
@@ -284,6 +289,7 @@ public:
         }
         return m_process.readLine().chopped(1);
     }
+    QByteArray standardError() { return m_process.readAllStandardError(); }
 
 private:
     QProcess m_process;
@@ -394,6 +400,28 @@ void TestStoreProcesses::twoWritersAtTheSameInstant_loseNothingOfEachOther()
     QCOMPARE(QDir(helperStoreDirectory(home))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{PreferenceStore::kFileName.toString()});
+}
+
+// A writer that holds the rewrite's lock and never lets go (hung, or on a machine whose clock is
+// off) costs a save a bounded wait, never the save.
+void TestStoreProcesses::rewriteLockHeldForGood_theSaveGoesAheadAndSaysSo()
+{
+    TempDataHome home;
+    const QString directory = helperStoreDirectory(home);
+    QVERIFY(QDir().mkpath(directory));
+    QLockFile held(QDir(directory).filePath(QStringLiteral(".preferences.json.lock")));
+    QVERIFY(held.tryLock(0));
+    StoreSession a(home, QProcess::SeparateChannels);
+    QVERIFY(a.isOpen());
+    QCOMPARE(a.ask("save STEP_1 kept"), QByteArray("saved"));
+    QCOMPARE(a.ask("load STEP_1"), QByteArray("text kept"));
+    const std::optional<QByteArray> bytes = fileBytes(helperStoreFile(home));
+    QCOMPARE(bytes.value_or("(none)"), QByteArray(R"({"voq.STEP_1":"kept"})"));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += a.standardError()).contains("without the lock"),
+                             kProcessTimeoutMs);
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY(held.isLocked());
 }
 
 // The same for a project file: after every kill it reads as a project, its unknown members
