@@ -12,6 +12,7 @@ packages=(
     # The install tests: the desktop's and AppStream's validators; the Debian package's
     # dependencies (dpkg-shlibdeps) and its check; a project file's type as the desktop finds it.
     desktop-file-utils appstream dpkg-dev lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
+    libglib2.0-bin # gio: the program the desktop opens a project file with
     # The report's PDFs: read back as text by the tests, the first page drawn for the gallery.
     poppler-utils
     # The report's Markdown: rendered by the tests with CommonMark's reference implementation.

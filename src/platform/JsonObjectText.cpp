@@ -1,5 +1,7 @@
 #include "platform/JsonObjectText.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <vector>
 
@@ -600,6 +602,19 @@ const JsonObjectText::Member *JsonObjectText::find(QStringView name) const
     const auto it = std::find_if(m_members.crbegin(), m_members.crend(),
                                  [name](const Member &m) { return m.name == name; });
     return it == m_members.crend() ? nullptr : &*it;
+}
+
+std::optional<QString> JsonObjectText::firstDuplicate(const QStringList &names) const
+{
+    QSet<QString> seen;
+    for (const Member &member : m_members) {
+        if (!names.isEmpty() && !names.contains(member.name))
+            continue;
+        if (seen.contains(member.name))
+            return member.name;
+        seen.insert(member.name);
+    }
+    return std::nullopt;
 }
 
 void JsonObjectText::setText(const QString &name, const QString &text)

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -54,6 +55,9 @@ public:
 
     // The last member of that name, or null.
     const Member *find(QStringView name) const;
+    // The first name that stands more than once, among `names` alone when they are given; null
+    // when none does.
+    std::optional<QString> firstDuplicate(const QStringList &names = {}) const;
 
     // Gives the last member of that name this text as its value, keeping its place and the name
     // as it was spelled (and its value as it was spelled, when it holds this text already);

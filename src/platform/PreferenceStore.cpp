@@ -5,10 +5,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QSettings>
+
+#include <chrono>
 
 #include <cstdio>
 
@@ -27,6 +32,15 @@ std::string toStd(const QString &text)
 {
     return text.toStdString();
 }
+
+// The lock of a rewrite, hidden beside the file it guards, apart from its name's temporaries.
+constexpr QStringView kRewriteLockName = u".preferences.json.lock";
+// A rewrite takes milliseconds, one of a file of large notes well under a second: longer than
+// this, the other writer is hung, or gone without the system telling.
+constexpr std::chrono::seconds kRewriteLockStale{30};
+// How long a save waits for another's rewrite before it goes ahead without the lock: a save
+// that waits for good would lose more than the rare race the lock closes.
+constexpr std::chrono::seconds kRewriteLockPatience{2};
 
 class JsonFileBackend final : public PreferenceBackend {
 public:
@@ -54,6 +68,12 @@ public:
         JsonObjectText entries = parseBytes(filePath(), bytes);
         m_lastBytes = std::move(bytes);
         removeLeftoverTemporaries(m_location.directory, PreferenceStore::kFileName);
+        // A rewrite's lock left by a process that died in it: taken over and let go, so that
+        // it does not stay beside the notes until the next rewrite.
+        if (isPlainFileOrAbsent(lockPath())) {
+            QLockFile leftover(lockPath());
+            leftover.tryLock(0);
+        }
         return entries;
     }
 
@@ -86,10 +106,49 @@ public:
         return false;
     }
 
+    void beginRewrite() override
+    {
+        // Without its directory there is nothing anybody saved to merge with; the save makes it.
+        if (!m_unwritableReason.isEmpty() || !QFileInfo(m_location.directory).isDir())
+            return;
+        const QString path = lockPath();
+        QString failure;
+        // QLockFile reads the file it finds: through a link, and blocking on a pipe.
+        if (!isPlainFileOrAbsent(path)) {
+            failure = QStringLiteral("it is not a plain file");
+        } else {
+            m_lock = std::make_unique<QLockFile>(path);
+            m_lock->setStaleLockTime(kRewriteLockStale);
+            const bool locked = m_lock->tryLock(kRewriteLockPatience);
+            const bool held = !locked && m_lock->error() == QLockFile::LockFailedError;
+            if (!locked)
+                m_lock.reset();
+            // A lock that cannot be written (a full disk, a folder made read-only) says nothing
+            // of its own: the rewrite then fails too, and reports why in its one line.
+            if (!held)
+                return;
+            failure = QStringLiteral("another process holds it");
+        }
+        reportFailure(u"voq: preferences saved without the lock " + path + u": " + failure);
+    }
+
+    void endRewrite() override { m_lock.reset(); }
+
 private:
     QString filePath() const
     {
         return QDir(m_location.directory).filePath(PreferenceStore::kFileName.toString());
+    }
+
+    QString lockPath() const
+    {
+        return QDir(m_location.directory).filePath(kRewriteLockName.toString());
+    }
+
+    static bool isPlainFileOrAbsent(const QString &path)
+    {
+        const QFileInfo info(path);
+        return !info.isSymLink() && !info.isJunction() && (!info.exists() || info.isFile());
     }
 
     // What the file holds; nothing when it is absent.
@@ -128,8 +187,9 @@ private:
 
     StoreLocation m_location;
     std::unique_ptr<StoreFileOperations> m_operations;
-    QString m_unwritableReason; // set at opening when no rewrite may happen
-    QByteArray m_lastBytes;     // the file as this backend last read or wrote it
+    QString m_unwritableReason;        // set at opening when no rewrite may happen
+    QByteArray m_lastBytes;            // the file as this backend last read or wrote it
+    std::unique_ptr<QLockFile> m_lock; // held from beginRewrite() to endRewrite()
 };
 
 class SettingsBackend final : public PreferenceBackend {
@@ -328,6 +388,8 @@ void PreferenceStore::rewrite()
 
 bool PreferenceStore::mergeAndSave()
 {
+    m_backend->beginRewrite();
+    const auto end = qScopeGuard([this] { m_backend->endRewrite(); });
     std::optional<JsonObjectText> current;
     try {
         current = m_backend->reread();

@@ -51,6 +51,11 @@ public:
     virtual std::optional<JsonObjectText> reread() = 0;
     // Persists all of the entries. False, after one line on standard error, when it could not.
     virtual bool save(const JsonObjectText &entries) = 0;
+    // Around each reread(), merge and save(): another process's rewrite of the same entries
+    // waits meanwhile, so that neither writes over what the other has just saved. Nothing by
+    // default, for a backend whose system does that itself.
+    virtual void beginRewrite() {}
+    virtual void endRewrite() {}
 };
 
 // The JSON file in the given per-user directory (Windows and Linux), reached through

@@ -52,6 +52,22 @@ QString inSentence(QString reason)
     return reason;
 }
 
+// Two members of one name the program reads: one of them would be read and the other lost at
+// the next save, so neither is taken for the file's.
+void refuseDuplicates(const JsonObjectText &object, const QString &where,
+                      const QStringList &names = {})
+{
+    if (const std::optional<QString> name = object.firstDuplicate(names))
+        damaged(where + u" holds " + *name + u" more than once");
+}
+
+const QStringList &revisionMembers()
+{
+    static const QStringList names = {kTextMember, kChangedByMember, kChangedAtMember,
+                                      kRevMember,  kHistoryMember,   kConflictsMember};
+    return names;
+}
+
 JsonObjectText objectOf(const JsonObjectText::Member &member, const QString &where)
 {
     // Read with the file, in its one pass, when it is one.
@@ -81,6 +97,7 @@ std::optional<QString> textOf(const JsonObjectText &object, const QString &name,
 // The object of one revision: a step's current one, or one of its conflicts.
 StepRevision revisionOf(const JsonObjectText &object, const QString &where)
 {
+    refuseDuplicates(object, where, revisionMembers());
     StepRevision revision;
     revision.text = *textOf(object, kTextMember, where, true);
     revision.changedBy = textOf(object, kChangedByMember, where, false).value_or(QString());
@@ -294,6 +311,8 @@ ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
         notAProject(QStringLiteral("a JSON object without the member \"format\""));
     if (format->text != kFormat)
         notAProject(u"\"format\" is " + excerpt(format->rawValue) + u", not \"" + kFormat + u'"');
+    refuseDuplicates(*top, QStringLiteral("the project"),
+                     {kFormatMember, kVersionMember, kNameMember, kStepsMember});
     const JsonObjectText::Member *version = top->find(kVersionMember);
     if (!version)
         notAProject(QStringLiteral("a JSON object without the member \"version\""));
@@ -317,6 +336,7 @@ ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
     file.name = textOf(*top, kNameMember, QStringLiteral("the project"), true).value_or(QString());
     if (const JsonObjectText::Member *steps = top->find(kStepsMember)) {
         file.m_stepsObject = objectOf(*steps, kStepsMember);
+        refuseDuplicates(file.m_stepsObject, kStepsMember);
         for (int step = 1; step <= kProjectStepCount; ++step) {
             const QString stepName = projectStepName(step);
             const JsonObjectText::Member *member = file.m_stepsObject.find(stepName);

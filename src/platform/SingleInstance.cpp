@@ -2,6 +2,7 @@
 
 #include "platform/StoreLocation.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -17,11 +18,14 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstdio>
+#include <vector>
 
 #if defined(Q_OS_WIN)
 #include "platform/windows/LocalPipe.h"
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -116,6 +120,10 @@ QString runtimeDirectory(QString *reason)
 {
     QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString xdgReason;
+    // A relative path is no runtime directory at all: it would be checked against the current
+    // directory, and QLocalServer would then listen under the temporary directory instead.
+    if (!xdg.startsWith(u'/'))
+        xdg.clear();
     if (!xdg.isEmpty() && isPrivateDirectory(xdg, &xdgReason))
         return xdg;
     QString own = QDir::tempPath() + u"/voq-" + QString::number(::geteuid());
@@ -201,13 +209,52 @@ bool sendRequest(const QString &name, const QByteArray &request, const QDeadline
     return answer == kAnswer;
 }
 
+// A lock that is no longer this copy's: QLockFile, destroyed or unlocked, would remove whatever
+// lies at its name, now another copy's lock. It is kept, unreleased, until the process ends and
+// the system closes it.
+void abandon(std::unique_ptr<QLockFile> lock)
+{
+    static auto *const abandoned = new std::vector<std::unique_ptr<QLockFile>>;
+    abandoned->push_back(std::move(lock));
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent)
 {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // A copy may have come to run beside this one (its lock file removed by hand or by a
+    // cleaner): what lies at the lock's and the server's names is then that copy's, and goes
+    // only with it. Either check is a moment before the removal; the other copy would have to
+    // start in just that moment.
+    if (m_server) {
+        const bool ours = m_serverIdentity && identityOf(m_serverPath) == m_serverIdentity;
+        // Removes only the name the server was made under, moved to the public one since.
+        m_server->close();
+        if (ours)
+            QLocalServer::removeServer(m_serverPath);
+    }
+    if (m_lock && m_lockIdentity && identityOf(m_lockPath) != m_lockIdentity)
+        abandon(std::move(m_lock));
+}
+
+std::optional<SingleInstance::FileIdentity> SingleInstance::identityOf(const QString &path)
+{
+#if defined(Q_OS_UNIX)
+    // The entry itself, not what a link there names. Qt has no word for a file's identity.
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+#else
+    // A lock file held open here cannot be removed, nor a pipe's name taken while it listens.
+    Q_UNUSED(path);
+    return std::nullopt;
+#endif
+}
 
 SingleInstance::Role SingleInstance::claim(const QString &argument)
 {
@@ -245,6 +292,8 @@ SingleInstance::Role SingleInstance::claim(const QString &directory, const QStri
         }
         if (lock->tryLock(0)) {
             m_lock = std::move(lock);
+            m_lockPath = lockPath;
+            m_lockIdentity = identityOf(lockPath);
             listen(name);
             return Role::First;
         }
@@ -354,12 +403,32 @@ void SingleInstance::listen(const QString &name)
             read();
         }
     });
-    // A socket left by a copy that died would keep the name taken. Only the lock's holder gets
-    // here, and the name lies in a directory only this user can write, so nobody else's server
-    // is ever removed.
-    QLocalServer::removeServer(name);
+#if defined(Q_OS_UNIX)
+    // Made under a name of this copy's own, then moved over the public one in one step, which
+    // also replaces a socket left by a copy that died. QLocalServer removes the name it listened
+    // on when it closes: that is then the private one, long gone, and the public one goes only
+    // while it is still this copy's. The names lie in a directory only this user can write.
+    static std::atomic<int> serial{0};
+    const QString staging = name + u'.' + QString::number(QCoreApplication::applicationPid()) +
+                            u'.' + QString::number(serial++);
+    QLocalServer::removeServer(staging);
+    if (!m_server->listen(staging)) {
+        warn(u"later starts cannot reach this window: " + m_server->errorString());
+        return;
+    }
+    // std::rename replaces what is at the name, as QFile::rename never does.
+    if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(name).constData()) !=
+        0) {
+        warn(u"later starts cannot reach this window: cannot move its socket to " + name);
+        m_server->close();
+        return;
+    }
+    m_serverPath = name;
+    m_serverIdentity = identityOf(name);
+#else
     if (!m_server->listen(name))
         warn(u"later starts cannot reach this window: " + m_server->errorString());
+#endif
 }
 
 } // namespace platform

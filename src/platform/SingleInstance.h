@@ -68,11 +68,24 @@ Q_SIGNALS:
     void activationRequested(const QString &argument);
 
 private:
+    // A file as the system knows it, whatever name it has: the same device and node.
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 node = 0;
+        friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+    };
+    static std::optional<FileIdentity> identityOf(const QString &path);
+
     void listen(const QString &name);
 
     // State.
     std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
+    std::optional<FileIdentity> m_lockIdentity;
     QLocalServer *m_server = nullptr;
+    // The public name later starts connect to, and the socket this copy put there.
+    QString m_serverPath;
+    std::optional<FileIdentity> m_serverIdentity;
 };
 
 } // namespace platform

@@ -16,7 +16,9 @@ std::optional<QString> linuxStoreDirectory(const QByteArray &xdgDataHome, const 
                                            const QString &executablePath)
 {
     QString base;
-    if (!xdgDataHome.isEmpty())
+    // Only an absolute path counts: a relative one would move the notes with the current
+    // directory, and the XDG rules call it invalid, to be ignored as if unset.
+    if (xdgDataHome.startsWith('/'))
         base = QFile::decodeName(xdgDataHome);
     else if (!home.isEmpty())
         base = QFile::decodeName(home) + u"/.local/share";

@@ -22,8 +22,9 @@ struct StoreLocation {
 // The per-user application-support directory of the running program on this system.
 StoreLocation storeLocation();
 
-// The Linux rule, as a pure function so that it can be tested: XDG_DATA_HOME when set and not
-// empty, otherwise .local/share inside HOME, then the executable's name without its extension.
+// The Linux rule, as a pure function so that it can be tested: XDG_DATA_HOME when it is an
+// absolute path, otherwise .local/share inside HOME, then the executable's name without its
+// extension.
 std::optional<QString> linuxStoreDirectory(const QByteArray &xdgDataHome, const QByteArray &home,
                                            const QString &executablePath);
 

@@ -1,11 +1,14 @@
 // Stands in for the app where the single-instance tests must see inside it: it takes the same
 // guard, passing on its one command-line argument, and says on standard output what it decided,
-// and each time a later start asks it to show its window, with the argument that start sent.
+// and each time a later start asks it to show its window, with the argument that start sent. It
+// quits, as the app does when its window closes, once its standard input ends.
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -38,5 +41,13 @@ int main(int argc, char *argv[])
     }
     QObject::connect(&instance, &platform::SingleInstance::activationRequested,
                      [](const QString &argument) { say("activated " + argument.toUtf8()); });
-    return app.exec();
+    const std::unique_ptr<QThread> input(QThread::create([&app] {
+        while (std::fgetc(stdin) != EOF) {
+        }
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    }));
+    input->start();
+    const int status = app.exec();
+    input->wait();
+    return status;
 }

@@ -4,6 +4,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void foreignBytes_areNoRequest();
     void laterClaim_reachesTheFirst_withItsArgument();
     void laterClaim_givesUpOnAFirstThatDoesNotListen();
+    void claimBesideAnother_endingLeavesTheOthersNames();
 
 private:
     // Claims `directory` on a thread of its own, as a later start would in its own process.
@@ -151,6 +153,35 @@ void TestInstanceRequest::laterClaim_givesUpOnAFirstThatDoesNotListen()
     QVERIFY(held.tryLock());
     QCOMPARE(claimElsewhere(QStringLiteral("x")), SingleInstance::Role::Unresponsive);
     QVERIFY(held.isLocked());
+}
+
+// A second claim that succeeds because the first's lock file was removed: whichever ends first
+// leaves the other's lock file and server where they are.
+void TestInstanceRequest::claimBesideAnother_endingLeavesTheOthersNames()
+{
+    const QString lock = QDir(m_directory).filePath(SingleInstance::kLockFileName.toString());
+    auto first = std::make_unique<SingleInstance>();
+    QCOMPARE(first->claim(m_directory, {}), SingleInstance::Role::First);
+    if (!QFile::remove(lock))
+        QSKIP("a held lock file cannot be removed here");
+    SingleInstance beside;
+    QCOMPARE(beside.claim(m_directory, {}), SingleInstance::Role::First);
+    const QByteArray besideLock = [&lock] {
+        QFile file(lock);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!besideLock.isEmpty());
+
+    first.reset();
+    QFile file(lock);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), besideLock);
+    QSignalSpy activations(&beside, &SingleInstance::activationRequested);
+    QCOMPARE(claimElsewhere({}), SingleInstance::Role::Other);
+    QTRY_COMPARE(activations.size(), 1);
+#if defined(Q_OS_UNIX)
+    QVERIFY(QFileInfo::exists(SingleInstance::serverName(m_directory)));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestInstanceRequest)

@@ -120,6 +120,7 @@ private Q_SLOTS:
 
     void secondStart_defersToTheRunningApp();
     void killedApp_staleLockIsTakenOver();
+    void copyBesideAnother_quittingLeavesTheOthersLockAndSocket();
     void laterStart_asksTheRunningCopyToShowItsWindow_data();
     void laterStart_asksTheRunningCopyToShowItsWindow();
     void otherMessages_areRefused_data();
@@ -145,7 +146,7 @@ private:
     QString openProject() const;
     QProcess *start(const QString &program, const QStringList &arguments = {});
     QProcess *start(const QString &program, const QProcessEnvironment &environment,
-                    const QStringList &arguments = {});
+                    const QStringList &arguments = {}, const QString &workingDirectory = {});
     QString storeDirectory(const QString &program) const;
     QString lockFile(const QString &program) const;
     qint64 lockOwner(const QString &program) const;
@@ -221,10 +222,11 @@ QProcess *TestSingleInstance::start(const QString &program, const QStringList &a
 }
 
 QProcess *TestSingleInstance::start(const QString &program, const QProcessEnvironment &environment,
-                                    const QStringList &arguments)
+                                    const QStringList &arguments, const QString &workingDirectory)
 {
     auto child = std::make_unique<QProcess>();
     child->setProcessEnvironment(environment);
+    child->setWorkingDirectory(workingDirectory);
     child->start(program, arguments);
     child->waitForStarted(kProcessTimeoutMs);
     m_children.push_back(std::move(child));
@@ -312,6 +314,38 @@ void TestSingleInstance::killedApp_staleLockIsTakenOver()
     QVERIFY(exitedCleanly(third));
     QCOMPARE(next->state(), QProcess::Running);
     QCOMPARE(lockOwner(app()), next->processId());
+}
+
+// A copy that came to run beside another, the other's lock file having been removed under it:
+// the one that quits first takes nothing of the other's with it, so a later start still finds
+// the copy that runs.
+void TestSingleInstance::copyBesideAnother_quittingLeavesTheOthersLockAndSocket()
+{
+    const QString name = SingleInstance::serverName(storeDirectory(helper()));
+    QProcess *first = start(helper());
+    QVERIFY(waitUntilUp(first, helper()));
+    QVERIFY(QFile::remove(lockFile(helper())));
+    QProcess *beside = start(helper());
+    QVERIFY(waitUntilUp(beside, helper()));
+    QTRY_COMPARE_WITH_TIMEOUT(output(beside), kFirst, kProcessTimeoutMs);
+
+    first->closeWriteChannel();
+    QVERIFY(exitedCleanly(first));
+    QCOMPARE(lockOwner(helper()), beside->processId());
+    QVERIFY(serverAnswers(name));
+    QProcess *later = start(helper());
+    QVERIFY(exitedCleanly(later));
+    QCOMPARE(later->readAllStandardOutput(), kOther);
+    QTRY_COMPARE_WITH_TIMEOUT(output(beside), kFirst + activated(), kProcessTimeoutMs);
+
+    // Its own, it does take: nothing is left at either name.
+    beside->closeWriteChannel();
+    QVERIFY(exitedCleanly(beside));
+    QVERIFY(!QFileInfo::exists(lockFile(helper())));
+    QVERIFY(!QFileInfo::exists(name));
+    QCOMPARE(QDir(m_runtime).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                       QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestSingleInstance::laterStart_asksTheRunningCopyToShowItsWindow_data()
@@ -564,7 +598,13 @@ void TestSingleInstance::lockHeldOnAnotherMachine_runsBesideIt()
 #endif
 }
 
-enum class Runtime { OpenXdgDirectory, XdgLink, OpenOwnDirectory, OwnDirectoryALink };
+enum class Runtime {
+    OpenXdgDirectory,
+    XdgLink,
+    RelativeXdgPath,
+    OpenOwnDirectory,
+    OwnDirectoryALink
+};
 Q_DECLARE_METATYPE(Runtime)
 
 void TestSingleInstance::sharedOrForeignRuntimeDirectory_isNeverUsed_data()
@@ -574,6 +614,9 @@ void TestSingleInstance::sharedOrForeignRuntimeDirectory_isNeverUsed_data()
     // Avoided: the program makes a directory of its own in the temporary directory instead.
     QTest::newRow("XDG_RUNTIME_DIR open to all") << Runtime::OpenXdgDirectory << kFirst;
     QTest::newRow("XDG_RUNTIME_DIR a link") << Runtime::XdgLink << kFirst;
+    // Invalid, so as good as unset: a private directory of that name in the current directory
+    // must not send the program to the one under the temporary directory.
+    QTest::newRow("XDG_RUNTIME_DIR relative") << Runtime::RelativeXdgPath << kFirst;
     // Refused: somebody made the program's own name first.
     QTest::newRow("its own name taken, open to all") << Runtime::OpenOwnDirectory << kUnguarded;
     QTest::newRow("its own name a link") << Runtime::OwnDirectoryALink << kUnguarded;
@@ -595,6 +638,7 @@ void TestSingleInstance::sharedOrForeignRuntimeDirectory_isNeverUsed()
 
     // Where the squatter waits: the directory the program would listen in, were it not careful.
     QString squatted = shared;
+    QString workingDirectory;
     QProcessEnvironment environment = this->environment();
     switch (runtime) {
     case Runtime::OpenXdgDirectory:
@@ -605,6 +649,13 @@ void TestSingleInstance::sharedOrForeignRuntimeDirectory_isNeverUsed()
         QVERIFY(makeDirectory(shared, kPrivate));
         QVERIFY(QFile::link(shared, link));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), link);
+        break;
+    case Runtime::RelativeXdgPath:
+        QVERIFY(makeDirectory(shared, kPrivate));
+        squatted = m_temp + u"/shared";
+        QVERIFY(makeDirectory(squatted, openToAll));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("shared"));
+        workingDirectory = m_dataHome->path();
         break;
     case Runtime::OpenOwnDirectory:
         QVERIFY(makeDirectory(own, openToAll));
@@ -622,7 +673,7 @@ void TestSingleInstance::sharedOrForeignRuntimeDirectory_isNeverUsed()
              qPrintable(squatter.errorString()));
 
     for (int copy = 0; copy < 2; ++copy) {
-        QProcess *one = start(helper(), environment);
+        QProcess *one = start(helper(), environment, {}, workingDirectory);
         const QByteArray expected = copy == 0 || outcome == kUnguarded ? outcome : kOther;
         QTRY_COMPARE_WITH_TIMEOUT(output(one), expected, kProcessTimeoutMs);
     }

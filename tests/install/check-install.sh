@@ -3,7 +3,8 @@
 #   check-install.sh tree    CMAKE BUILD_DIR SOURCE_DIR APP_ID "ICON SIZES"
 #       `cmake --install` into a temporary prefix: every file in its place, the icons at their
 #       sizes, the desktop entry under desktop-file-validate, the metadata under appstreamcli,
-#       and a .voq file's type as xdg-mime finds it once the installed type is known.
+#       a .voq file's type as xdg-mime finds it once the installed type is known, and the
+#       program GIO and xdg-mime open it with once the user has chosen the installed entry.
 #   check-install.sh package CPACK BUILD_DIR SOURCE_DIR APP_ID "ICON SIZES"
 #       the Debian package from CPack: its dependencies computed, its contents, lintian.
 # A check whose tool is missing is left out and named; the run then ends as skipped (77), unless
@@ -62,6 +63,27 @@ png_size() {
     echo "$((16#${bytes:32:8}))x$((16#${bytes:40:8}))"
 }
 
+# A session of its own on the installed tree, whose user chose the installed entry for project
+# files: the desktop's answer (GIO's, which leaves out an entry whose TryExec it cannot find on
+# the PATH) and xdg-mime's must both be that entry. Needs the MIME database already updated.
+check_default_application() {
+    local prefix=$1 desktop_id=$app_id.desktop found
+    update-desktop-database "$prefix/share/applications" >"$work/applications.log" 2>&1 ||
+        fail "update-desktop-database: $(cat "$work/applications.log")"
+    mkdir -p "$work/home/.config" "$work/config-dirs"
+    local session=(env PATH="$prefix/bin:$PATH" HOME="$work/home"
+        XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$work/home/.local/share"
+        XDG_CONFIG_HOME="$work/home/.config" XDG_CONFIG_DIRS="$work/config-dirs"
+        XDG_CURRENT_DESKTOP= DE=)
+    "${session[@]}" xdg-mime default "$desktop_id" "$mime_type" >"$work/default.log" 2>&1 ||
+        fail "xdg-mime default: $(cat "$work/default.log")"
+    found=$("${session[@]}" xdg-mime query default "$mime_type")
+    [ "$found" = "$desktop_id" ] ||
+        fail "xdg-mime opens a project file with '$found', not $desktop_id"
+    found=$("${session[@]}" gio mime "$mime_type" 2>&1 | sed -n 's/^Default application for .*: //p')
+    [ "$found" = "$desktop_id" ] || fail "GIO opens a project file with '$found', not $desktop_id"
+}
+
 check_tree() {
     local prefix=$work/prefix
     "$tool" --install "$build" --prefix "$prefix" >"$work/install.log" ||
@@ -83,6 +105,8 @@ check_tree() {
     # The entry starts the installed program and names the installed icon.
     local entry=$prefix/share/applications/$app_id.desktop
     grep -qx 'Exec=voq %f' "$entry" || fail "the desktop entry does not run voq with a file"
+    # TryExec names a program only: GIO hides an entry whose program it cannot find.
+    grep -qx 'TryExec=voq' "$entry" || fail "the desktop entry does not try the program voq"
     grep -qx "MimeType=$mime_type;" "$entry" || fail "the desktop entry does not open $mime_type"
     grep -qx "Icon=$app_id" "$entry" || fail "the desktop entry does not name the icon $app_id"
     grep -qx 'Name=VOQ Guide' "$entry" || fail "the desktop entry is not named VOQ Guide"
@@ -106,6 +130,9 @@ check_tree() {
         found=$(XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$work/nothing" \
             XDG_CURRENT_DESKTOP= DE= xdg-mime query filetype "$work/Clinic intake.voq")
         [ "$found" = "$mime_type" ] || fail "xdg-mime gives $found for a .voq file, not $mime_type"
+        if have update-desktop-database && have gio; then
+            check_default_application "$prefix"
+        fi
     fi
 
     # Every screenshot the metadata shows is one of the gallery's pictures.

@@ -3,14 +3,20 @@
 // one member, in which case every other member comes back byte for byte.
 #include "support/TempDataHome.h"
 
+#include "platform/AppSettings.h"
 #include "platform/PreferenceStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 #if !defined(Q_OS_WIN)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -58,6 +64,8 @@ class TestHostileFiles : public QObject {
 private Q_SLOTS:
     void hostileFile_operationsAndBytes_data();
     void hostileFile_operationsAndBytes();
+    void settingsNotARegularFile_leftAloneForTheDefaults_data();
+    void settingsNotARegularFile_leftAloneForTheDefaults();
 };
 
 void TestHostileFiles::hostileFile_operationsAndBytes_data()
@@ -227,6 +235,86 @@ void TestHostileFiles::hostileFile_operationsAndBytes()
     const QByteArray saved = home.storeFileBytes().value_or("<no file>");
     if (saved != afterSave)
         QFAIL(qPrintable(u"saved as " + QString::fromUtf8(saved.left(200))));
+}
+
+enum class SettingsPlace { Fifo, LinkToAFifo, Directory };
+Q_DECLARE_METATYPE(SettingsPlace)
+
+void TestHostileFiles::settingsNotARegularFile_leftAloneForTheDefaults_data()
+{
+    QTest::addColumn<SettingsPlace>("place");
+    QTest::newRow("a FIFO") << SettingsPlace::Fifo;
+    QTest::newRow("a link to a FIFO") << SettingsPlace::LinkToAFifo;
+    QTest::newRow("a folder") << SettingsPlace::Directory;
+}
+
+// The window's settings are read at every start, before the window shows, with the single-
+// instance lock held: what sits at their name must neither hold that up nor be replaced.
+void TestHostileFiles::settingsNotARegularFile_leftAloneForTheDefaults()
+{
+    QFETCH(SettingsPlace, place);
+    TempDataHome home;
+    QVERIFY(home.isValid());
+    const QString path = platform::AppSettings::filePath();
+    const QString fifo = QFileInfo(path).dir().filePath(QStringLiteral("fifo"));
+    switch (place) {
+    case SettingsPlace::Fifo:
+    case SettingsPlace::LinkToAFifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(place == SettingsPlace::Fifo ? path : fifo).constData(),
+                          0600),
+                 0);
+        if (place == SettingsPlace::LinkToAFifo)
+            QVERIFY(QFile::link(fifo, path));
+        break;
+    case SettingsPlace::Directory:
+        QVERIFY(QDir().mkpath(path));
+        break;
+    }
+    const QString reader = place == SettingsPlace::LinkToAFifo ? fifo : path;
+
+    QString read;
+    QSettings::Status saved = QSettings::NoError;
+    const std::unique_ptr<QThread> thread(QThread::create([&read, &saved] {
+        const std::unique_ptr<QSettings> settings = platform::AppSettings::open();
+        read = settings->value(QStringLiteral("window/geometry"), QStringLiteral("default"))
+                   .toString();
+        settings->setValue(QStringLiteral("window/geometry"), QStringLiteral("new"));
+        settings->sync();
+        saved = settings->status();
+    }));
+    thread->start();
+    if (!QTest::qWaitFor([&thread] { return thread->isFinished(); }, 10000)) {
+        // A writer that opens and closes the FIFO ends the read that is waiting for one.
+        const int fd = ::open(QFile::encodeName(reader).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        thread->wait();
+        QFAIL("the settings waited on what is not a regular file");
+    }
+    QCOMPARE(read, QStringLiteral("default"));
+    QVERIFY(saved != QSettings::NoError);
+    const QFileInfo after(path);
+    switch (place) {
+    case SettingsPlace::Fifo:
+        QVERIFY(!after.isFile() && !after.isDir() && !after.isSymLink() && after.exists());
+        break;
+    case SettingsPlace::LinkToAFifo:
+        QVERIFY(after.isSymLink());
+        QCOMPARE(after.symLinkTarget(), fifo);
+        QVERIFY(!after.isFile());
+        break;
+    case SettingsPlace::Directory:
+        QVERIFY(after.isDir());
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot),
+                 QStringList());
+        break;
+    }
+    QCOMPARE(QFileInfo(path)
+                 .dir()
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 .filter(QStringLiteral("settings")),
+             QStringList{QStringLiteral("settings.ini")});
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)

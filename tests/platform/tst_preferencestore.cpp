@@ -84,6 +84,14 @@ void TestPreferenceStore::linuxDirectory_data()
     QTest::newRow("empty xdg counts as unset")
         << QByteArray("") << QByteArray("/home/u") << QStringLiteral("/opt/bin/voq")
         << QStringLiteral("/home/u/.local/share/voq");
+    QTest::newRow("relative xdg counts as unset")
+        << QByteArray("data") << QByteArray("/home/u") << QStringLiteral("/opt/bin/voq")
+        << QStringLiteral("/home/u/.local/share/voq");
+    QTest::newRow("xdg of the current directory counts as unset")
+        << QByteArray("./") << QByteArray("/home/u") << QStringLiteral("/opt/bin/voq")
+        << QStringLiteral("/home/u/.local/share/voq");
+    QTest::newRow("relative xdg and no home")
+        << QByteArray("data") << QByteArray() << QStringLiteral("/opt/bin/voq") << QString();
     QTest::newRow("trailing slashes") << QByteArray("/x/data/") << QByteArray()
                                       << QStringLiteral("/b/voq") << QStringLiteral("/x/data/voq");
     QTest::newRow("home is the root") << QByteArray() << QByteArray("/") << QStringLiteral("/b/voq")

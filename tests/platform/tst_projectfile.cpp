@@ -69,12 +69,13 @@ public:
     }
 };
 
-const QByteArray kForeignFile = R"({"format":"voq-project","version":1,"name":"Clinic intake",)"
-                                R"("later":{"a":[1,2.50,null]},"steps":{"STEP_1":{"text":"one",)"
-                                R"("changedBy":"ann","changedAt":"2026-12-01T09:30:00.125Z",)"
-                                R"("rev":"r1","history":["r0"],"colour":"#fff","conflicts":[)"
-                                R"({"text":"uno","changedBy":"bob","rev":"c1","history":[],)"
-                                R"("device":"phone"}]},"STEP_9":{"x":1},"note":"kept"}})";
+const QByteArray kForeignFile =
+    R"({"format":"voq-project","version":1,"name":"Clinic intake",)"
+    R"("later":{"a":[1,2.50,null]},"steps":{"STEP_1":{"text":"one",)"
+    R"("changedBy":"ann","changedAt":"2026-12-01T09:30:00.125Z",)"
+    R"("rev":"r1","history":["r0"],"colour":"#fff","colour":"#000","conflicts":[)"
+    R"({"text":"uno","changedBy":"bob","rev":"c1","history":[],)"
+    R"("device":"phone"}]},"STEP_9":{"x":1},"note":"kept"}})";
 
 } // namespace
 
@@ -217,9 +218,9 @@ void TestProjectFile::unknownMembers_keptAtEveryLevel()
     const QByteArray after = *fileBytes(m_path);
     // Everything step 3's save did not touch is there as it was read, at every level.
     for (const QByteArray &kept :
-         {QByteArray(R"("later":{"a":[1,2.50,null]})"), QByteArray(R"("colour":"#fff")"),
-          QByteArray(R"("device":"phone")"), QByteArray(R"("STEP_9":{"x":1})"),
-          QByteArray(R"("note":"kept")"),
+         {QByteArray(R"("later":{"a":[1,2.50,null]})"),
+          QByteArray(R"("colour":"#fff","colour":"#000")"), QByteArray(R"("device":"phone")"),
+          QByteArray(R"("STEP_9":{"x":1})"), QByteArray(R"("note":"kept")"),
           QByteArray(R"("STEP_1":{"text":"one","changedBy":"ann",)"
                      R"("changedAt":"2026-12-01T09:30:00.125Z","rev":"r1","history":["r0"],)")}) {
         QVERIFY2(after.contains(kept), kept.constData());
@@ -282,6 +283,29 @@ void TestProjectFile::refusedFile_namesTheReasonAndStaysAsItWas_data()
     row("history of numbers", project(R"({"STEP_2":{"text":"t","history":[1]}})"), damaged);
     row("conflicts of texts", project(R"({"STEP_2":{"text":"t","conflicts":["u"]}})"), damaged);
     row("conflict without text", project(R"({"STEP_2":{"text":"t","conflicts":[{}]}})"), damaged);
+    // A name read twice: one of the two would be shown and the other gone after the next save.
+    const QString twice = QStringLiteral("more than once");
+    row("a step twice", project(R"({"STEP_1":{"text":"first"},"STEP_1":{"text":"second"}})"),
+        u"STEP_1 " + twice);
+    row("a step twice, apart",
+        project(R"({"STEP_3":{"text":"a"},"STEP_1":{"text":"b"},"STEP_3":{"text":"c"}})"),
+        u"STEP_3 " + twice);
+    row("an unknown member of the steps twice", project(R"({"STEP_9":{},"STEP_9":{}})"), twice);
+    row("two names", project("{}", R"(,"name":"Q")"), u"name " + twice);
+    row("two formats", R"({"format":"voq-project","format":"voq-project","version":1,"name":"P"})",
+        u"format " + twice);
+    row("two versions", R"({"format":"voq-project","version":1,"version":2,"name":"P"})",
+        u"version " + twice);
+    row("two step lists", project("{}", R"(,"steps":{})"), u"steps " + twice);
+    row("a text twice in a step", project(R"({"STEP_2":{"text":"a","text":"b"}})"),
+        u"STEP_2 holds text " + twice);
+    row("a history twice in a step",
+        project(R"({"STEP_2":{"text":"a","history":["r0"],"history":[]}})"), twice);
+    row("conflicts twice in a step",
+        project(R"({"STEP_2":{"text":"a","conflicts":[],"conflicts":[{"text":"b"}]}})"), twice);
+    row("a rev twice in a conflict",
+        project(R"({"STEP_2":{"text":"a","conflicts":[{"text":"b","rev":"x","rev":"y"}]}})"),
+        u"conflicts holds rev " + twice);
 }
 
 void TestProjectFile::refusedFile_namesTheReasonAndStaysAsItWas()

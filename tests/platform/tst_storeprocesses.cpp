@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -53,12 +54,13 @@ QString helperStoreFile(const TempDataHome &home)
     return QDir(helperStoreDirectory(home)).filePath(PreferenceStore::kFileName.toString());
 }
 
-void startHelper(QProcess &process, const TempDataHome &home, const QStringList &arguments)
+void startHelper(QProcess &process, const TempDataHome &home, const QStringList &arguments,
+                 QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(channels);
     process.start(QStringLiteral(VOQ_STORE_HELPER), arguments);
 }
 
@@ -140,6 +142,8 @@ private Q_SLOTS:
     void killedWhileSaving_leavesACompleteEarlierSave();
     void twoWritersAtOnce_loseNothingOfEachOther_data();
     void twoWritersAtOnce_loseNothingOfEachOther();
+    void twoWritersAtTheSameInstant_loseNothingOfEachOther();
+    void rewriteLockHeldForGood_theSaveGoesAheadAndSaysSo();
     void projectKilledWhileSaving_leavesACompleteEarlierSave();
 };
 
@@ -252,9 +256,11 @@ void TestStoreProcesses::killedWhileSaving_leavesACompleteEarlierSave()
 // single-instance guard, or two machines on one network home, would have it.
 class StoreSession {
 public:
-    StoreSession(const TempDataHome &home)
+    // `channels`: SeparateChannels keeps what it says on standard error for standardError().
+    StoreSession(const TempDataHome &home,
+                 QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
-        startHelper(m_process, home, {QStringLiteral("session")});
+        startHelper(m_process, home, {QStringLiteral("session")}, channels);
         m_open = m_process.waitForStarted(kProcessTimeoutMs) && ask({}) == "open";
     }
     ~StoreSession()
@@ -266,17 +272,24 @@ public:
     Q_DISABLE_COPY_MOVE(StoreSession)
 
     bool isOpen() const { return m_open; }
+    // Sends the command without waiting for its answer.
+    void tell(const QByteArray &command)
+    {
+        m_process.write(command + '\n');
+        m_process.waitForBytesWritten(kProcessTimeoutMs);
+    }
     // Sends the command (none: only reads) and waits for its one line of answer.
     QByteArray ask(const QByteArray &command)
     {
         if (!command.isEmpty())
-            m_process.write(command + '\n');
+            tell(command);
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(kProcessTimeoutMs))
                 return "(no answer)";
         }
         return m_process.readLine().chopped(1);
     }
+    QByteArray standardError() { return m_process.readAllStandardError(); }
 
 private:
     QProcess m_process;
@@ -348,6 +361,67 @@ void TestStoreProcesses::twoWritersAtOnce_loseNothingOfEachOther()
         QCOMPARE(last.ask("load " + it.key().toUtf8()), wanted);
         QCOMPARE(fresh.ask("load " + it.key().toUtf8()), wanted);
     }
+}
+
+// Both save at once, again and again, each under keys of its own: every save is in the file at
+// the end, however their rewrites fell. Without the rewrite's lock one of two rewrites that
+// overlap writes over the other's.
+void TestStoreProcesses::twoWritersAtTheSameInstant_loseNothingOfEachOther()
+{
+    constexpr int kRounds = 40;
+    TempDataHome home;
+    QVERIFY(QDir().mkpath(helperStoreDirectory(home)));
+    StoreSession a(home);
+    StoreSession b(home);
+    QVERIFY(a.isOpen() && b.isOpen());
+    for (int round = 0; round < kRounds; ++round) {
+        const QByteArray n = QByteArray::number(round);
+        a.tell("save A" + n + " from-A");
+        b.tell("save B" + n + " from-B");
+        QCOMPARE(a.ask({}), QByteArray("saved"));
+        QCOMPARE(b.ask({}), QByteArray("saved"));
+    }
+
+    const std::optional<QByteArray> bytes = fileBytes(helperStoreFile(home));
+    QVERIFY(bytes);
+    const std::optional<platform::JsonObjectText> file = platform::JsonObjectText::parse(*bytes);
+    QVERIFY2(file, bytes->constData());
+    QStringList lost;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const QString &writer : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const QString key = PreferenceStore::kPrefix + writer + QString::number(round);
+            const platform::JsonObjectText::Member *member = file->find(key);
+            if (!member || member->text != u"from-" + writer)
+                lost.append(key);
+        }
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u", ")));
+    // The lock goes with each rewrite: nothing but the notes is left beside them.
+    QCOMPARE(QDir(helperStoreDirectory(home))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{PreferenceStore::kFileName.toString()});
+}
+
+// A writer that holds the rewrite's lock and never lets go (hung, or on a machine whose clock is
+// off) costs a save a bounded wait, never the save.
+void TestStoreProcesses::rewriteLockHeldForGood_theSaveGoesAheadAndSaysSo()
+{
+    TempDataHome home;
+    const QString directory = helperStoreDirectory(home);
+    QVERIFY(QDir().mkpath(directory));
+    QLockFile held(QDir(directory).filePath(QStringLiteral(".preferences.json.lock")));
+    QVERIFY(held.tryLock(0));
+    StoreSession a(home, QProcess::SeparateChannels);
+    QVERIFY(a.isOpen());
+    QCOMPARE(a.ask("save STEP_1 kept"), QByteArray("saved"));
+    QCOMPARE(a.ask("load STEP_1"), QByteArray("text kept"));
+    const std::optional<QByteArray> bytes = fileBytes(helperStoreFile(home));
+    QCOMPARE(bytes.value_or("(none)"), QByteArray(R"({"voq.STEP_1":"kept"})"));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += a.standardError()).contains("without the lock"),
+                             kProcessTimeoutMs);
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY(held.isLocked());
 }
 
 // The same for a project file: after every kill it reads as a project, its unknown members
