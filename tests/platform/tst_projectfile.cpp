@@ -240,9 +240,9 @@ void TestProjectFile::refusedFile_namesTheReasonAndStaysAsItWas_data()
     const QString damaged = QStringLiteral("damaged");
     auto row = [&](const char *name, const QByteArray &bytes, const QString &reason) {
         using Kind = ProjectFileError::Kind;
-        const Kind kind = reason == notAProject ? Kind::NotAProject
-                          : reason == damaged   ? Kind::Damaged
-                                                : Kind::Newer;
+        const Kind kind = reason == notAProject                      ? Kind::NotAProject
+                          : reason.contains(QStringLiteral("newer")) ? Kind::Newer
+                                                                     : Kind::Damaged;
         QTest::newRow(name) << bytes << reason << kind;
     };
     auto project = [](const QByteArray &steps, const QByteArray &more = {}) -> QByteArray {
