@@ -138,6 +138,7 @@ void Projects::setOpen(std::unique_ptr<ProjectStore> store)
     if (m_open) {
         connect(m_open.get(), &ProjectStore::saveFailed, this, &Projects::saveFailed);
         connect(m_open.get(), &ProjectStore::stepsChangedOnDisk, this, &Projects::notesArrived);
+        connect(m_open.get(), &ProjectStore::fileLeftAlone, this, &Projects::fileLeftAlone);
         // Watchers miss changes on some shares; coming back to the window is a moment to look.
         // Only a GUI application has a window to come back to.
         if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

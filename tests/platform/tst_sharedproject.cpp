@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +22,7 @@ using platform::ProjectFile;
 using platform::ProjectStore;
 using platform::StepRevision;
 using platform::StepState;
+using sharedproject::openWatched;
 using sharedproject::replaceWith;
 using sharedproject::savedElsewhere;
 using sharedproject::textsOf;
@@ -38,17 +38,6 @@ std::optional<QByteArray> fileBytes(const QString &path)
     return file.readAll();
 }
 
-std::unique_ptr<ProjectStore> openWatched(const QString &path)
-{
-    std::unique_ptr<ProjectStore> store = ProjectStore::open(path);
-    platform::ProjectWatcher::Timing timing;
-    timing.poll = 50ms;
-    timing.quiet = 30ms;
-    timing.longestWait = 300ms;
-    store->setWatchTiming(timing);
-    return store;
-}
-
 // A share where another program holds the file for its first `refusals` renames.
 class HeldFile final : public platform::StoreFileOperations {
 public:
@@ -56,7 +45,7 @@ public:
         : m_refusals(refusals)
     {}
 
-    QString commit(QSaveFile &file) override
+    QString commit(platform::StoreTemporary &file) override
     {
         m_holding = m_refusals > 0;
         if (m_holding) {

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,23 +43,23 @@ public:
         return fails(Step::MakeDirectories) ? path + u": " + reason()
                                             : StoreFileOperations::makeDirectories(path);
     }
-    QString openTemporary(QSaveFile &file) override
+    QString openTemporary(platform::StoreTemporary &file) override
     {
         return fails(Step::OpenTemporary) ? reason() : StoreFileOperations::openTemporary(file);
     }
-    QString write(QSaveFile &file, const QByteArray &bytes) override
+    QString write(platform::StoreTemporary &file, const QByteArray &bytes) override
     {
         return fails(Step::Write) ? reason() : StoreFileOperations::write(file, bytes);
     }
-    QString flush(QSaveFile &file) override
+    QString flush(platform::StoreTemporary &file) override
     {
         return fails(Step::Flush) ? reason() : StoreFileOperations::flush(file);
     }
-    QString syncToDisk(QSaveFile &file) override
+    QString syncToDisk(platform::StoreTemporary &file) override
     {
         return fails(Step::SyncToDisk) ? reason() : StoreFileOperations::syncToDisk(file);
     }
-    QString commit(QSaveFile &file) override
+    QString commit(platform::StoreTemporary &file) override
     {
         return fails(Step::Commit) ? reason() : StoreFileOperations::commit(file);
     }
