@@ -217,7 +217,7 @@ QString moveIntoMergedFolder(const QString &copyPath, QString *error, const File
         const QString name =
             n == 1 ? fileName
                    : stem.toString() + u" (" + QString::number(n) + u')' + extension.toString();
-        const QString target = QDir(mergedPath).filePath(name);
+        QString target = QDir(mergedPath).filePath(name);
         switch (move(target)) {
         case Move::Done:
             return target;

@@ -32,9 +32,6 @@ constexpr int kQSaveFileSuffixLength = 6;
 constexpr int kTemporaryRandomLength = 8;
 constexpr QStringView kTemporaryPrefix = u".~";
 constexpr QStringView kTemporaryExtension = u".tmp";
-// Tries at a free temporary name before giving up: eight random characters collide only when
-// something else fills the folder with names of this shape.
-constexpr int kTemporaryNameTries = 100;
 
 bool isAsciiLetter(QChar c)
 {
@@ -46,6 +43,11 @@ bool isAsciiLetterOrDigit(QChar c)
     return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
 }
 
+#if !defined(Q_OS_WIN)
+// Tries at a free temporary name before giving up: eight random characters collide only when
+// something else fills the folder with names of this shape.
+constexpr int kTemporaryNameTries = 100;
+
 QString randomTemporaryName(QStringView fileName)
 {
     static constexpr QStringView kCharacters =
@@ -56,7 +58,6 @@ QString randomTemporaryName(QStringView fileName)
     return temporaryName(fileName, random);
 }
 
-#if !defined(Q_OS_WIN)
 constexpr qsizetype kReadChunk = 1 << 16;
 
 StoreFileRead readFailure(const QString &reason)
@@ -84,7 +85,7 @@ QString linkRefusedReason()
 
 QString tooLargeReason(qint64 size)
 {
-    constexpr qint64 kMegabyte = 1024 * 1024;
+    constexpr qint64 kMegabyte = qint64(1024) * 1024;
     return u"it is " + QString::number((size + kMegabyte - 1) / kMegabyte) +
            u" MB, more than the " + QString::number(kLargestStoreFile / kMegabyte) +
            u" MB a store file may hold";
@@ -269,7 +270,7 @@ QString StoreTemporary::open(Naming naming)
     Q_UNUSED(naming)
 #endif
     if (d->fd < 0) {
-        const QString error = d->makeNamed([this, mode](const QByteArray &name) {
+        QString error = d->makeNamed([this, mode](const QByteArray &name) {
             d->fd = ::openat(d->dir, name.constData(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             return d->fd >= 0;
@@ -327,7 +328,7 @@ QString StoreTemporary::commit()
         // The unnamed temporary gets a name of its own first, then takes the file's by a rename,
         // which replaces the old file in one step.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(d->fd);
-        const QString error = d->makeNamed([this, &self](const QByteArray &name) {
+        QString error = d->makeNamed([this, &self](const QByteArray &name) {
             return ::linkat(AT_FDCWD, self.constData(), d->dir, name.constData(),
                             AT_SYMLINK_FOLLOW) == 0;
         });
