@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
@@ -215,6 +216,7 @@ private Q_SLOTS:
     void badFile_alertNamesFileAndReasonAndTheProjectStays();
     void start_reopensTheLastProject_orSaysWhyNot();
     void readOnlyProject_saysSo();
+    void linkInTheProjectsFolder_isNamedInANotice();
     void about_namesVersionLicenceAndQt();
     void report_headerAndFileNameCarryTheProject();
     void requestWhileADialogIsOpen_waitsForIt();
@@ -513,6 +515,27 @@ void TestProjectsMenu::readOnlyProject_saysSo()
     QVERIFY(
         AppFixture::waitFor([&] { return visibleNotice(app).contains(u"could not be saved"); }));
     QCOMPARE(platform::ProjectStore::open(file)->text(1), QStringLiteral("theirs"));
+}
+
+// A link a colleague's sync service delivered, named like a conflict copy of the project.
+void TestProjectsMenu::linkInTheProjectsFolder_isNamedInANotice()
+{
+#if !defined(Q_OS_UNIX)
+    QSKIP("QFile::link makes a shortcut, not a link, on Windows");
+#else
+    const QString file = path(QStringLiteral("Shared.voq"));
+    platform::ProjectStore::create(file, QStringLiteral("Shared"), {QStringLiteral("ours")});
+    const QString link = path(QStringLiteral("Shared.sync-conflict-20261217-101500-ABCDEF7.voq"));
+    QVERIFY(QFile::link(path(QStringLiteral("anywhere")), link));
+    AppFixture app({1280, 800});
+    app.window().openProjectFile(file);
+    QVERIFY(AppFixture::waitFor([&] {
+        return visibleNotice(app).contains(QDir::toNativeSeparators(link)) &&
+               visibleNotice(app).contains(u"left alone");
+    }));
+    QCOMPARE(dialogText(app, 1), QStringLiteral("ours"));
+    QVERIFY(QFileInfo(link).isSymLink());
+#endif
 }
 
 void TestProjectsMenu::about_namesVersionLicenceAndQt()
