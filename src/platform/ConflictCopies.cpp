@@ -147,8 +147,7 @@ QString moveIntoMergedFolder(const QString &copyPath, QString *error, const File
     const QDir folder = copy.absoluteDir();
     const QString merged = kMergedCopiesFolder.toString();
     const QString mergedPath = folder.filePath(merged);
-    const QString notAFolder =
-        mergedPath + u" is not a folder but a link or a file, and is left alone";
+    const QString notAFolder = mergedPath + u" is not a folder but a link or a file";
     // The views below point into this name: it must outlive them.
     const QString fileName = copy.fileName();
 
