@@ -228,13 +228,17 @@ void TestStoreFailures::opening_removesOnlyItsOwnLeftoverTemporaries()
     QVERIFY(home.writeStoreFile(kOldFile));
     const QDir directory(home.storeDirectory());
     const QStringList leftovers{QStringLiteral("preferences.json.AbCdEf"),
-                                QStringLiteral("preferences.json.zzzzzz")};
-    const QStringList others{
-        QStringLiteral("preferences.json.AbCdE"),   // five
-        QStringLiteral("preferences.json.AbCdEfG"), // seven
-        QStringLiteral("preferences.json.abc123"),  // digits: not QSaveFile's
-        QStringLiteral("preferences.json.bak"),     QStringLiteral("preferences.jsonXAbCdEf"),
-        QStringLiteral("other.json.AbCdEf"),        QStringLiteral("notes.txt")};
+                                QStringLiteral("preferences.json.zzzzzz"),
+                                QStringLiteral(".~preferences.json.AbCd1234.tmp")};
+    const QStringList others{QStringLiteral("preferences.json.AbCdE"),   // five
+                             QStringLiteral("preferences.json.AbCdEfG"), // seven
+                             QStringLiteral("preferences.json.abc123"),  // digits: not QSaveFile's
+                             QStringLiteral("preferences.json.bak"),
+                             QStringLiteral("preferences.jsonXAbCdEf"),
+                             QStringLiteral("other.json.AbCdEf"),
+                             QStringLiteral("notes.txt"),
+                             QStringLiteral(".~preferences.json.AbCd123.tmp"), // seven
+                             QStringLiteral(".~other.json.AbCd1234.tmp")};
     for (const QString &name : leftovers + others) {
         QFile file(directory.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
