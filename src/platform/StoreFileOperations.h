@@ -28,9 +28,10 @@ struct FileIdentity {
 // The new content of a store file, written beside it and then renamed over it, so that the old
 // file stays whole until the new one is complete. Where the file system allows (Linux, local
 // disks) the new file has no name until it is complete; where it refuses (SMB, NFS) it is named
-// by temporaryName(), which removeStaleTemporaries() recognises after a killed save. Neither it
-// nor the rename ever follows a link: a link, a folder or anything else at the file's name is
-// refused, never written through. One rewrite each.
+// by temporaryName(), which removeStaleTemporaries() recognises after a killed save (on Windows
+// it is QSaveFile's, whose replace the checks for a held file rely on). Neither it nor the
+// rename ever follows a link: a link, a folder or anything else at the file's name is refused,
+// never written through. One rewrite each.
 class StoreTemporary {
 public:
     explicit StoreTemporary(const QString &path);
@@ -58,8 +59,8 @@ private:
 };
 
 // The name of a named temporary for the file `fileName`: ".~", the file's name, a dot, eight
-// random letters and digits, and ".tmp"; hidden, and of the shape sync services treat as a
-// temporary. `random` is the eight characters.
+// random letters and digits, and ".tmp": hidden, and starting with ".~", which several sync
+// services leave unsynced. `random` is the eight characters.
 QString temporaryName(QStringView fileName, QStringView random);
 bool isTemporaryName(QStringView name, QStringView fileName);
 
