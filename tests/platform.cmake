@@ -21,6 +21,8 @@ voq_add_test(tst_hostilefiles FIXTURE voq_test_platform SOURCES platform/tst_hos
 # system's file notifications; wine's are another matter, not yet looked at.
 voq_add_test(tst_projectwatcher FIXTURE voq_test_platform SOURCES platform/tst_projectwatcher.cpp)
 voq_add_test(tst_sharedproject FIXTURE voq_test_platform SOURCES platform/tst_sharedproject.cpp)
+# What a shared folder holds that the program did not write: links, huge files, stale temporaries.
+voq_add_test(tst_hostilefolder FIXTURE voq_test_platform SOURCES platform/tst_hostilefolder.cpp)
 voq_add_test(tst_storefailures FIXTURE voq_test_platform SOURCES platform/tst_storefailures.cpp)
 
 # A process of its own that reaches the real store, for a fresh process and for kills.

@@ -129,6 +129,11 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
                 m_navigator->showNotice(u"Your notes could not be saved to \u201C" + file +
                                         u"\u201D: " + reason + u'.');
             });
+    connect(tools::Projects::instance(), &tools::Projects::fileLeftAlone, this,
+            [this](const QString &path, const QString &reason) {
+                m_navigator->showNotice(u"\u201C" + QDir::toNativeSeparators(path) +
+                                        u"\u201D was left alone: " + reason + u'.');
+            });
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::updateWindowTitle);
     // Ctrl+Q everywhere, where not every desktop binds it: it closes the window as its close
     // button does, with the same question.

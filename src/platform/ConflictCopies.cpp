@@ -4,9 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <array>
+#include <cerrno>
 #include <utility>
+
+#if defined(Q_OS_WIN)
+#include "platform/windows/StoreFileAccess.h"
+#else
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -42,6 +53,46 @@ std::pair<QStringView, QStringView> splitExtension(QStringView fileName)
     return {fileName.left(dot), fileName.mid(dot)};
 }
 
+enum class Move {
+    Done,
+    NameTaken, // something of that name is there already: the next name is tried
+    Failed,
+};
+
+#if !defined(Q_OS_WIN)
+// `name` in `from` renamed to `target` in `to`, never over something already there, nor through
+// a link at either name.
+Move renameWithoutReplacing(int from, const char *name, int to, const char *target)
+{
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(from, name, to, target, RENAME_NOREPLACE) == 0)
+        return Move::Done;
+    if (errno == EEXIST)
+        return Move::NameTaken;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return Move::Failed;
+#endif
+    // A file system that cannot rename so: a second name, made without replacing, then the first
+    // one removed.
+    if (::linkat(from, name, to, target, 0) == 0) {
+        ::unlinkat(from, name, 0);
+        return Move::Done;
+    }
+    if (errno == EEXIST)
+        return Move::NameTaken;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        return Move::Failed;
+    // Nor make a second name (FAT, some shares): a rename after a look, which only a file made in
+    // the moment between the two could meet.
+    struct stat info {};
+    if (::fstatat(to, target, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return Move::NameTaken;
+    if (errno != ENOENT)
+        return Move::Failed;
+    return ::renameat(from, name, to, target) == 0 ? Move::Done : Move::Failed;
+}
+#endif
+
 } // namespace
 
 ConflictCopyKind conflictCopyKind(QStringView candidate, QStringView projectFileName)
@@ -66,23 +117,26 @@ bool isWeakConflictCopyName(ConflictCopyKind kind)
     return kind == ConflictCopyKind::OneDrive;
 }
 
-QStringList findConflictCopies(const QString &projectPath)
+QStringList findConflictCopies(const QString &projectPath, QStringList *others)
 {
     const QFileInfo project(projectPath);
     const QDir folder = project.absoluteDir();
     const QString projectName = project.fileName();
     QStringList copies;
-    // Links are left alone: a service writes its copies as files, and a link may lead anywhere.
-    const QStringList names =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-    for (const QString &name : names) {
-        if (conflictCopyKind(name, projectName) != ConflictCopyKind::None)
-            copies.append(folder.filePath(name));
+    const QFileInfoList entries = folder.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (conflictCopyKind(entry.fileName(), projectName) == ConflictCopyKind::None)
+            continue;
+        if (entry.isFile() && !entry.isSymLink())
+            copies.append(entry.filePath());
+        else if (others)
+            others->append(entry.filePath());
     }
     return copies;
 }
 
-QString moveIntoMergedFolder(const QString &copyPath, QString *error)
+QString moveIntoMergedFolder(const QString &copyPath, QString *error, const FileIdentity &read)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -90,33 +144,89 @@ QString moveIntoMergedFolder(const QString &copyPath, QString *error)
         return QString();
     };
     const QFileInfo copy(copyPath);
-    QDir folder = copy.absoluteDir();
+    const QDir folder = copy.absoluteDir();
     const QString merged = kMergedCopiesFolder.toString();
-    if (!folder.exists(merged) && !folder.mkdir(merged))
-        return fail(u"cannot create " + folder.filePath(merged));
-    if (!QFileInfo(folder.filePath(merged)).isDir())
-        return fail(folder.filePath(merged) + u" is not a folder");
-    folder.cd(merged);
-
+    const QString mergedPath = folder.filePath(merged);
+    const QString notAFolder = mergedPath + u" is not a folder but a link or a file";
     // The views below point into this name: it must outlive them.
     const QString fileName = copy.fileName();
+
+#if defined(Q_OS_WIN)
+    Q_UNUSED(read) // the file's index is not looked at again here
+    if (windows::isReparsePoint(copyPath))
+        return fail(copyPath + u": " + linkRefusedReason());
+    if (!folder.exists(merged) && !folder.mkdir(merged))
+        return fail(u"cannot create " + mergedPath);
+    if (windows::isReparsePoint(mergedPath) || !QFileInfo(mergedPath).isDir())
+        return fail(notAFolder);
+    QString reason;
+    // QFile::rename never replaces an existing file (MoveFileEx without replacing).
+    auto move = [&copyPath, &reason](const QString &target) {
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            return Move::NameTaken;
+        QFile file(copyPath);
+        if (file.rename(target))
+            return Move::Done;
+        if (QFileInfo::exists(target))
+            return Move::NameTaken;
+        reason = file.errorString();
+        return Move::Failed;
+    };
+#else
+    // Every step is taken relative to the folders as opened, never through a link.
+    const int dir =
+        ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return fail(u"cannot move " + copyPath + u": " + qt_error_string(errno));
+    const auto closeFolder = qScopeGuard([dir] { ::close(dir); });
+    const QByteArray nativeName = QFile::encodeName(fileName);
+    struct stat info {};
+    if (::fstatat(dir, nativeName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(u"cannot move " + copyPath + u": " + qt_error_string(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(copyPath + u": " +
+                    (S_ISLNK(info.st_mode) ? linkRefusedReason()
+                                           : QStringLiteral("it is not a regular file")));
+    if (read.isKnown() && read != FileIdentity{quint64(info.st_dev), quint64(info.st_ino)})
+        return fail(copyPath + u": another file took its name since it was merged");
+    const QByteArray nativeMerged = QFile::encodeName(merged);
+    if (::mkdirat(dir, nativeMerged.constData(), 0777) != 0 && errno != EEXIST)
+        return fail(u"cannot create " + mergedPath + u": " + qt_error_string(errno));
+    const int into =
+        ::openat(dir, nativeMerged.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (into < 0)
+        return fail(errno == ELOOP || errno == ENOTDIR
+                        ? notAFolder
+                        : u"cannot open " + mergedPath + u": " + qt_error_string(errno));
+    const auto closeMerged = qScopeGuard([into] { ::close(into); });
+    QString reason;
+    auto move = [dir, into, &nativeName, &reason](const QString &target) {
+        const QByteArray nativeTarget = QFile::encodeName(QFileInfo(target).fileName());
+        const Move moved =
+            renameWithoutReplacing(dir, nativeName.constData(), into, nativeTarget.constData());
+        if (moved == Move::Failed)
+            reason = qt_error_string(errno);
+        return moved;
+    };
+#endif
+
     const auto [stem, extension] = splitExtension(fileName);
     constexpr int kMostNames = 1000;
     for (int n = 1; n <= kMostNames; ++n) {
         const QString name =
             n == 1 ? fileName
                    : stem.toString() + u" (" + QString::number(n) + u')' + extension.toString();
-        QString target = folder.filePath(name);
-        // QFile::rename never replaces an existing file; the check only picks the next name.
-        if (QFileInfo::exists(target))
-            continue;
-        QFile file(copyPath);
-        if (file.rename(target))
+        QString target = QDir(mergedPath).filePath(name);
+        switch (move(target)) {
+        case Move::Done:
             return target;
-        if (!QFileInfo::exists(target))
-            return fail(u"cannot move " + copyPath + u": " + file.errorString());
+        case Move::NameTaken:
+            continue;
+        case Move::Failed:
+            return fail(u"cannot move " + copyPath + u": " + reason);
+        }
     }
-    return fail(u"no free name for " + fileName + u" in " + folder.path());
+    return fail(u"no free name for " + fileName + u" in " + mergedPath);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StoreFileOperations.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -24,15 +26,20 @@ ConflictCopyKind conflictCopyKind(QStringView candidate, QStringView projectFile
 // this project.
 bool isWeakConflictCopyName(ConflictCopyKind kind);
 
-// The conflict copies of the project beside it, as paths, in name order.
-QStringList findConflictCopies(const QString &projectPath);
+// The conflict copies of the project beside it, as paths, in name order: regular files only. A
+// service writes its copies as files; whatever else is named like one (a link, which may lead
+// anywhere, a folder) goes to `others`, to be named as left alone.
+QStringList findConflictCopies(const QString &projectPath, QStringList *others = nullptr);
 
 // The folder, beside the project, that merged copies are moved into.
 inline constexpr QStringView kMergedCopiesFolder = u".voq-merged";
 
 // Moves a merged copy into the folder beside it, under its own name or, when a copy of that name
 // is already there, its name with " (2)", " (3)"... before the extension: nothing is deleted or
-// written over. The new path, or the empty text with the reason in `error`.
-QString moveIntoMergedFolder(const QString &copyPath, QString *error = nullptr);
+// written over, whatever appears there meanwhile. Only a regular file is moved (the one read,
+// when `read` is known), and only into a real folder inside the project's: a link at either
+// name is left alone. The new path, or the empty text with the reason in `error`.
+QString moveIntoMergedFolder(const QString &copyPath, QString *error = nullptr,
+                             const FileIdentity &read = {});
 
 } // namespace platform

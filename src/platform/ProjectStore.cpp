@@ -119,15 +119,21 @@ ProjectStore::~ProjectStore()
 std::unique_ptr<ProjectStore> ProjectStore::open(const QString &path,
                                                  std::unique_ptr<StoreFileOperations> operations)
 {
+    // The user's own links, to the file or to folders above it, are followed once, here.
+    const QFileInfo given(path);
+    const QString canonical = given.canonicalFilePath();
+    const QString resolved = canonical.isEmpty() ? given.absoluteFilePath() : canonical;
     QByteArray bytes;
-    std::optional<ProjectFile> file = readProject(path, &bytes);
+    std::optional<ProjectFile> file = readProject(resolved, &bytes);
     if (!file)
         throw ProjectFileError(ProjectFileError::Kind::Missing,
                                QStringLiteral("the file does not exist"));
-    // Temporaries beside the file are left alone: in a shared folder one may be a colleague's
-    // save under way.
-    std::unique_ptr<ProjectStore> store(new ProjectStore(QFileInfo(path).absoluteFilePath(),
-                                                         std::move(*file), std::move(operations)));
+    // Only temporaries of this program's shape, and only old ones: in a shared folder a newer
+    // one may be a colleague's save under way.
+    const QFileInfo project(resolved);
+    removeStaleTemporaries(project.absolutePath(), project.fileName(), kStaleTemporaryAge);
+    std::unique_ptr<ProjectStore> store(
+        new ProjectStore(resolved, std::move(*file), std::move(operations)));
     store->knowContent(bytes);
     return store;
 }
@@ -331,14 +337,23 @@ void ProjectStore::mergeConflictCopies()
     // A copy merged here could be neither saved nor put away.
     if (isReadOnly())
         return;
-    const QString projectName = QFileInfo(m_path).fileName();
+    const QFileInfo project(m_path);
+    const QString projectName = project.fileName();
+    // Saves killed on a share that gives no unnamed temporaries left these.
+    removeStaleTemporaries(project.absolutePath(), projectName, kStaleTemporaryAge);
     const ProjectSteps before = m_file.steps;
     bool merged = false;
-    const QStringList copies = findConflictCopies(m_path);
+    QStringList others;
+    const QStringList copies = findConflictCopies(m_path, &others);
+    for (const QString &path : std::as_const(others))
+        leaveAlone(path, QFileInfo(path).isSymLink() ? linkRefusedReason()
+                                                     : QStringLiteral("it is not a regular file"));
     for (const QString &path : copies) {
         if (m_mergedCopies.contains(path))
             continue;
         const StoreFileRead read = readStoreFile(path);
+        if (read.status == StoreFileRead::Status::Failed)
+            leaveAlone(path, read.reason);
         if (read.status != StoreFileRead::Status::Read)
             continue;
         ProjectFile copy;
@@ -352,6 +367,7 @@ void ProjectStore::mergeConflictCopies()
             continue;
         m_file.steps = mergeSteps(m_file.steps, copy.steps);
         m_mergedCopies.append(path);
+        m_mergedCopyFiles.insert(path, read.identity);
         merged = true;
     }
     if (!merged)
@@ -365,10 +381,22 @@ void ProjectStore::moveMergedCopies()
 {
     for (const QString &path : std::as_const(m_mergedCopies)) {
         QString error;
-        if (moveIntoMergedFolder(path, &error).isEmpty())
-            reportFailure(u"voq: merged conflict copy left in place: " + error);
+        if (moveIntoMergedFolder(path, &error, m_mergedCopyFiles.value(path)).isEmpty())
+            leaveAlone(path, error);
     }
     m_mergedCopies.clear();
+    m_mergedCopyFiles.clear();
+}
+
+void ProjectStore::leaveAlone(const QString &path, const QString &reason)
+{
+    // The folder is looked at again and again: one line, and one notice, is enough.
+    const QString key = path + u'\n' + reason;
+    if (m_leftAlone.contains(key))
+        return;
+    m_leftAlone.insert(key);
+    reportFailure(u"voq: left alone in the project's folder: " + path + u": " + reason);
+    Q_EMIT fileLeftAlone(path, reason);
 }
 
 void ProjectStore::reportChanges(const ProjectSteps &before)

@@ -6,8 +6,10 @@
 #include "platform/StoreFileOperations.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QPromise>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +30,9 @@ namespace platform {
 class ProjectStore : public QObject {
     Q_OBJECT
 public:
-    // Reads the file at `path`; throws ProjectFileError with the reason when it cannot. Files
+    // Reads the file at `path`; throws ProjectFileError with the reason when it cannot. A path
+    // that leads through links is followed once, here, to the file itself: from then on only
+    // that regular file is read and written, and a link that takes its place is refused. Files
     // are reached through `operations` (the system's own when null). A file whose folder or
     // itself takes no writes opens read-only.
     static std::unique_ptr<ProjectStore>
@@ -84,6 +88,10 @@ Q_SIGNALS:
     void stepsChangedOnDisk(const QList<int> &steps);
     // The project has another name: given here, or by a colleague whose save arrived.
     void nameChanged();
+    // Something in the project's folder named like one of its conflict copies, or the
+    // `.voq-merged` folder, is not what the project may read or move (a link, a folder, a file
+    // too large), and is left alone; `reason` says why. Told once for each.
+    void fileLeftAlone(const QString &path, const QString &reason);
 
 private:
     ProjectStore(QString path, ProjectFile file, std::unique_ptr<StoreFileOperations> operations);
@@ -98,6 +106,7 @@ private:
     void takeFromDisk(const ProjectFileSnapshot &snapshot);
     void mergeConflictCopies();
     void moveMergedCopies();
+    void leaveAlone(const QString &path, const QString &reason);
     // What the file holds as this window last read or wrote it.
     void knowContent(QByteArrayView bytes);
     // Tells which steps this window now holds otherwise than `before`.
@@ -118,7 +127,9 @@ private:
     QByteArray m_readBuffer;
     QByteArray m_writeBuffer;
     bool m_saveHeld = false;
-    QStringList m_mergedCopies; // merged in, moved away once a save holds them
+    QStringList m_mergedCopies;                     // merged in, moved away once a save holds them
+    QHash<QString, FileIdentity> m_mergedCopyFiles; // which file each merged copy was
+    QSet<QString> m_leftAlone;                      // told already: path and reason
 
     // Parts.
     std::unique_ptr<ProjectWatcher> m_watcher;

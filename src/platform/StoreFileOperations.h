@@ -4,9 +4,65 @@
 #include <QString>
 #include <QStringView>
 
-class QSaveFile;
+#include <chrono>
+#include <memory>
 
 namespace platform {
+
+// The largest store file this program reads: no team writes a project, a conflict copy or
+// preferences this large, and reading one whole could take all the machine's memory. A larger
+// one is refused, unread.
+inline constexpr qint64 kLargestStoreFile = qint64(256) * 1024 * 1024;
+
+// Which file a name led to, as the system tells files apart (device and index number), so that
+// the file acted on later can be checked to be the one read. Unknown (all zero) where the system
+// gives none.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 index = 0;
+
+    bool isKnown() const { return device != 0 || index != 0; }
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// The new content of a store file, written beside it and then renamed over it, so that the old
+// file stays whole until the new one is complete. Where the file system allows (Linux, local
+// disks) the new file has no name until it is complete; where it refuses (SMB, NFS) it is named
+// by temporaryName(), which removeStaleTemporaries() recognises after a killed save (on Windows
+// it is QSaveFile's, whose replace the checks for a held file rely on). Neither it nor the
+// rename ever follows a link: a link, a folder or anything else at the file's name is refused,
+// never written through. One rewrite each.
+class StoreTemporary {
+public:
+    explicit StoreTemporary(const QString &path);
+    // A temporary that was not committed is removed.
+    ~StoreTemporary();
+    Q_DISABLE_COPY_MOVE(StoreTemporary)
+
+    enum class Naming {
+        UnnamedFirst, // the system's unnamed temporary where it allows one
+        Named,        // a named one, as on a share that refuses unnamed ones
+    };
+    // Each returns the empty text when it succeeded, otherwise the system's reason.
+    QString open(Naming naming = Naming::UnnamedFirst);
+    QString write(const QByteArray &bytes);
+    QString flush();
+    QString syncToDisk();
+    QString commit();
+
+    // The temporary's own name while it has one (a named one, or an unnamed one being renamed).
+    QString temporaryPath() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The name of a named temporary for the file `fileName`: ".~", the file's name, a dot, eight
+// random letters and digits, and ".tmp": hidden, and starting with ".~", which several sync
+// services leave unsynced. `random` is the eight characters.
+QString temporaryName(QStringView fileName, QStringView random);
+bool isTemporaryName(QStringView name, QStringView fileName);
 
 // The steps of a rewrite of the store's file that the system can refuse, one call each, so that a
 // test can make any of them fail as a full or failing disk would. Each returns the empty text
@@ -19,13 +75,13 @@ public:
 
     // The directory and every missing one above it; the reason names the one that failed.
     virtual QString makeDirectories(const QString &path);
-    virtual QString openTemporary(QSaveFile &file);
-    virtual QString write(QSaveFile &file, const QByteArray &bytes);
-    virtual QString flush(QSaveFile &file);
-    // Onto the disk itself: QSaveFile syncs too, but does not look at the result.
-    virtual QString syncToDisk(QSaveFile &file);
+    virtual QString openTemporary(StoreTemporary &file);
+    virtual QString write(StoreTemporary &file, const QByteArray &bytes);
+    virtual QString flush(StoreTemporary &file);
+    // Onto the disk itself.
+    virtual QString syncToDisk(StoreTemporary &file);
     // The rename over the old file.
-    virtual QString commit(QSaveFile &file);
+    virtual QString commit(StoreTemporary &file);
     // Whether a new file could take the place of `path`: the file, when there is one, and its
     // folder both take writes. The empty text when so, otherwise why not.
     virtual QString replaceableReason(const QString &path);
@@ -49,16 +105,31 @@ struct StoreFileRead {
     Status status = Status::Failed;
     QByteArray bytes;
     QString reason;
+    FileIdentity identity; // of the file read
 };
 
-// Only "no such file" is absence: a file that is there but out of reach, a loop of links, a
-// directory or a FIFO in its place fail, and never block.
+// Why a file was refused unread: a link at its name, or more bytes than kLargestStoreFile.
+QString linkRefusedReason();
+QString tooLargeReason(qint64 size);
+
+// Only "no such file" is absence: a file that is there but out of reach, a link, a directory or a
+// FIFO in its place, or a file larger than kLargestStoreFile fail, unread, and never block. Only
+// the file's own name is not followed when it is a link: the folders above it may be links.
 // The bytes are read into `buffer`, whose room is used again: a caller that reads a large file
 // again and again saves the system making fresh memory for it each time.
 StoreFileRead readStoreFile(const QString &path, QByteArray buffer = {});
 
-// Removes the regular files in `directory` named as QSaveFile names its temporaries for
-// `fileName` (the name, a dot and six ASCII letters), which a killed rewrite leaves behind.
+// Removes the regular files in `directory` that killed rewrites of `fileName` left behind, in a
+// folder no other program writes to: every temporary named by temporaryName(), and those named
+// as QSaveFile named them in earlier versions (the name, a dot and six ASCII letters).
 void removeLeftoverTemporaries(const QString &directory, QStringView fileName);
+
+// In a folder others write to as well (a shared project's): removes only the regular files named
+// by temporaryName() for `fileName` that were last written at least `age` ago. A save under way
+// writes its temporary within moments and renames it at once, on any machine, so a temporary
+// left that long belongs to a save that was killed.
+void removeStaleTemporaries(const QString &directory, QStringView fileName,
+                            std::chrono::seconds age);
+inline constexpr std::chrono::seconds kStaleTemporaryAge{10 * 60};
 
 } // namespace platform

@@ -99,6 +99,9 @@ Q_SIGNALS:
     // Notes of these steps (1 to 6) arrived on disk in the open project: a colleague's save,
     // a sync client's delivery, a merged conflict copy.
     void notesArrived(const QList<int> &steps);
+    // Something in the open project's folder was not read or moved, and is left alone (a link
+    // named like a conflict copy, a copy too large); `reason` says why.
+    void fileLeftAlone(const QString &path, const QString &reason);
 
 private:
     Projects() = default;

@@ -34,6 +34,8 @@ enum class Place {
     Directory,            // a directory named like the file
     Fifo,                 // a FIFO named like the file, with no writer
     SymlinkLoop,          // a symbolic link to itself
+    SymlinkToAFile,       // a symbolic link to a valid file elsewhere, which is never followed
+    SparseFile,           // a file of 2 GB with nothing written, far larger than any store file
     UnreachableDirectory, // the file in a directory without any permission
     DirectoryIsAFile,     // a regular file where the store's directory should be
 };
@@ -130,6 +132,8 @@ void TestHostileFiles::hostileFile_operationsAndBytes_data()
     special("a directory", Place::Directory);
     special("a FIFO", Place::Fifo);
     special("a symlink loop", Place::SymlinkLoop);
+    special("a symlink to a file", Place::SymlinkToAFile);
+    special("2 GB", Place::SparseFile);
     special("an unreachable directory", Place::UnreachableDirectory);
     special("the directory is a file", Place::DirectoryIsAFile);
 }
@@ -175,6 +179,20 @@ void TestHostileFiles::hostileFile_operationsAndBytes()
         QVERIFY(QDir().mkpath(home.storeDirectory()));
         QVERIFY(QFile::link(path, path));
         break;
+    case Place::SymlinkToAFile: {
+        QVERIFY(QDir().mkpath(home.storeDirectory()));
+        const QString elsewhere = QDir(home.storeDirectory()).filePath(QStringLiteral("elsewhere"));
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write(R"({"voq.STEP_1":"x"})") > 0);
+        QVERIFY(QFile::link(elsewhere, path));
+        break;
+    }
+    case Place::SparseFile: {
+        QVERIFY(QDir().mkpath(home.storeDirectory()));
+        QFile sparse(path);
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(2) << 30));
+        break;
+    }
     case Place::UnreachableDirectory: {
         QVERIFY(home.writeStoreFile(R"({"voq.STEP_1":"out of reach"})"));
         QVERIFY(QFile::setPermissions(home.storeDirectory(), {}));

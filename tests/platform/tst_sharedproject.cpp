@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +22,7 @@ using platform::ProjectFile;
 using platform::ProjectStore;
 using platform::StepRevision;
 using platform::StepState;
+using sharedproject::openWatched;
 using sharedproject::renamedElsewhere;
 using sharedproject::replaceWith;
 using sharedproject::savedElsewhere;
@@ -39,18 +39,6 @@ std::optional<QByteArray> fileBytes(const QString &path)
     return file.readAll();
 }
 
-std::unique_ptr<ProjectStore>
-openWatched(const QString &path, std::unique_ptr<platform::StoreFileOperations> operations = {})
-{
-    std::unique_ptr<ProjectStore> store = ProjectStore::open(path, std::move(operations));
-    platform::ProjectWatcher::Timing timing;
-    timing.poll = 50ms;
-    timing.quiet = 30ms;
-    timing.longestWait = 300ms;
-    store->setWatchTiming(timing);
-    return store;
-}
-
 // A share where another program holds the file for its first `refusals` renames.
 class HeldFile final : public platform::StoreFileOperations {
 public:
@@ -58,7 +46,7 @@ public:
         : m_refusals(refusals)
     {}
 
-    QString commit(QSaveFile &file) override
+    QString commit(platform::StoreTemporary &file) override
     {
         m_holding = m_refusals > 0;
         if (m_holding) {
@@ -85,7 +73,7 @@ public:
         : m_count(count)
     {}
 
-    QString commit(QSaveFile &file) override
+    QString commit(platform::StoreTemporary &file) override
     {
         ++*m_count;
         return StoreFileOperations::commit(file);

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,23 +43,23 @@ public:
         return fails(Step::MakeDirectories) ? path + u": " + reason()
                                             : StoreFileOperations::makeDirectories(path);
     }
-    QString openTemporary(QSaveFile &file) override
+    QString openTemporary(platform::StoreTemporary &file) override
     {
         return fails(Step::OpenTemporary) ? reason() : StoreFileOperations::openTemporary(file);
     }
-    QString write(QSaveFile &file, const QByteArray &bytes) override
+    QString write(platform::StoreTemporary &file, const QByteArray &bytes) override
     {
         return fails(Step::Write) ? reason() : StoreFileOperations::write(file, bytes);
     }
-    QString flush(QSaveFile &file) override
+    QString flush(platform::StoreTemporary &file) override
     {
         return fails(Step::Flush) ? reason() : StoreFileOperations::flush(file);
     }
-    QString syncToDisk(QSaveFile &file) override
+    QString syncToDisk(platform::StoreTemporary &file) override
     {
         return fails(Step::SyncToDisk) ? reason() : StoreFileOperations::syncToDisk(file);
     }
-    QString commit(QSaveFile &file) override
+    QString commit(platform::StoreTemporary &file) override
     {
         return fails(Step::Commit) ? reason() : StoreFileOperations::commit(file);
     }
@@ -229,13 +228,17 @@ void TestStoreFailures::opening_removesOnlyItsOwnLeftoverTemporaries()
     QVERIFY(home.writeStoreFile(kOldFile));
     const QDir directory(home.storeDirectory());
     const QStringList leftovers{QStringLiteral("preferences.json.AbCdEf"),
-                                QStringLiteral("preferences.json.zzzzzz")};
-    const QStringList others{
-        QStringLiteral("preferences.json.AbCdE"),   // five
-        QStringLiteral("preferences.json.AbCdEfG"), // seven
-        QStringLiteral("preferences.json.abc123"),  // digits: not QSaveFile's
-        QStringLiteral("preferences.json.bak"),     QStringLiteral("preferences.jsonXAbCdEf"),
-        QStringLiteral("other.json.AbCdEf"),        QStringLiteral("notes.txt")};
+                                QStringLiteral("preferences.json.zzzzzz"),
+                                QStringLiteral(".~preferences.json.AbCd1234.tmp")};
+    const QStringList others{QStringLiteral("preferences.json.AbCdE"),   // five
+                             QStringLiteral("preferences.json.AbCdEfG"), // seven
+                             QStringLiteral("preferences.json.abc123"),  // digits: not QSaveFile's
+                             QStringLiteral("preferences.json.bak"),
+                             QStringLiteral("preferences.jsonXAbCdEf"),
+                             QStringLiteral("other.json.AbCdEf"),
+                             QStringLiteral("notes.txt"),
+                             QStringLiteral(".~preferences.json.AbCd123.tmp"), // seven
+                             QStringLiteral(".~other.json.AbCd1234.tmp")};
     for (const QString &name : leftovers + others) {
         QFile file(directory.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));

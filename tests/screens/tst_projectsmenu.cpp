@@ -35,6 +35,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -326,6 +327,7 @@ private Q_SLOTS:
     void badFile_alertNamesFileAndReasonAndTheProjectStays();
     void start_reopensTheLastProject_orSaysWhyNot();
     void readOnlyProject_saysSo();
+    void linkInTheProjectsFolder_isNamedInANotice();
     void about_namesVersionLicenceAndQt();
     void report_headerAndFileNameCarryTheProject();
     void requestWhileADialogIsOpen_waitsForIt_data();
@@ -694,8 +696,8 @@ void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays_data()
                              << QStringLiteral("is a VOQ Guide project, but it is damaged")
                              << QStringLiteral("the project has no name");
     QTest::newRow("a folder") << QByteArray("<folder>")
-                              << QStringLiteral("cannot be read: not a regular file")
-                              << QStringLiteral("not a regular file");
+                              << QStringLiteral("cannot be read: it is not a regular file")
+                              << QStringLiteral("it is not a regular file");
     QTest::newRow("no permission")
         << QByteArray("<unreadable>") << QStringLiteral("cannot be read: permission denied")
         << QStringLiteral("Permission denied");
@@ -828,6 +830,27 @@ void TestProjectsMenu::readOnlyProject_saysSo()
     QVERIFY(
         AppFixture::waitFor([&] { return visibleNotice(app).contains(u"could not be saved"); }));
     QCOMPARE(platform::ProjectStore::open(file)->text(1), QStringLiteral("theirs"));
+}
+
+// A link a colleague's sync service delivered, named like a conflict copy of the project.
+void TestProjectsMenu::linkInTheProjectsFolder_isNamedInANotice()
+{
+#if !defined(Q_OS_UNIX)
+    QSKIP("QFile::link makes a shortcut, not a link, on Windows");
+#else
+    const QString file = path(QStringLiteral("Shared.voq"));
+    platform::ProjectStore::create(file, QStringLiteral("Shared"), {QStringLiteral("ours")});
+    const QString link = path(QStringLiteral("Shared.sync-conflict-20261217-101500-ABCDEF7.voq"));
+    QVERIFY(QFile::link(path(QStringLiteral("anywhere")), link));
+    AppFixture app({1280, 800});
+    app.window().openProjectFile(file);
+    QVERIFY(AppFixture::waitFor([&] {
+        return visibleNotice(app).contains(QDir::toNativeSeparators(link)) &&
+               visibleNotice(app).contains(u"left alone");
+    }));
+    QCOMPARE(dialogText(app, 1), QStringLiteral("ours"));
+    QVERIFY(QFileInfo(link).isSymLink());
+#endif
 }
 
 void TestProjectsMenu::about_namesVersionLicenceAndQt()

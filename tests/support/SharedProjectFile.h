@@ -4,6 +4,7 @@
 // for the tests of shared projects in every layer.
 #include "platform/ProjectFile.h"
 #include "platform/ProjectMerge.h"
+#include "platform/ProjectStore.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,6 +15,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 namespace sharedproject {
 
@@ -84,6 +87,22 @@ inline bool replaceWith(const QString &path, const QByteArray &bytes)
 inline bool saveElsewhere(const QString &path, int step, const QString &who, const QString &text)
 {
     return replaceWith(path, savedElsewhere(fileBytes(path), step, who, text));
+}
+
+// The project opened with a watcher that looks every few tens of milliseconds.
+inline std::unique_ptr<platform::ProjectStore>
+openWatched(const QString &path,
+            std::unique_ptr<platform::StoreFileOperations> operations = nullptr)
+{
+    using namespace std::chrono_literals;
+    std::unique_ptr<platform::ProjectStore> store =
+        platform::ProjectStore::open(path, std::move(operations));
+    platform::ProjectWatcher::Timing timing;
+    timing.poll = 50ms;
+    timing.quiet = 30ms;
+    timing.longestWait = 300ms;
+    store->setWatchTiming(timing);
+    return store;
 }
 
 inline constexpr int kColleagueAnswerMs = 10000;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void safeFileName_isAFileNameOnEverySystem();
     void reopenLast_opensWhatWasOpen();
     void reopenLast_goneProject_leavesMyNotesWithTheReason();
+    void reopenLast_hugeProject_isRefusedUnreadWithTheReason();
     void readOnlyProject_failedSaveIsSignalled();
     void rename_theNameInTheFile_thenTheFileTooWithTheListFollowing();
     void rename_refused_changesNothing_data();
@@ -284,6 +286,26 @@ void TestProjects::reopenLast_goneProject_leavesMyNotesWithTheReason()
     QVERIFY(!projects->openProject());
     QCOMPARE(projects->displayName(), QStringLiteral("My notes"));
     QCOMPARE(notes(1), QString());
+}
+
+// A file larger than memory would end the program at every start, were it read whole.
+void TestProjects::reopenLast_hugeProject_isRefusedUnreadWithTheReason()
+{
+    Projects *projects = Projects::instance();
+    const QString file = path(QStringLiteral("Huge.voq"));
+    QCOMPARE(projects->create(file, QStringLiteral("Huge")), QString());
+    projects->resetForTesting();
+    const qint64 huge = qint64(64) << 30; // sparse: not a byte of it is written
+    {
+        QFile grown(file);
+        QVERIFY(grown.open(QIODevice::ReadWrite) && grown.resize(huge));
+    }
+    const std::optional<Projects::Failure> failure = projects->reopenLast();
+    QVERIFY(failure);
+    QCOMPARE(failure->path, file);
+    QVERIFY2(failure->reason.contains(QStringLiteral("65536 MB")), qPrintable(failure->reason));
+    QVERIFY(!projects->openProject());
+    QCOMPARE(QFileInfo(file).size(), huge);
 }
 
 void TestProjects::readOnlyProject_failedSaveIsSignalled()
