@@ -294,6 +294,8 @@ void AlertDialog::setDetails(const QString &text)
     label->setPalette(pal);
     label->hide();
     connect(toggle, &QAbstractButton::toggled, label, &QWidget::setVisible);
+    // The box grows (or scrolls) to hold the details as they open, not at the next resize.
+    connect(toggle, &QAbstractButton::toggled, this, [this] { placeBox(); });
 
     auto *column = new QVBoxLayout(m_details);
     column->setContentsMargins(0, kDetailsGap, 0, 0);

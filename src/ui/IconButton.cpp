@@ -40,12 +40,15 @@ void IconButton::paintEvent(QPaintEvent *)
         p.drawEllipse(QRectF(rect()).adjusted(kHighlightInset, kHighlightInset, -kHighlightInset,
                                               -kHighlightInset));
     }
-    const QSize is = iconSize();
-    const QRect target((width() - is.width()) / 2, (height() - is.height()) / 2, is.width(),
-                       is.height());
-    icon().paint(&p, target);
+    icon().paint(&p, iconRect());
     if (m_look.showsRing(this))
         FocusRing::paint(p, rect(), std::min(width(), height()) / 2.0);
+}
+
+QRect IconButton::iconRect() const
+{
+    const QSize is = iconSize();
+    return {(width() - is.width()) / 2, (height() - is.height()) / 2, is.width(), is.height()};
 }
 
 } // namespace ui

@@ -15,6 +15,9 @@ public:
                QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {m_size, m_size}; }
+    // Where the icon itself is drawn, centred; the rest of the button is room for its highlight
+    // and focus ring, transparent at rest.
+    QRect iconRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -19,8 +19,10 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStandardPaths>
 
 using screens::StepScreen;
 using tools::DataManager;
@@ -631,7 +633,10 @@ void TestKeyboard::questions_enterTakesTheDefaultEscCancels()
     QFETCH(int, key);
     QFETCH(QString, focus);
     QFETCH(bool, taken);
-    const QString made = QDir::home().filePath(QStringLiteral("Keys.voq"));
+    // A new project is offered in Documents, or the home folder where there is none.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString made = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath())
+                             .filePath(QStringLiteral("Keys.voq"));
     QFile::remove(made);
     AppFixture app({1280, 720});
     QVERIFY(activate(app));

@@ -5,6 +5,7 @@
 #include "support/OpenByName.h"
 
 #include "tools/DataManager.h"
+#include "ui/IconButton.h"
 #include "ui/ImageView.h"
 #include "ui/LayeredBox.h"
 #include "ui/RaisedButton.h"
@@ -93,7 +94,11 @@ QStringList faults(QWidget *layer)
             if (!button->shapeRect().contains(label))
                 found << nameOf(w) + u": label outside the button";
             for (auto *over : button->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (over->isVisible() && over->geometry().intersects(label))
+                // An icon button's room for its ring around the icon is clear at rest.
+                const auto *icon = qobject_cast<ui::IconButton *>(over);
+                const QRect drawn =
+                    icon ? icon->iconRect().translated(icon->pos()) : over->geometry();
+                if (over->isVisible() && drawn.intersects(label))
                     found << nameOf(w) + u": label under " + nameOf(over);
             }
         }

@@ -199,7 +199,9 @@ private Q_SLOTS:
             const QRect label = button->labelRect();
             const QRect shape = button->shapeRect();
             QVERIFY2(shape.contains(label), qPrintable(button->accessibleName()));
-            QVERIFY2(!label.intersects(icon->geometry()), qPrintable(button->accessibleName()));
+            // The icon as drawn; its ring's room around it is clear at rest.
+            const QRect drawnIcon = icon->iconRect().translated(icon->pos());
+            QVERIFY2(!label.intersects(drawnIcon), qPrintable(button->accessibleName()));
             QVERIFY(shape.contains(icon->geometry()));
             // Every word of the label is whole on its line: none is wider than the label's room.
             const QFontMetrics fm(button->font());

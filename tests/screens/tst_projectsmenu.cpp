@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <deque>
@@ -417,7 +418,9 @@ void TestProjectsMenu::newProject_opensEmptyAndMyNotesStayAsTheyWere()
     QCOMPARE(noteOf(dialog), QStringLiteral("Type a name for the project."));
     // The system's folder dialog starts from the folder shown.
     QVERIFY(chooseFolder(dialog, answers, m_home->path()));
-    QCOMPARE(answers->lastFolder, QDir::homePath());
+    // With nothing open, Documents, or the home folder where there is none.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(answers->lastFolder, QFileInfo(documents).isDir() ? documents : QDir::homePath());
     QCOMPARE(QApplication::focusWidget(), dialog->chooseButton());
 
     QTest::keyClicks(dialog->nameField(), QStringLiteral("Clinic: intake?"));
@@ -754,7 +757,7 @@ void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays()
         QCOMPARE(shown->text(), details);
         QCOMPARE(shown->textFormat(), Qt::PlainText);
         QVERIFY(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QVERIFY(alert->box()->rect().contains(geometryIn(shown, alert->box())));
+        QTRY_VERIFY(alert->box()->rect().contains(geometryIn(shown, alert->box())));
         AppFixture::click(toggle);
         QVERIFY(!shown->isVisible());
     }

@@ -355,6 +355,10 @@ void TestReportScreen::notes_readOnlyWithoutCursorYetSelectableAndCopyable()
     QTextCursor end(notes->document());
     end.movePosition(QTextCursor::End);
     const QRect atEnd = notes->cursorRect(end);
+    // The text's own last letter may reach into that place (it does in some fonts): only ink
+    // that the focus brought counts.
+    AppFixture::settle();
+    const QImage before = viewport->grab().toImage();
     AppFixture::click(viewport, atEnd.center() + QPoint(40, 0));
     QTRY_VERIFY(notes->hasFocus());
     QCOMPARE(notes->textCursor().position(), int(text.size()));
@@ -364,7 +368,8 @@ void TestReportScreen::notes_readOnlyWithoutCursorYetSelectableAndCopyable()
     int inked = 0;
     for (int x = atEnd.left() - 1; x <= atEnd.right() + 2; ++x) {
         for (int y = atEnd.top(); y <= atEnd.bottom(); ++y) {
-            if (shot.pixelColor(QPoint(x, y) * dpr).lightness() < 160)
+            const QPoint at = QPoint(x, y) * dpr;
+            if (shot.pixelColor(at).lightness() < 160 && before.pixelColor(at).lightness() >= 160)
                 ++inked;
         }
     }
