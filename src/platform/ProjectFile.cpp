@@ -398,6 +398,33 @@ void ProjectFile::readStep(int step, const JsonObjectText::Member &member, const
     m_stepObjects.at(step - 1) = std::move(*object);
 }
 
+QByteArray ProjectFile::conflictsJson(int step) const
+{
+    const QList<StepRevision> &revisions = steps.at(step - 1).conflicts;
+    WrittenConflicts &written = m_writtenConflicts.at(step - 1);
+    // The same list (mostly the very same, shared) as at the last write: a save of another step
+    // beside a thousand conflicts would otherwise write all of them afresh every time.
+    if (!written.json.isEmpty() && written.revisions == revisions)
+        return written.json;
+    QByteArray conflicts = "[";
+    for (const StepRevision &revision : revisions) {
+        if (conflicts.size() > 1)
+            conflicts += ',';
+        JsonObjectText conflict = m_conflictObjects.value(revision.rev);
+        if (holdsOnlyKnownMembers(conflict)) {
+            appendRevision(conflicts, revision);
+            continue;
+        }
+        writeRevision(conflict, revision);
+        conflicts += ordered(conflict, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
+                                        kHistoryMember})
+                         .toJson();
+    }
+    conflicts += ']';
+    written = WrittenConflicts{revisions, conflicts};
+    return conflicts;
+}
+
 QByteArray ProjectFile::toJson() const
 {
     QByteArray out;
@@ -425,22 +452,7 @@ void ProjectFile::writeJson(QByteArray &out) const
         if (state.conflicts.isEmpty()) {
             object.remove(kConflictsMember);
         } else {
-            QByteArray conflicts = "[";
-            for (const StepRevision &revision : state.conflicts) {
-                if (conflicts.size() > 1)
-                    conflicts += ',';
-                JsonObjectText conflict = m_conflictObjects.value(revision.rev);
-                if (holdsOnlyKnownMembers(conflict)) {
-                    appendRevision(conflicts, revision);
-                    continue;
-                }
-                writeRevision(conflict, revision);
-                conflicts += ordered(conflict, {kTextMember, kChangedByMember, kChangedAtMember,
-                                                kRevMember, kHistoryMember})
-                                 .toJson();
-            }
-            conflicts += ']';
-            object.setRaw(kConflictsMember, conflicts);
+            object.setRaw(kConflictsMember, conflictsJson(step));
         }
         object = ordered(object, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
                                   kHistoryMember, kConflictsMember});

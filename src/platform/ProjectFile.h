@@ -87,6 +87,15 @@ private:
     };
     void readStep(int step, const JsonObjectText::Member &member, const ProjectFile *known);
     std::array<ReadStep, kProjectStepCount> m_readSteps;
+
+    // The step's conflicts as JSON, and the list they were last written from; they depend on
+    // nothing else that may change, since the conflicts' objects are only ever set by reading.
+    QByteArray conflictsJson(int step) const;
+    struct WrittenConflicts {
+        QList<StepRevision> revisions;
+        QByteArray json;
+    };
+    mutable std::array<WrittenConflicts, kProjectStepCount> m_writtenConflicts;
 };
 
 // The member name of step `step` (1 to 6): "STEP_1" to "STEP_6".
