@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -86,14 +87,19 @@ int specialBytes(__m128i block)
 }
 #endif
 
-// How many bytes from `p` on, in whole blocks, are plain ASCII a string takes as they are.
+// How many bytes from `p` on are plain ASCII a string takes as they are, looked at in whole
+// blocks: up to the first byte that is not, or to the last whole block. A note's lines end in an
+// escape every few dozen bytes, so the run goes up to that byte, not only to its block.
 qsizetype plainBlocks(const uchar *p, qsizetype available)
 {
     qsizetype n = 0;
 #if defined(__SSE2__)
-    while (n + kBlock <= available &&
-           specialBytes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n))) == 0)
+    while (n + kBlock <= available) {
+        const int special = specialBytes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n)));
+        if (special != 0)
+            return n + std::countr_zero(unsigned(special));
         n += kBlock;
+    }
 #else
     Q_UNUSED(p);
     Q_UNUSED(available);
@@ -101,7 +107,9 @@ qsizetype plainBlocks(const uchar *p, qsizetype available)
     return n;
 }
 
-// Widens `n` plain ASCII bytes (whole blocks, from plainBlocks) to UTF-16 at `w`.
+// Widens `n` plain ASCII bytes (from plainBlocks) to UTF-16 at `w`, a whole block at a time: the
+// units past `n` in the last block are written too, within the room for the block's bytes, and
+// written over later.
 void widenPlainBlocks(const uchar *p, qsizetype n, char16_t *w)
 {
 #if defined(__SSE2__)
@@ -197,7 +205,7 @@ public:
         , m_size(bytes.size())
     {}
 
-    std::optional<JsonObjectText> object(QString *error, int depth);
+    std::optional<JsonObjectText> object(QString *error, int depth, bool nested);
     std::optional<QList<JsonValueText>> array(QString *error);
 
 private:
@@ -528,13 +536,13 @@ bool Scanner::members(JsonObjectText &result, int depth, bool nested)
     }
 }
 
-std::optional<JsonObjectText> Scanner::object(QString *error, int depth)
+std::optional<JsonObjectText> Scanner::object(QString *error, int depth, bool nested)
 {
     JsonObjectText result;
     // RFC 8259 lets a reader ignore a byte-order mark; the object is written back without it.
     if (QByteArrayView(m_data, m_size).startsWith(kByteOrderMark))
         m_pos = kByteOrderMark.size();
-    if (!members(result, depth, false) || !finished()) {
+    if (!members(result, depth, nested) || !finished()) {
         if (error)
             *error = m_error;
         return std::nullopt;
@@ -554,9 +562,10 @@ char *writeHexEscape(char *p, char16_t unit)
 
 } // namespace
 
-std::optional<JsonObjectText> JsonObjectText::parse(QByteArrayView bytes, QString *error, int depth)
+std::optional<JsonObjectText> JsonObjectText::parse(QByteArrayView bytes, QString *error, int depth,
+                                                    TextTokens textTokens)
 {
-    return Scanner(bytes).object(error, std::max(depth, 0));
+    return Scanner(bytes).object(error, std::max(depth, 0), textTokens == TextTokens::Dropped);
 }
 
 std::optional<QList<JsonValueText>> parseJsonArray(QByteArrayView bytes, QString *error)
@@ -664,8 +673,8 @@ void JsonObjectText::appendMember(Member member)
 
 namespace {
 
-// Copies `units` from `i` to `out` as bytes for as long as whole blocks of sixteen units hold
-// nothing that a JSON string must escape and nothing beyond ASCII; returns where it stopped.
+// Copies `units` from `i` to `out` as bytes, looked at in whole blocks of sixteen, up to the first
+// that a JSON string must escape or that is beyond ASCII; returns where it stopped.
 qsizetype copyPlainBlocks(const char16_t *units, qsizetype i, qsizetype size, char *&out)
 {
 #if defined(__SSE2__)
@@ -685,9 +694,15 @@ qsizetype copyPlainBlocks(const char16_t *units, qsizetype i, qsizetype size, ch
     for (; i + kBlock <= size; i += kBlock) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
-        if (_mm_movemask_epi8(_mm_or_si128(special(low), special(high))) != 0)
-            break;
+        // A bit a unit. The whole block is stored either way, within the room kept for its
+        // units; past the first special unit it is written over next.
+        const int specials = _mm_movemask_epi8(_mm_packs_epi16(special(low), special(high)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
+        if (specials != 0) {
+            const int plain = std::countr_zero(unsigned(specials));
+            out += plain;
+            return i + plain;
+        }
         out += kBlock;
     }
 #else

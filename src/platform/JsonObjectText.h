@@ -44,8 +44,13 @@ public:
     // `depth` levels down are read into members of their own as well (Member::object), in the
     // same one pass over the text; deeper ones are checked and kept as text. Such objects are
     // written back compactly, and the texts directly in them escaped afresh.
+    //
+    // With TextTokens::Dropped, the texts directly in this object are held as those of an object
+    // read at `depth` are: decoded alone, and escaped afresh when written back.
+    enum class TextTokens { Kept, Dropped };
     static std::optional<JsonObjectText> parse(QByteArrayView bytes, QString *error = nullptr,
-                                               int depth = 0);
+                                               int depth = 0,
+                                               TextTokens textTokens = TextTokens::Kept);
 
     // Compact: no white space between the object's own tokens; each member's raw text as it is.
     QByteArray toJson() const;

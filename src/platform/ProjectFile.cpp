@@ -1,5 +1,7 @@
 #include "platform/ProjectFile.h"
 
+#include "platform/ProjectWatcher.h"
+
 #include <QTimeZone>
 
 #include <algorithm>
@@ -296,12 +298,13 @@ ProjectFile::ProjectFile(QString name)
     : name(std::move(name))
 {}
 
-ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
+ProjectFile ProjectFile::fromJson(QByteArrayView bytes, const ProjectFile *known)
 {
     QString error;
-    // The file, `steps` and each step in one pass: a project of large notes is read once.
-    constexpr int kStepObjectDepth = 2;
-    std::optional<JsonObjectText> top = JsonObjectText::parse(bytes, &error, kStepObjectDepth);
+    // The file and `steps` in one pass; each step's object is checked in it and kept as its
+    // bytes, which are read into members only when `known` did not read the same already.
+    constexpr int kStepsObjectDepth = 1;
+    std::optional<JsonObjectText> top = JsonObjectText::parse(bytes, &error, kStepsObjectDepth);
     if (!top)
         throw ProjectFileError(ProjectFileError::Kind::NotAProject,
                                u"it is not a VOQ Guide project (not a JSON object: " + error + u')',
@@ -339,32 +342,87 @@ ProjectFile ProjectFile::fromJson(QByteArrayView bytes)
         refuseDuplicates(file.m_stepsObject, kStepsMember);
         for (int step = 1; step <= kProjectStepCount; ++step) {
             const QString stepName = projectStepName(step);
-            const JsonObjectText::Member *member = file.m_stepsObject.find(stepName);
-            if (!member)
-                continue;
-            JsonObjectText object = objectOf(*member, stepName);
-            StepState &state = file.steps.at(step - 1);
-            state.current = revisionOf(object, stepName);
-            if (const JsonObjectText::Member *conflicts = object.find(kConflictsMember)) {
-                const QString where = stepName + u"'s " + kConflictsMember;
-                const std::optional<QList<JsonValueText>> elements =
-                    parseJsonArray(conflicts->rawValue);
-                if (!elements)
-                    damaged(where + u" is not a list");
-                for (const JsonValueText &element : *elements) {
-                    std::optional<JsonObjectText> conflict = JsonObjectText::parse(element.raw);
-                    if (!conflict)
-                        damaged(where + u" holds something other than objects");
-                    StepRevision revision = revisionOf(*conflict, where);
-                    file.m_conflictObjects.insert(revision.rev, *conflict);
-                    state.conflicts.append(std::move(revision));
-                }
-            }
-            file.m_stepObjects.at(step - 1) = std::move(object);
+            if (const JsonObjectText::Member *member = file.m_stepsObject.find(stepName))
+                file.readStep(step, *member, known);
         }
+        // The steps' bytes are read into their steps: a save writes them from those, and
+        // keeping the bytes too would double what a file of large notes costs in memory.
+        for (int step = 1; step <= kProjectStepCount; ++step) {
+            if (file.steps.at(step - 1).current)
+                file.m_stepsObject.setRaw(projectStepName(step), {});
+        }
+        top->setRaw(kStepsMember, {});
     }
     file.m_top = std::move(*top);
     return file;
+}
+
+void ProjectFile::readStep(int step, const JsonObjectText::Member &member, const ProjectFile *known)
+{
+    const QString stepName = projectStepName(step);
+    ReadStep &read = m_readSteps.at(step - 1);
+    StepState &state = steps.at(step - 1);
+    // A text is held decoded alone (no bytes), and any other value but an object fails below.
+    if (!member.rawValue.isEmpty()) {
+        read.hash = ProjectWatcher::contentHash(member.rawValue);
+        if (known && known->m_readSteps.at(step - 1).hash == read.hash) {
+            read = known->m_readSteps.at(step - 1);
+            state = read.state;
+            m_stepObjects.at(step - 1) = known->m_stepObjects.at(step - 1);
+            for (qsizetype i = 0; i < state.conflicts.size(); ++i)
+                m_conflictObjects.insert(state.conflicts.at(i).rev, read.conflictObjects.at(i));
+            return;
+        }
+    }
+    std::optional<JsonObjectText> object =
+        JsonObjectText::parse(member.rawValue, nullptr, 0, JsonObjectText::TextTokens::Dropped);
+    if (!object)
+        damaged(stepName + u" is not an object");
+    state.current = revisionOf(*object, stepName);
+    if (const JsonObjectText::Member *conflicts = object->find(kConflictsMember)) {
+        const QString where = stepName + u"'s " + kConflictsMember;
+        const std::optional<QList<JsonValueText>> elements = parseJsonArray(conflicts->rawValue);
+        if (!elements)
+            damaged(where + u" is not a list");
+        for (const JsonValueText &element : *elements) {
+            std::optional<JsonObjectText> conflict = JsonObjectText::parse(element.raw);
+            if (!conflict)
+                damaged(where + u" holds something other than objects");
+            StepRevision revision = revisionOf(*conflict, where);
+            m_conflictObjects.insert(revision.rev, *conflict);
+            read.conflictObjects.append(*conflict);
+            state.conflicts.append(std::move(revision));
+        }
+    }
+    read.state = state;
+    m_stepObjects.at(step - 1) = std::move(*object);
+}
+
+QByteArray ProjectFile::conflictsJson(int step) const
+{
+    const QList<StepRevision> &revisions = steps.at(step - 1).conflicts;
+    WrittenConflicts &written = m_writtenConflicts.at(step - 1);
+    // The same list (mostly the very same, shared) as at the last write: a save of another step
+    // beside a thousand conflicts would otherwise write all of them afresh every time.
+    if (!written.json.isEmpty() && written.revisions == revisions)
+        return written.json;
+    QByteArray conflicts = "[";
+    for (const StepRevision &revision : revisions) {
+        if (conflicts.size() > 1)
+            conflicts += ',';
+        JsonObjectText conflict = m_conflictObjects.value(revision.rev);
+        if (holdsOnlyKnownMembers(conflict)) {
+            appendRevision(conflicts, revision);
+            continue;
+        }
+        writeRevision(conflict, revision);
+        conflicts += ordered(conflict, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
+                                        kHistoryMember})
+                         .toJson();
+    }
+    conflicts += ']';
+    written = WrittenConflicts{revisions, conflicts};
+    return conflicts;
 }
 
 QByteArray ProjectFile::toJson() const
@@ -394,22 +452,7 @@ void ProjectFile::writeJson(QByteArray &out) const
         if (state.conflicts.isEmpty()) {
             object.remove(kConflictsMember);
         } else {
-            QByteArray conflicts = "[";
-            for (const StepRevision &revision : state.conflicts) {
-                if (conflicts.size() > 1)
-                    conflicts += ',';
-                JsonObjectText conflict = m_conflictObjects.value(revision.rev);
-                if (holdsOnlyKnownMembers(conflict)) {
-                    appendRevision(conflicts, revision);
-                    continue;
-                }
-                writeRevision(conflict, revision);
-                conflicts += ordered(conflict, {kTextMember, kChangedByMember, kChangedAtMember,
-                                                kRevMember, kHistoryMember})
-                                 .toJson();
-            }
-            conflicts += ']';
-            object.setRaw(kConflictsMember, conflicts);
+            object.setRaw(kConflictsMember, conflictsJson(step));
         }
         object = ordered(object, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
                                   kHistoryMember, kConflictsMember});

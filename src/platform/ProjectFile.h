@@ -58,8 +58,10 @@ public:
     ProjectFile() = default;
     explicit ProjectFile(QString name);
 
-    // The strict reader's verdict on the bytes of a file; throws ProjectFileError.
-    static ProjectFile fromJson(QByteArrayView bytes);
+    // The strict reader's verdict on the bytes of a file; throws ProjectFileError. A step whose
+    // object holds the same bytes as when `known` read it is taken from `known` as it was read
+    // then, not decoded again: a colleague's save of one step leaves the other megabytes alone.
+    static ProjectFile fromJson(QByteArrayView bytes, const ProjectFile *known = nullptr);
     // Compact UTF-8 JSON, known members first in a fixed order, then the others as read.
     QByteArray toJson() const;
     // The same into `out`, whose room is used again (see ProjectStore's save).
@@ -75,6 +77,25 @@ private:
     JsonObjectText m_stepsObject;
     std::array<JsonObjectText, kProjectStepCount> m_stepObjects;
     QHash<QString, JsonObjectText> m_conflictObjects;
+
+    // Each step as the file held it when read: the hash of its object's bytes (empty when there
+    // was none), what they were read into, and its conflicts' objects in their order.
+    struct ReadStep {
+        QByteArray hash;
+        StepState state;
+        QList<JsonObjectText> conflictObjects;
+    };
+    void readStep(int step, const JsonObjectText::Member &member, const ProjectFile *known);
+    std::array<ReadStep, kProjectStepCount> m_readSteps;
+
+    // The step's conflicts as JSON, and the list they were last written from; they depend on
+    // nothing else that may change, since the conflicts' objects are only ever set by reading.
+    QByteArray conflictsJson(int step) const;
+    struct WrittenConflicts {
+        QList<StepRevision> revisions;
+        QByteArray json;
+    };
+    mutable std::array<WrittenConflicts, kProjectStepCount> m_writtenConflicts;
 };
 
 // The member name of step `step` (1 to 6): "STEP_1" to "STEP_6".

@@ -163,8 +163,13 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const QString &path, const QS
 
 void ProjectStore::knowContent(QByteArrayView bytes)
 {
-    m_knownHash = ProjectWatcher::contentHash(bytes);
-    m_watcher->setKnownContent(bytes);
+    knowHash(ProjectWatcher::contentHash(bytes));
+}
+
+void ProjectStore::knowHash(const QByteArray &hash)
+{
+    m_knownHash = hash;
+    m_watcher->setKnownHash(hash);
 }
 
 QString ProjectStore::userName()
@@ -304,13 +309,13 @@ void ProjectStore::takeFromDisk(const ProjectFileSnapshot &snapshot)
         return;
     ProjectFile theirs;
     try {
-        theirs = ProjectFile::fromJson(snapshot.read.bytes);
+        theirs = ProjectFile::fromJson(snapshot.read.bytes, &m_file);
     } catch (const ProjectFileError &) {
         // Half written, cut short, or no project now: never taken. The watcher tells again
         // when the file changes.
         return;
     }
-    knowContent(snapshot.read.bytes);
+    knowHash(snapshot.hash); // of these bytes, as the watcher read them
     const QString nameBefore = m_file.name;
     const QString name = mergedName(m_baseName, m_file.name, theirs.name);
     const bool fileLacksName = name != theirs.name;
@@ -420,6 +425,7 @@ QString ProjectStore::save()
     // The file holds what this window would write, as values if not byte for byte: another
     // window wrote the same merge, or an older program the same versions in its own order.
     bool holdsAll = false;
+    QByteArray onDiskHash;
     try {
         // A file gone since it was opened is written again, whole, from this window's copy.
         StoreFileRead read = readStoreFile(m_path, std::move(m_readBuffer));
@@ -429,9 +435,10 @@ QString ProjectStore::save()
         onDisk = std::move(read.bytes);
         // Unchanged since this window last read or wrote it, as it mostly is: nothing to read
         // into steps, nothing to merge.
-        if (read.status == StoreFileRead::Status::Read &&
-            ProjectWatcher::contentHash(onDisk) != m_knownHash) {
-            ProjectFile theirs = ProjectFile::fromJson(onDisk);
+        if (read.status == StoreFileRead::Status::Read)
+            onDiskHash = ProjectWatcher::contentHash(onDisk);
+        if (read.status == StoreFileRead::Status::Read && onDiskHash != m_knownHash) {
+            ProjectFile theirs = ProjectFile::fromJson(onDisk, &m_file);
             ProjectSteps steps = mergeSteps(m_file.steps, theirs.steps);
             holdsAll = steps == canonicalSteps(theirs.steps);
             merged = std::move(theirs);
@@ -447,7 +454,7 @@ QString ProjectStore::save()
     holdsAll = holdsAll && merged.name == fileName;
     QByteArray bytes = std::move(m_writeBuffer);
     if (holdsAll) {
-        knowContent(onDisk);
+        knowHash(onDiskHash);
     } else {
         merged.writeJson(bytes);
         // The file holds all of it already: writing it again would only wake other windows.

@@ -109,6 +109,8 @@ private:
     void leaveAlone(const QString &path, const QString &reason);
     // What the file holds as this window last read or wrote it.
     void knowContent(QByteArrayView bytes);
+    // The same by the content's hash: a large project's file is hashed once a save.
+    void knowHash(const QByteArray &hash);
     // Tells which steps this window now holds otherwise than `before`.
     void reportChanges(const ProjectSteps &before);
 

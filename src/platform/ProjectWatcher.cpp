@@ -62,7 +62,12 @@ ProjectWatcher::ProjectWatcher(const QString &path, Timing timing, QObject *pare
 
 void ProjectWatcher::setKnownContent(QByteArrayView bytes)
 {
-    m_knownHash = contentHash(bytes);
+    setKnownHash(contentHash(bytes));
+}
+
+void ProjectWatcher::setKnownHash(const QByteArray &hash)
+{
+    m_knownHash = hash;
     m_reportedHash.clear();
 }
 

@@ -56,6 +56,8 @@ public:
     // What this window holds of the file, because it read and took it or wrote it: while the
     // file holds exactly this, nothing is reported.
     void setKnownContent(QByteArrayView bytes);
+    // The same by its contentHash, where the caller has it already.
+    void setKnownHash(const QByteArray &hash);
 
     // A look soon, as when the window is activated; what it finds is reported even when it was
     // reported before and not taken.

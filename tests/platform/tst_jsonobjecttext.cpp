@@ -22,6 +22,27 @@ QString units(std::initializer_list<char16_t> list)
     return text;
 }
 
+// A unit at every place in a text of 40, the text's token holding it `written` there: in and
+// around the blocks that long runs of plain ASCII are read and written in.
+struct Placed {
+    QString text;
+    QByteArray token;
+    QByteArray where;
+};
+
+QList<Placed> placedEverywhere(const QString &unit, const QByteArray &written)
+{
+    constexpr int kLength = 40;
+    QList<Placed> all;
+    for (int at = 0; at + unit.size() <= kLength; ++at) {
+        const int after = kLength - at - int(unit.size());
+        all.append({QString(at, u'a') + unit + QString(after, u'b'),
+                    '"' + QByteArray(at, 'a') + written + QByteArray(after, 'b') + '"',
+                    "at " + QByteArray::number(at)});
+    }
+    return all;
+}
+
 } // namespace
 
 class TestJsonObjectText : public QObject {
@@ -37,6 +58,8 @@ private Q_SLOTS:
     void writer_escapesOnlyWhatMustBeEscaped();
     void writer_escapesWhereverTheyFall_data();
     void writer_escapesWhereverTheyFall();
+    void reader_decodesWhereverTheyFall_data();
+    void reader_decodesWhereverTheyFall();
     void writer_roundTripsEveryUnit_data();
     void writer_roundTripsEveryUnit();
     void array_elementsAsRead_data();
@@ -252,13 +275,27 @@ void TestJsonObjectText::writer_escapesWhereverTheyFall()
 {
     QFETCH(QString, unit);
     QFETCH(QByteArray, written);
-    constexpr int kLength = 40;
-    for (int at = 0; at + unit.size() <= kLength; ++at) {
-        const int after = kLength - at - int(unit.size());
-        const QString text = QString(at, u'a') + unit + QString(after, u'b');
-        const QByteArray expected =
-            '"' + QByteArray(at, 'a') + written + QByteArray(after, 'b') + '"';
-        QVERIFY2(jsonStringToken(text) == expected, qPrintable(QStringLiteral("at %1").arg(at)));
+    for (const Placed &placed : placedEverywhere(unit, written))
+        QVERIFY2(jsonStringToken(placed.text) == placed.token, placed.where.constData());
+}
+
+// The reader, too, takes plain ASCII in blocks and goes on from the first byte that is not.
+void TestJsonObjectText::reader_decodesWhereverTheyFall_data()
+{
+    writer_escapesWhereverTheyFall_data();
+}
+
+void TestJsonObjectText::reader_decodesWhereverTheyFall()
+{
+    QFETCH(QString, unit);
+    QFETCH(QByteArray, written);
+    for (const Placed &placed : placedEverywhere(unit, written)) {
+        const std::optional<JsonObjectText> read =
+            JsonObjectText::parse(QByteArray("{" + placed.token + ":" + placed.token + "}"));
+        QVERIFY2(read && read->members().size() == 1, placed.where.constData());
+        QVERIFY2(read->members().first().name == placed.text &&
+                     read->members().first().text == placed.text,
+                 placed.where.constData());
     }
 }
 

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void savedStep_namesItsAuthorTimeAndAncestry();
     void history_namesEveryEarlierSaveNewestFirst();
     void unknownMembers_keptAtEveryLevel();
+    void readAgain_sameAsAFreshRead_data();
+    void readAgain_sameAsAFreshRead();
     void refusedFile_namesTheReasonAndStaysAsItWas_data();
     void refusedFile_namesTheReasonAndStaysAsItWas();
     void refusedPlace_namesTheReason_data();
@@ -228,6 +230,39 @@ void TestProjectFile::unknownMembers_keptAtEveryLevel()
     const std::unique_ptr<ProjectStore> store = ProjectStore::open(m_path);
     QCOMPARE(store->text(3), QStringLiteral("three"));
     QCOMPARE(store->steps().at(0).conflicts.at(0).text, QStringLiteral("uno"));
+}
+
+// A file read again beside what was read before takes the steps whose bytes are the same from
+// that reading: what it gives must be what a fresh reading gives, whatever changed where.
+void TestProjectFile::readAgain_sameAsAFreshRead_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray before = kForeignFile;
+    auto changed = [&before](const char *from, const char *to) {
+        QByteArray after = before;
+        return after.replace(from, to);
+    };
+    QTest::newRow("unchanged") << before;
+    QTest::newRow("a text") << changed(R"("text":"one")", R"("text":"eins")");
+    QTest::newRow("a conflict's unknown member")
+        << changed(R"("device":"phone")", R"("device":"tablet")");
+    QTest::newRow("white space in a step") << changed(R"("STEP_1":{)", R"("STEP_1": { )");
+    QTest::newRow("another step beside it")
+        << changed(R"("STEP_9")", R"("STEP_2":{"text":"two","rev":"r2"},"STEP_9")");
+    QTest::newRow("the same step under another number") << changed(R"("STEP_1")", R"("STEP_3")");
+}
+
+void TestProjectFile::readAgain_sameAsAFreshRead()
+{
+    QFETCH(QByteArray, after);
+    const ProjectFile first = ProjectFile::fromJson(kForeignFile);
+    const ProjectFile again = ProjectFile::fromJson(after, &first);
+    const ProjectFile fresh = ProjectFile::fromJson(after);
+    QCOMPARE(again.name, fresh.name);
+    QVERIFY(again.steps == fresh.steps);
+    QCOMPARE(again.toJson(), fresh.toJson());
+    // And once more from that reading, as the next save reads.
+    QCOMPARE(ProjectFile::fromJson(kForeignFile, &again).toJson(), first.toJson());
 }
 
 void TestProjectFile::refusedFile_namesTheReasonAndStaysAsItWas_data()
