@@ -25,7 +25,11 @@ namespace {
 
 QString quoted(const QString &path)
 {
-    return u'\u201C' + QDir::toNativeSeparators(path) + u'\u201D';
+    // A path has no spaces to wrap at, and a long one would run out of the alert: a zero-width
+    // space after each separator lets it wrap there, and shows nothing.
+    QString shown = QDir::toNativeSeparators(path);
+    shown.replace(u'\\', QStringLiteral("\\\u200B")).replace(u'/', QStringLiteral("/\u200B"));
+    return u'\u201C' + shown + u'\u201D';
 }
 
 // A recent project's folder as a file manager's path bar shows it: under the home folder as

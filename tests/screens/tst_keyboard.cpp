@@ -651,7 +651,7 @@ void TestKeyboard::questions_enterTakesTheDefaultEscCancels()
         AppFixture::settle();
         QCOMPARE(app.top()->objectName(), QStringLiteral("savePrompt"));
         // What is at stake, under the question.
-        QCOMPARE(app.top()->findChild<QLabel *>(QStringLiteral("message"))->text(),
+        QCOMPARE(shownText(app.top()->findChild<QLabel *>(QStringLiteral("message"))),
                  QStringLiteral("You typed notes on Frame that are not saved."));
     } else if (question == u"could not be opened") {
         const QString bad = QDir::home().filePath(QStringLiteral("bad.voq"));

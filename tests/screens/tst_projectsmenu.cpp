@@ -243,7 +243,8 @@ QString problemOf(const ui::FormAlert *dialog)
 QString visibleNotice(AppFixture &app)
 {
     const ui::Notice *notice = app.navigator()->notice();
-    return notice && notice->isVisible() ? notice->text() : QString();
+    // As read: without the zero-width spaces that only mark where a path may wrap.
+    return notice && notice->isVisible() ? notice->text().remove(QChar(0x200B)) : QString();
 }
 
 // Drags `urls` over the window as a file manager does; with `drop`, lets go of them there.
@@ -736,7 +737,7 @@ void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays()
     auto *alert = app.topAs<ui::AlertDialog>();
     QVERIFY(alert);
     QCOMPARE(alert->titleLabel()->text(), QStringLiteral("The project could not be opened"));
-    const QString message = alert->findChild<QLabel *>(QStringLiteral("message"))->text();
+    const QString message = shownText(alert->findChild<QLabel *>(QStringLiteral("message")));
     QCOMPARE(message,
              QString(u'\u201C' + QDir::toNativeSeparators(bad) + u"\u201D " + summary + u'.'));
     // The focus starts on OK.
@@ -1061,7 +1062,7 @@ void TestProjectsMenu::rename_alsoTheFile_unlessThatNameIsTaken()
     auto *alert = app.topAs<ui::AlertDialog>();
     QVERIFY(alert);
     QCOMPARE(alert->titleLabel()->text(), QStringLiteral("The project could not be renamed"));
-    const QString message = alert->findChild<QLabel *>(QStringLiteral("message"))->text();
+    const QString message = shownText(alert->findChild<QLabel *>(QStringLiteral("message")));
     QVERIFY2(message.contains(QDir::toNativeSeparators(renamed)) &&
                  message.contains(QString::fromUtf8("\u201CTaken.voq\u201D is in its folder")),
              qPrintable(message));

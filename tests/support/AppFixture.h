@@ -6,6 +6,7 @@
 #include "ui/Navigator.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSize>
 #include <QTest>
 
@@ -74,6 +75,13 @@ QList<T *> numberedParts(const QWidget *page, const QString &pattern, int count)
     for (int i = 1; i <= count; ++i)
         found.append(part<T>(page, pattern.arg(i)));
     return found;
+}
+
+// The text a label shows, as a reader reads it: without the zero-width spaces that only mark
+// where a long path may wrap.
+inline QString shownText(const QLabel *label)
+{
+    return label ? label->text().remove(QChar(0x200B)) : QString();
 }
 
 // A QtTest main() that sets the application up as the real one does.
