@@ -696,8 +696,8 @@ void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays_data()
                              << QStringLiteral("is a VOQ Guide project, but it is damaged")
                              << QStringLiteral("the project has no name");
     QTest::newRow("a folder") << QByteArray("<folder>")
-                              << QStringLiteral("cannot be read: it is not a regular file")
-                              << QStringLiteral("it is not a regular file");
+                              << QStringLiteral("cannot be read: it is a folder")
+                              << QStringLiteral("it is a folder");
     QTest::newRow("no permission")
         << QByteArray("<unreadable>") << QStringLiteral("cannot be read: permission denied")
         << QStringLiteral("Permission denied");
