@@ -184,9 +184,7 @@ QString moveIntoMergedFolder(const QString &copyPath, QString *error, const File
     if (::fstatat(dir, nativeName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(u"cannot move " + copyPath + u": " + qt_error_string(errno));
     if (!S_ISREG(info.st_mode))
-        return fail(copyPath + u": " +
-                    (S_ISLNK(info.st_mode) ? linkRefusedReason()
-                                           : QStringLiteral("it is not a regular file")));
+        return fail(copyPath + u": " + notRegularReason(info.st_mode));
     if (read.isKnown() && read != FileIdentity{quint64(info.st_dev), quint64(info.st_ino)})
         return fail(copyPath + u": another file took its name since it was merged");
     const QByteArray nativeMerged = QFile::encodeName(merged);

@@ -351,8 +351,7 @@ void ProjectStore::mergeConflictCopies()
     QStringList others;
     const QStringList copies = findConflictCopies(m_path, &others);
     for (const QString &path : std::as_const(others))
-        leaveAlone(path, QFileInfo(path).isSymLink() ? linkRefusedReason()
-                                                     : QStringLiteral("it is not a regular file"));
+        leaveAlone(path, notRegularReason(QFileInfo(path)));
     for (const QString &path : copies) {
         if (m_mergedCopies.contains(path))
             continue;

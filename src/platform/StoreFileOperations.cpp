@@ -69,11 +69,6 @@ QString systemReason()
 {
     return qt_error_string(errno);
 }
-
-QString notRegularReason(mode_t mode)
-{
-    return S_ISLNK(mode) ? linkRefusedReason() : QStringLiteral("it is not a regular file");
-}
 #endif
 
 } // namespace
@@ -82,6 +77,33 @@ QString linkRefusedReason()
 {
     return QStringLiteral("it is a link, which is never followed");
 }
+
+QString folderRefusedReason()
+{
+    return QStringLiteral("it is a folder");
+}
+
+// A device, a pipe or a socket: the user knows none of them by name, only that it is no file.
+QString notAFileReason()
+{
+    return QStringLiteral("it is not a file");
+}
+
+QString notRegularReason(const QFileInfo &info)
+{
+    if (info.isSymLink())
+        return linkRefusedReason();
+    return info.isDir() ? folderRefusedReason() : notAFileReason();
+}
+
+#if !defined(Q_OS_WIN)
+QString notRegularReason(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return linkRefusedReason();
+    return S_ISDIR(mode) ? folderRefusedReason() : notAFileReason();
+}
+#endif
 
 QString tooLargeReason(qint64 size)
 {

@@ -7,6 +7,12 @@
 #include <chrono>
 #include <memory>
 
+#if !defined(Q_OS_WIN)
+#include <sys/types.h>
+#endif
+
+class QFileInfo;
+
 namespace platform {
 
 // The largest store file this program reads: no team writes a project, a conflict copy or
@@ -108,9 +114,19 @@ struct StoreFileRead {
     FileIdentity identity; // of the file read
 };
 
-// Why a file was refused unread: a link at its name, or more bytes than kLargestStoreFile.
+// Why a file was refused unread: a link at its name, a folder or something else that is no file
+// (a device, a pipe, a socket) in its place, or more bytes than kLargestStoreFile.
 QString linkRefusedReason();
+QString folderRefusedReason();
+QString notAFileReason();
 QString tooLargeReason(qint64 size);
+// Which of those reasons the kind of `info` gives, for what is at a name and is no regular file;
+// `info` is looked at, not followed, where it is a link.
+QString notRegularReason(const QFileInfo &info);
+#if !defined(Q_OS_WIN)
+// The same from a file mode as lstat() or fstat() tells it.
+QString notRegularReason(mode_t mode);
+#endif
 
 // Only "no such file" is absence: a file that is there but out of reach, a link, a directory or a
 // FIFO in its place, or a file larger than kLargestStoreFile fail, unread, and never block. Only

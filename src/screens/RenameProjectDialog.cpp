@@ -5,42 +5,27 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace screens {
 
-namespace {
-constexpr int kGap = 12; // between the input and the check box
-} // namespace
-
 RenameProjectDialog::RenameProjectDialog(const QString &current)
-    : ui::AlertDialog(QString::fromUtf8(kTitle), nullptr)
-    , m_name(new QLineEdit(current))
-    , m_renameFile(new QCheckBox(QStringLiteral("Also rename the file")))
+    : ui::FormAlert(QString::fromUtf8(kTitle), QStringLiteral("Rename"))
+    , m_name(addTextField(QStringLiteral("Name")))
+    , m_renameFile(addCheckBox(QStringLiteral("Also rename the file")))
 {
     setObjectName(QStringLiteral("renameProject"));
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGap);
+    acceptAction()->setObjectName(QStringLiteral("rename"));
     m_name->setObjectName(QStringLiteral("projectName"));
-    m_name->setAccessibleName(QStringLiteral("Name of the project"));
     m_name->setClearButtonEnabled(true);
+    // Selected before the field takes the focus, which keeps the selection: typing replaces the
+    // old name.
+    m_name->setText(current);
+    m_name->selectAll();
     m_renameFile->setObjectName(QStringLiteral("alsoRenameFile"));
-    column->addWidget(m_name);
-    column->addWidget(m_renameFile);
-    setContent(content);
 
-    QAbstractButton *cancel = addAction(QStringLiteral("Cancel"), ActionStyle::Normal);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    QAbstractButton *rename = addAction(QStringLiteral("Rename"), ActionStyle::Default);
-    rename->setObjectName(QStringLiteral("rename"));
-    connect(cancel, &QAbstractButton::clicked, this, [this] {
-        if (ui::Navigator *n = ui::Navigator::of(this))
-            n->pop();
-    });
-    connect(rename, &QAbstractButton::clicked, this, &RenameProjectDialog::accept);
-    connect(m_name, &QLineEdit::returnPressed, this, &RenameProjectDialog::accept);
+    connect(m_name, &QLineEdit::textChanged, this, &RenameProjectDialog::check);
+    connect(this, &ui::FormAlert::accepted, this, &RenameProjectDialog::accept);
+    check();
 }
 
 RenameProjectDialog *RenameProjectDialog::ask(QWidget *context, const QString &current)
@@ -50,16 +35,18 @@ RenameProjectDialog *RenameProjectDialog::ask(QWidget *context, const QString &c
         return nullptr;
     auto *dialog = new RenameProjectDialog(current);
     nav->push(dialog, ui::Navigator::LayerKind::Overlay);
-    // The keyboard starts in the input, not on the box as in other alerts, and typing replaces
-    // the old name. Only once pushed: a focus chosen before the dialog is in the window is lost.
-    dialog->m_name->selectAll();
-    dialog->m_name->setFocus(Qt::OtherFocusReason);
     return dialog;
+}
+
+void RenameProjectDialog::check()
+{
+    // A blank name is no name: the dialog waits for one, or for Cancel.
+    setProblem(m_name->text().trimmed().isEmpty() ? QStringLiteral("Type a name for the project.")
+                                                  : QString());
 }
 
 void RenameProjectDialog::accept()
 {
-    // A blank name is no name: the dialog waits for one, or for Cancel.
     const QString name = m_name->text().trimmed();
     if (name.isEmpty())
         return;

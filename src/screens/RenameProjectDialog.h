@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/AlertDialog.h"
+#include "ui/FormAlert.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -8,9 +8,10 @@ class QLineEdit;
 namespace screens {
 
 // Asks for the open project's new name: an input holding the name it has, all of it selected so
-// that typing replaces it, and whether the file is to be renamed after it too. Enter renames, Esc
-// and "Cancel" leave everything as it was.
-class RenameProjectDialog : public ui::AlertDialog {
+// that typing replaces it, and whether the file is to be renamed after it too. A blank name is
+// said in words and holds "Rename" back. Enter renames, Esc and "Cancel" leave everything as it
+// was.
+class RenameProjectDialog : public ui::FormAlert {
     Q_OBJECT
 public:
     static constexpr auto kTitle = "Rename project";
@@ -27,6 +28,8 @@ Q_SIGNALS:
 
 private:
     explicit RenameProjectDialog(const QString &current);
+    // The problem line again, for the name as it is now.
+    void check();
     void accept();
 
     // Widgets.

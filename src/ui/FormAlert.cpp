@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,10 +149,15 @@ FormAlert::FormAlert(const QString &title, const QString &acceptText, QWidget *p
     });
 }
 
-QLabel *FormAlert::addCaption(const QString &text)
+void FormAlert::startRow()
 {
     if (m_fields->count() > 0)
         m_fields->addSpacing(kRowGap);
+}
+
+QLabel *FormAlert::addCaption(const QString &text)
+{
+    startRow();
     QLabel *caption = plainLabel(text, kCaptionPixelSize, kCaptionColor);
     m_fields->addWidget(caption);
     m_fields->addSpacing(kCaptionGap);
@@ -195,6 +201,16 @@ FormAlert::Choice FormAlert::addChoice(const QString &label, const QString &butt
     row->addWidget(button);
     m_fields->addLayout(row);
     return {value, button};
+}
+
+QCheckBox *FormAlert::addCheckBox(const QString &text)
+{
+    startRow();
+    // Its own text is its label: no caption above it.
+    auto *box = new QCheckBox(text);
+    setPixelSize(box, kFieldPixelSize);
+    m_fields->addWidget(box);
+    return box;
 }
 
 void FormAlert::setNote(const QString &text)

@@ -3,16 +3,17 @@
 #include "ui/AlertDialog.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
 namespace ui {
 
-// An alert that asks for a few values: labelled one-line fields and chosen values stacked in its
-// content, a grey note and a red problem under them, "Cancel" and an accepting action. Enter
-// accepts from any field, Esc or a click outside cancels. While there is a problem the accepting
-// action cannot be pressed. The first field has the focus when the alert opens.
+// An alert that asks for a few values: labelled one-line fields, chosen values and boxes to tick
+// stacked in its content, a grey note and a red problem under them, "Cancel" and an accepting
+// action. Enter accepts from any field, Esc or a click outside cancels. While there is a problem
+// the accepting action cannot be pressed. The first field has the focus when the alert opens.
 class FormAlert : public AlertDialog {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ public:
         QAbstractButton *button;
     };
     Choice addChoice(const QString &label, const QString &buttonText);
+    // A box to tick, `text` beside it; Space ticks it, Enter still accepts.
+    QCheckBox *addCheckBox(const QString &text);
 
     // A line of explanation under the fields; the empty text hides it.
     void setNote(const QString &text);
@@ -48,6 +51,8 @@ Q_SIGNALS:
 
 private:
     void updateAccept();
+    // The gap that parts a new row from the one above it.
+    void startRow();
     QLabel *addCaption(const QString &text);
 
     // Widgets.

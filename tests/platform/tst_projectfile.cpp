@@ -373,7 +373,8 @@ void TestProjectFile::refusedPlace_namesTheReason_data()
     // Windows makes shortcut files, not links, of QFile::link.
     QTest::newRow("a link to itself")
         << QStringLiteral("loop") << QStringLiteral("cannot be read") << Kind::Unreadable;
-    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("cannot be read")
+    QTest::newRow("a FIFO") << QStringLiteral("fifo")
+                            << QStringLiteral("cannot be read (it is not a file)")
                             << Kind::Unreadable;
 #endif
 }

@@ -13,6 +13,7 @@
 #include "screens/AboutBox.h"
 #include "screens/MainScreen.h"
 #include "screens/NewProjectDialog.h"
+#include "screens/NotesDialog.h"
 #include "screens/ProjectsMenu.h"
 #include "screens/RenameProjectDialog.h"
 #include "screens/ReportDocument.h"
@@ -700,8 +701,8 @@ void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays_data()
                              << QStringLiteral("is a VOQ Guide project, but it is damaged")
                              << QStringLiteral("the project has no name");
     QTest::newRow("a folder") << QByteArray("<folder>")
-                              << QStringLiteral("cannot be read: it is not a regular file")
-                              << QStringLiteral("it is not a regular file");
+                              << QStringLiteral("cannot be read: it is a folder")
+                              << QStringLiteral("it is a folder");
     QTest::newRow("no permission")
         << QByteArray("<unreadable>") << QStringLiteral("cannot be read: permission denied")
         << QStringLiteral("Permission denied");
@@ -915,13 +916,20 @@ void TestProjectsMenu::requestWhileADialogIsOpen_waitsForIt()
     const QString file = path(QStringLiteral("Asked.voq"));
     platform::ProjectStore::create(file, QStringLiteral("Asked"));
     AppFixture app({1280, 800});
+    // Under a window manager the window is handed the focus in its own time: that is over
+    // before the dialog opens, so nothing but the test moves the focus while it is open.
+    QVERIFY(activate(app));
     app.home()->goToStepScreen(3);
     AppFixture::settle();
     AppFixture::click(part<ui::RaisedButton>(app.top(), QStringLiteral("addNotes")));
-    QVERIFY(AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }));
-    auto *dialog = app.topAs<ui::AlertDialog>();
+    QVERIFY(AppFixture::waitFor([&] { return app.topAs<screens::NotesDialog>() != nullptr; }));
+    auto *dialog = app.topAs<screens::NotesDialog>();
     dialog->findChild<ui::GrowingTextEdit *>(QStringLiteral("notesInput"))
         ->setText(QStringLiteral("typed into My notes"));
+    // What follows is about a dialog that is open: one closed by now says so here, not as a
+    // project opened too early.
+    AppFixture::settle();
+    QCOMPARE(app.top(), dialog);
     // A later start asks for a project, or one is dropped on the window: the notes being typed
     // still go where they came from.
     if (dropped)

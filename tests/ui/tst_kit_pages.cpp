@@ -15,6 +15,7 @@
 #include "ui/TextRow.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -43,6 +44,27 @@ public:
             button->setObjectName(QStringLiteral("inside%1").arg(i));
             button->setGeometry(10 + 60 * i, 10, 50, 30);
         }
+    }
+};
+
+// A form alert "Rename" in a window of its own, counting what it accepts; its fields are added
+// before it is pushed.
+struct FormOnStack {
+    QWidget *home = new QWidget;
+    ui::Navigator nav{home};
+    ui::FormAlert *form = new ui::FormAlert(QStringLiteral("Rename"), QStringLiteral("Rename"));
+    int accepted = 0;
+
+    FormOnStack()
+    {
+        nav.resize(500, 400);
+        nav.show();
+        QObject::connect(form, &ui::FormAlert::accepted, [this] { ++accepted; });
+    }
+    void push()
+    {
+        nav.push(form, ui::Navigator::LayerKind::Overlay);
+        kittest::settle();
     }
 };
 
@@ -367,21 +389,18 @@ private Q_SLOTS:
 
     void formAlert_entersFromItsFieldOnlyWhenItCanAccept()
     {
-        auto *home = new QWidget;
-        ui::Navigator nav(home);
-        nav.resize(500, 400);
-        nav.show();
-        QVERIFY(QTest::qWaitForWindowActive(&nav));
-        auto *form = new ui::FormAlert(QStringLiteral("Rename"), QStringLiteral("Rename"));
+        FormOnStack stack;
+        QVERIFY(QTest::qWaitForWindowActive(&stack.nav));
+        ui::Navigator &nav = stack.nav;
+        QWidget *home = stack.home;
+        ui::FormAlert *form = stack.form;
+        const int &accepted = stack.accepted;
         QLineEdit *field = form->addTextField(QStringLiteral("Name"));
         QLineEdit *second = form->addTextField(QStringLiteral("Other"));
-        int accepted = 0;
-        connect(form, &ui::FormAlert::accepted, [&accepted] { ++accepted; });
         connect(field, &QLineEdit::textChanged, form, [form](const QString &text) {
             form->setProblem(text.contains(u'/') ? QStringLiteral("No slashes.") : QString());
         });
-        nav.push(form, ui::Navigator::LayerKind::Overlay);
-        kittest::settle();
+        stack.push();
         // The first field takes the keys; the note and the problem take no room until they say
         // something.
         QCOMPARE(QApplication::focusWidget(), field);
@@ -413,6 +432,29 @@ private Q_SLOTS:
         kittest::click(form->cancelAction());
         QCOMPARE(nav.top(), home);
         QCOMPARE(accepted, 2);
+    }
+
+    // A box to tick in a form: its own text is its label, Space ticks it, Enter still accepts.
+    void formAlert_checkBoxTicksWithSpaceAndLeavesEnterToTheForm()
+    {
+        FormOnStack stack;
+        QVERIFY(QTest::qWaitForWindowActive(&stack.nav));
+        ui::FormAlert *form = stack.form;
+        const int &accepted = stack.accepted;
+        QLineEdit *field = form->addTextField(QStringLiteral("Name"));
+        QCheckBox *box = form->addCheckBox(QStringLiteral("Also rename the file"));
+        stack.push();
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(form->box()->rect().contains(kittest::geometryIn(box, form->box())));
+        QVERIFY(kittest::geometryIn(box, form->box()).top() >
+                kittest::geometryIn(field, form->box()).bottom());
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(box->isChecked());
+        QCOMPARE(accepted, 0);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(accepted, 1);
+        QVERIFY(box->isChecked());
     }
 };
 

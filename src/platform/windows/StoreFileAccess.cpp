@@ -41,7 +41,7 @@ StoreFileRead readStoreFile(const QString &path, QByteArray buffer)
     }
     const auto closeHandle = qScopeGuard([handle] { CloseHandle(handle); });
     if (GetFileType(handle) != FILE_TYPE_DISK)
-        return readFailure(QStringLiteral("it is not a regular file"));
+        return readFailure(notAFileReason());
     // What was opened is judged, not what the name showed a moment before.
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info))
@@ -49,7 +49,7 @@ StoreFileRead readStoreFile(const QString &path, QByteArray buffer)
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         return readFailure(linkRefusedReason());
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return readFailure(QStringLiteral("it is not a regular file"));
+        return readFailure(folderRefusedReason());
     const qint64 size = (qint64(info.nFileSizeHigh) << 32) | qint64(info.nFileSizeLow);
     if (size > kLargestStoreFile)
         return readFailure(tooLargeReason(size));
