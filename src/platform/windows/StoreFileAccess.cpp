@@ -37,6 +37,15 @@ StoreFileRead readStoreFile(const QString &path, QByteArray buffer)
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return StoreFileRead{StoreFileRead::Status::Absent, {}, {}, {}};
+        // A folder refuses the open as "access denied"; the user is told what it is instead.
+        // The read fails either way: this only names it.
+        if (const DWORD attributes = GetFileAttributesW(native.c_str());
+            error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return readFailure((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                                   ? linkRefusedReason()
+                                   : folderRefusedReason());
+        }
         return readFailure(qt_error_string(int(error)));
     }
     const auto closeHandle = qScopeGuard([handle] { CloseHandle(handle); });
