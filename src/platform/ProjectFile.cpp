@@ -1,6 +1,6 @@
 #include "platform/ProjectFile.h"
 
-#include "platform/ProjectWatcher.h"
+#include "platform/ContentHash.h"
 
 #include <QTimeZone>
 
@@ -364,7 +364,7 @@ void ProjectFile::readStep(int step, const JsonObjectText::Member &member, const
     StepState &state = steps.at(step - 1);
     // A text is held decoded alone (no bytes), and any other value but an object fails below.
     if (!member.rawValue.isEmpty()) {
-        read.hash = ProjectWatcher::contentHash(member.rawValue);
+        read.hash = contentHash(member.rawValue);
         if (known && known->m_readSteps.at(step - 1).hash == read.hash) {
             read = known->m_readSteps.at(step - 1);
             state = read.state;

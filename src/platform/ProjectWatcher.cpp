@@ -1,5 +1,7 @@
 #include "platform/ProjectWatcher.h"
 
+#include "platform/ContentHash.h"
+
 #include <QFileInfo>
 #include <QHashFunctions>
 
@@ -7,15 +9,6 @@
 #include <utility>
 
 namespace platform {
-
-namespace {
-
-// Two independent 64-bit hashes: 128 bits are plenty to tell one content from another, and
-// qHash runs at memory speed, so hashing a save of several megabytes costs next to nothing.
-constexpr size_t kFirstSeed = 0x766f712d70726f6aULL;
-constexpr size_t kSecondSeed = 0x6a6f72702d716f76ULL;
-
-} // namespace
 
 ProjectWatcher::ProjectWatcher(const QString &path, QObject *parent)
     : ProjectWatcher(path, Timing{}, parent)
@@ -79,9 +72,7 @@ void ProjectWatcher::checkNow()
 
 QByteArray ProjectWatcher::contentHash(QByteArrayView bytes)
 {
-    const std::array<quint64, 2> parts{quint64(qHash(bytes, kFirstSeed)),
-                                       quint64(qHash(bytes, kSecondSeed))};
-    return QByteArray(reinterpret_cast<const char *>(parts.data()), sizeof(parts));
+    return platform::contentHash(bytes);
 }
 
 ProjectWatcher::Stamp ProjectWatcher::stampOfFile() const
