@@ -7,16 +7,16 @@
 //          --reps N (repetitions of each timed measure, 31),
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "app/MyApp.h"
-#include "platform/ProjectFile.h"
-#include "platform/ProjectMerge.h"
-#include "platform/ProjectStore.h"
+#include "notes/DataManager.h"
+#include "notes/ProjectFile.h"
+#include "notes/ProjectMerge.h"
+#include "notes/ProjectStore.h"
+#include "notes/Projects.h"
 #include "screens/MainScreen.h"
 #include "screens/NotesDialog.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
 #include "support/Idle.h"
-#include "tools/DataManager.h"
-#include "tools/Projects.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
@@ -48,10 +48,10 @@
 #include <utility>
 #include <vector>
 
+using notes::DataManager;
 using screens::MainScreen;
 using screens::ReportScreen;
 using screens::StepScreen;
-using tools::DataManager;
 
 namespace {
 
@@ -362,7 +362,7 @@ QStringList megabyteSteps()
 {
     constexpr int kNoteBytes = 1024 * 1024;
     QStringList texts;
-    for (int step = 1; step <= platform::kProjectStepCount; ++step) {
+    for (int step = 1; step <= notes::kProjectStepCount; ++step) {
         const QString line = u"Step " + QString::number(step) +
                              u": interviews with twelve fellows, the notes of each one.\n";
         QString note;
@@ -391,12 +391,11 @@ void writeProjectBytes(const QString &path, const QByteArray &bytes)
 }
 
 // A version of `text` saved by `who` now, over what the step held.
-platform::StepState savedBy(const platform::StepState &step, const QString &who,
-                            const QString &text)
+notes::StepState savedBy(const notes::StepState &step, const QString &who, const QString &text)
 {
-    return platform::savedStep(
-        step, platform::StepRevision{
-                  text, who, QDateTime::currentDateTimeUtc(), platform::newRevisionId(), {}});
+    return notes::savedStep(
+        step, notes::StepRevision{
+                  text, who, QDateTime::currentDateTimeUtc(), notes::newRevisionId(), {}});
 }
 
 // Saves of `step` through the store of the project at `path`, each of a text a little different,
@@ -405,7 +404,7 @@ platform::StepState savedBy(const platform::StepState &step, const QString &who,
 void measureProjectSaves(Table &table, const QString &measure, const QString &path, int reps,
                          int step, QString text, const std::function<void(int)> &colleague = {})
 {
-    const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
+    const std::unique_ptr<notes::ProjectStore> store = notes::ProjectStore::open(path);
     // Beside it, the reference would wake the project's watcher of its folder at every write.
     QTemporaryDir referenceFolder;
     const QString referenceFile = referenceFolder.filePath(QStringLiteral("reference.voq"));
@@ -446,11 +445,11 @@ void benchProjectSaving(Table &table, int reps, bool afterAColleague)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Bench.voq"));
     const QStringList texts = megabyteSteps();
-    platform::ProjectStore::create(path, QStringLiteral("Bench"), texts);
+    notes::ProjectStore::create(path, QStringLiteral("Bench"), texts);
     QString theirs = texts.at(1);
     const auto colleague = [&](int rep) {
         theirs[0] = QChar(u'a' + rep % 26);
-        platform::ProjectFile project = platform::ProjectFile::fromJson(projectBytes(path));
+        notes::ProjectFile project = notes::ProjectFile::fromJson(projectBytes(path));
         project.steps.at(1) = savedBy(project.steps.at(1), QStringLiteral("bob"), theirs);
         writeProjectBytes(path, project.toJson());
     };
@@ -469,17 +468,17 @@ void benchSavingBesideConflicts(Table &table, int reps)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Bench.voq"));
     const QString note = QStringLiteral("Three ideas from the workshop, and who brought them.");
-    platform::ProjectStore::create(path, QStringLiteral("Bench"), {note, note, note, note});
+    notes::ProjectStore::create(path, QStringLiteral("Bench"), {note, note, note, note});
     {
-        platform::ProjectFile project = platform::ProjectFile::fromJson(projectBytes(path));
-        const platform::StepState base = project.steps.at(3);
-        platform::StepState conflict;
+        notes::ProjectFile project = notes::ProjectFile::fromJson(projectBytes(path));
+        const notes::StepState base = project.steps.at(3);
+        notes::StepState conflict;
         for (int i = 0; i < kOpenConflicts; ++i) {
-            const platform::StepState saved =
+            const notes::StepState saved =
                 savedBy(base, u"user" + QString::number(i), note + u' ' + QString::number(i));
             conflict.conflicts.append(*saved.current);
         }
-        project.steps.at(3) = platform::canonicalStep(conflict);
+        project.steps.at(3) = notes::canonicalStep(conflict);
         writeProjectBytes(path, project.toJson());
     }
     measureProjectSaves(table, measure, path, reps, 1, note);
@@ -501,8 +500,8 @@ void benchIdleWatching(Table &table)
         return;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Bench.voq"));
-    platform::ProjectStore::create(path, QStringLiteral("Bench"), megabyteSteps());
-    const std::unique_ptr<platform::ProjectStore> store = platform::ProjectStore::open(path);
+    notes::ProjectStore::create(path, QStringLiteral("Bench"), megabyteSteps());
+    const std::unique_ptr<notes::ProjectStore> store = notes::ProjectStore::open(path);
     auto idle = [](std::chrono::milliseconds length) {
         QEventLoop loop;
         QTimer::singleShot(length, &loop, &QEventLoop::quit);
@@ -763,7 +762,7 @@ void writeProject(const QString &path, qsizetype chars)
     while (note.size() < chars)
         note += line;
     note.truncate(chars);
-    platform::ProjectStore::create(path, QStringLiteral("Clinic intake"), QStringList(6, note));
+    notes::ProjectStore::create(path, QStringLiteral("Clinic intake"), QStringList(6, note));
 }
 
 void benchOpeningProject(Table &table, int reps)
@@ -778,7 +777,7 @@ void benchOpeningProject(Table &table, int reps)
     const QString empty = folder.filePath(QStringLiteral("empty.voq"));
     writeProject(big, kBigNoteChars);
     writeProject(empty, 0);
-    tools::Projects *projects = tools::Projects::instance();
+    notes::Projects *projects = notes::Projects::instance();
     auto timeOpen = [&](const QString &path) {
         QElapsedTimer timer;
         timer.start();

@@ -30,8 +30,11 @@ LAYERS = {
     # The app's code.
     "platform": (["src/platform/"], []),
     "ui": (["src/ui/"], []),
-    "tools": (["src/tools/"], ["platform", "ui"]),
-    "screens": (["src/screens/"], ["tools", "ui", "platform"]),
+    # The guide's fixed texts, colours and pictures.
+    "content": (["src/content/"], []),
+    # The notes, wherever they live: the two stores, the project file, DataManager.
+    "notes": (["src/notes/"], ["platform"]),
+    "screens": (["src/screens/"], ["notes", "content", "ui", "platform"]),
     # The app: main(), MyApp and the theme.
     "app": (["src/app/"],
             ["screens"]),
@@ -40,19 +43,21 @@ LAYERS = {
     "test-support-idle": (["tests/support/Idle.h"], []),
     # Linked into every test program: a temporary home of its own; Qt only.
     "test-support-home": (["tests/support/IsolatedHome.cpp"], []),
-    "test-support-platform": (["tests/support/TempDataHome.*", "tests/support/StreamCapture.h",
-                               "tests/support/SharedProjectFile.h"],
-                              ["platform", "test-support-idle"]),
+    "test-support-platform": (["tests/support/StreamCapture.h"], ["platform", "test-support-idle"]),
+    "test-support-notes": (["tests/support/TempDataHome.*", "tests/support/SharedProjectFile.h"],
+                           ["notes", "test-support-platform"]),
     "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
     # Input as an X server delivers it, for the tests of the whole window; Qt only.
     "test-support-input": (["tests/support/FakeInput.h"], []),
     "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h",
                           "tests/support/UrlCatcher.h"],
-                         ["app", "test-support-ui", "test-support-platform"]),
+                         ["app", "test-support-ui", "test-support-notes"]),
     # Each layer's tests, with that layer's fixture.
     "test-ui": (["tests/ui/"], ["ui", "test-support-ui"]),
     "test-platform": (["tests/platform/", "tests/windows/"], ["platform", "test-support-platform"]),
-    "test-tools": (["tests/tools/"], ["tools", "test-support-ui", "test-support-platform"]),
+    "test-notes": (["tests/notes/"], ["notes", "test-support-notes"]),
+    # The pictures are made by the pages' ImageManager, so the content's tests reach the pages.
+    "test-content": (["tests/content/"], ["content", "screens", "test-support-ui"]),
     "test-screens": (["tests/screens/"], ["app", "test-support-app", "test-support-input"]),
     # The program as a whole, in processes of its own.
     "test-app": (["tests/app/"], ["platform", "test-support-platform"]),
@@ -66,12 +71,13 @@ LAYERS = {
 TARGETS = {
     "voq_platform": "platform",
     "voq_ui": "ui",
-    "voq_tools": "tools",
+    "voq_notes": "notes",
+    "voq_content": "content",
     "voq_screens": "screens",
     "voq_app": "app",
     "voq": "app",
     "voq_instance": "platform",
-    "voq_test_platform": "test-support-platform",
+    "voq_test_notes": "test-support-notes",
     "voq_test_app": "test-support-app",
 }
 # Targets that every test program gets without using anything of them, and may be linked from any

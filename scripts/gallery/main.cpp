@@ -1,6 +1,9 @@
 // Renders every page of the app, in a desktop window, a portrait window and a phone held
 // sideways, to PNG files: the pictures the README shows and reviewers hold against the design.
 #include "app/MyApp.h"
+#include "notes/DataManager.h"
+#include "notes/Projects.h"
+#include "screens/DeviceManager.h"
 #include "screens/MainScreen.h"
 #include "screens/NewProjectDialog.h"
 #include "screens/ProjectsMenu.h"
@@ -11,9 +14,6 @@
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
 #include "support/Idle.h"
-#include "tools/DataManager.h"
-#include "tools/DeviceManager.h"
-#include "tools/Projects.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/Notice.h"
@@ -41,14 +41,14 @@
 #include <cstdlib>
 #include <vector>
 
+using notes::DataManager;
+using screens::DeviceManager;
 using screens::MainScreen;
 using screens::ReportDialogs;
 using screens::ReportExport;
 using screens::ReportScreen;
 using screens::StateScreen;
 using screens::StepScreen;
-using tools::DataManager;
-using tools::DeviceManager;
 
 namespace {
 
@@ -313,7 +313,7 @@ int main(int argc, char *argv[])
 
         // A project: its name in the home page's title bar, the projects menu with the recent
         // ones, and its report.
-        tools::Projects *projects = tools::Projects::instance();
+        notes::Projects *projects = notes::Projects::instance();
         QDir().mkpath(data.filePath(QStringLiteral("Team")));
         projects->create(data.filePath(QStringLiteral("Team/Clinic intake.voq")),
                          QStringLiteral("Clinic intake"));

@@ -2,13 +2,13 @@
 
 #include "app/FirstPaint.h"
 #include "app/Theme.h"
-#include "platform/PreferenceStore.h"
-#include "platform/ProjectFile.h"
+#include "notes/DataManager.h"
+#include "notes/PreferenceStore.h"
+#include "notes/ProjectFile.h"
+#include "notes/Projects.h"
 #include "screens/MainScreen.h"
 #include "screens/NotesDialog.h"
 #include "screens/ProjectsMenu.h"
-#include "tools/DataManager.h"
-#include "tools/Projects.h"
 #include "ui/ImageView.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
@@ -36,9 +36,9 @@
 
 #include <cstdio>
 
+using notes::DataEvents;
+using notes::DataManager;
 using screens::MainScreen;
-using tools::DataEvents;
-using tools::DataManager;
 
 namespace {
 constexpr int kPixmapCacheKb = 64 * 1024;
@@ -52,7 +52,7 @@ QString droppedProject(const QMimeData *data)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
     QString path = urls.first().toLocalFile();
-    if (QFileInfo(path).suffix().compare(platform::ProjectFile::kSuffix, Qt::CaseInsensitive) != 0)
+    if (QFileInfo(path).suffix().compare(notes::ProjectFile::kSuffix, Qt::CaseInsensitive) != 0)
         return {};
     return path;
 }
@@ -122,14 +122,14 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     m_navigator->setNoticeTopInset(ui::PageFrame::kTitleBarHeight);
     connect(DataManager::events(), &DataEvents::saveFailed, this,
             [this] { m_navigator->showNotice(QString::fromUtf8(kSaveFailedText)); });
-    connect(tools::Projects::instance(), &tools::Projects::saveFailed, this,
+    connect(notes::Projects::instance(), &notes::Projects::saveFailed, this,
             [this](const QString &reason) {
-                const platform::ProjectStore *open = tools::Projects::instance()->openProject();
+                const notes::ProjectStore *open = notes::Projects::instance()->openProject();
                 const QString file = open ? QDir::toNativeSeparators(open->filePath()) : QString();
                 m_navigator->showNotice(u"Your notes could not be saved to \u201C" + file +
                                         u"\u201D: " + reason + u'.');
             });
-    connect(tools::Projects::instance(), &tools::Projects::fileLeftAlone, this,
+    connect(notes::Projects::instance(), &notes::Projects::fileLeftAlone, this,
             [this](const QString &path, const QString &reason) {
                 m_navigator->showNotice(u"\u201C" + QDir::toNativeSeparators(path) +
                                         u"\u201D was left alone: " + reason + u'.');
@@ -142,9 +142,9 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MyApp::commitData);
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::openPendingProject);
-    connect(tools::Projects::instance(), &tools::Projects::openProjectChanged, this,
+    connect(notes::Projects::instance(), &notes::Projects::openProjectChanged, this,
             &MyApp::updateWindowTitle);
-    connect(tools::Projects::instance(), &tools::Projects::openProjectRenamed, this,
+    connect(notes::Projects::instance(), &notes::Projects::openProjectRenamed, this,
             &MyApp::updateWindowTitle);
     setAcceptDrops(true);
     updateWindowTitle();
@@ -175,7 +175,7 @@ void MyApp::updateWindowTitle()
     // app alone.
     if (page && page != m_navigator->home())
         parts.append(page->title());
-    const QString project = tools::Projects::instance()->projectName();
+    const QString project = notes::Projects::instance()->projectName();
     if (!project.isEmpty())
         parts.append(project);
     parts.append(QString::fromUtf8(kAppName));
@@ -270,5 +270,5 @@ void MyApp::commitData(QSessionManager &manager)
         }
         m_leaveAnswered = true;
     }
-    platform::PreferenceStore::flushPendingWrites();
+    notes::PreferenceStore::flushPendingWrites();
 }

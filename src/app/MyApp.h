@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/OperatingSystem.h"
-#include "tools/DeviceManager.h"
+#include "screens/DeviceManager.h"
 
 #include <QSize>
 #include <QWidget>
@@ -23,7 +23,7 @@ class Navigator;
 
 // The application: its theme and locale, and the one window, which holds the page stack with
 // the home page at its bottom.
-class MyApp : public QWidget, public tools::SystemSource {
+class MyApp : public QWidget, public screens::SystemSource {
     Q_OBJECT
 public:
     static constexpr auto kSaveFailedText = "Your notes could not be saved to disk.";

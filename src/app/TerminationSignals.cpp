@@ -1,6 +1,6 @@
 #include "app/TerminationSignals.h"
 
-#include "platform/PreferenceStore.h"
+#include "notes/PreferenceStore.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -60,7 +60,7 @@ void quitOnTerminationSignals(QObject *owner)
         while (::read(g_pipe[0], bytes.data(), bytes.size()) > 0) {
         }
         // Written before anything else can go wrong on the way out.
-        platform::PreferenceStore::flushPendingWrites();
+        notes::PreferenceStore::flushPendingWrites();
         // exit(), not quit(): quit() closes the windows first, and a window holding edits would
         // ask about them and stay, where a signal leaves no one to answer.
         QCoreApplication::exit(0);

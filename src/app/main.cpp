@@ -4,12 +4,12 @@
 #include "platform/CommandLine.h"
 #include "platform/NativeWindowWatch.h"
 #include "platform/SingleInstance.h"
-#include "tools/DeviceManager.h"
+#include "screens/DeviceManager.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-using tools::DeviceManager;
+using screens::DeviceManager;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "screens/MainScreen.h"
 
+#include "content/ContentsManager.h"
+#include "screens/DeviceManager.h"
+#include "screens/ImageManager.h"
 #include "screens/ProjectsMenu.h"
 #include "screens/ReportScreen.h"
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
-#include "tools/ContentsManager.h"
-#include "tools/DeviceManager.h"
-#include "tools/ImageManager.h"
 #include "ui/Accent.h"
 #include "ui/HotRegion.h"
 #include "ui/HtmlView.h"
@@ -30,10 +30,10 @@
 #include <array>
 #include <functional>
 
-using tools::ContentsManager;
-using tools::DeviceManager;
-using tools::ImageManager;
-using tools::steps_titles;
+using content::ContentsManager;
+using content::steps_titles;
+using screens::DeviceManager;
+using screens::ImageManager;
 
 namespace screens {
 
@@ -323,10 +323,10 @@ QWidget *MainScreen::buildStateButtons()
         const int state = spec.state;
         connect(button, &ui::RaisedButton::clicked, this,
                 [this, state] { goToStateScreen(state); });
-        const int firstStep = tools::firstStepOf(state);
+        const int firstStep = content::firstStepOf(state);
         connect(button->menuIcon(), &ui::IconButton::clicked, this, [this, button, firstStep] {
             auto *menu = new ui::PopupMenu(button->menuIcon());
-            for (int step = firstStep; step < firstStep + tools::kStepsPerState; ++step) {
+            for (int step = firstStep; step < firstStep + content::kStepsPerState; ++step) {
                 menu->addEntry(steps_titles.at(step - 1).toString(), step,
                                boldFont(font(), kMenuEntryPixelSize), stepColor(step),
                                kMenuEntryHeight);
@@ -416,11 +416,11 @@ ui::SideDrawer *MainScreen::getDrawer(QWidget *context)
     addRow(QStringLiteral("VOQ Description"), kDrawerTitlePixelSize, {}, {});
     addRow(QStringLiteral("Understand (Current State)"), kDrawerTitlePixelSize, {},
            [this] { goToStateScreen(1); });
-    for (int step = tools::firstStepOf(1); step < tools::firstStepOf(2); ++step)
+    for (int step = content::firstStepOf(1); step < content::firstStepOf(2); ++step)
         stepRow(step);
     addRow(QStringLiteral("Act (Desired State)"), kDrawerTitlePixelSize, {},
            [this] { goToStateScreen(2); });
-    for (int step = tools::firstStepOf(2); step <= tools::kStepCount; ++step)
+    for (int step = content::firstStepOf(2); step <= content::kStepCount; ++step)
         stepRow(step);
     addRow(QStringLiteral("VOQ Report"), kDrawerTitlePixelSize, {},
            [context] { ReportScreen::start(context); });

@@ -1,7 +1,7 @@
 #include "screens/NewProjectDialog.h"
 
-#include "platform/ProjectFile.h"
-#include "tools/Projects.h"
+#include "notes/ProjectFile.h"
+#include "notes/Projects.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -71,8 +71,8 @@ QString NewProjectDialog::filePath() const
 {
     if (name().isEmpty())
         return {};
-    return QDir(m_folder).filePath(tools::Projects::safeFileName(name()) + u'.' +
-                                   platform::ProjectFile::kSuffix);
+    return QDir(m_folder).filePath(notes::Projects::safeFileName(name()) + u'.' +
+                                   notes::ProjectFile::kSuffix);
 }
 
 void NewProjectDialog::setFolder(const QString &folder)
@@ -96,7 +96,7 @@ bool NewProjectDialog::check()
     const QString path = filePath();
     const QString fileName = QFileInfo(path).fileName();
     QString note = u"File: " + fileName;
-    if (tools::Projects::safeFileName(typed) != typed) {
+    if (notes::Projects::safeFileName(typed) != typed) {
         const QString refused = refusedCharacters(typed);
         if (refused.isEmpty()) {
             note += QStringLiteral("\nIts name is changed so that every system accepts it.");

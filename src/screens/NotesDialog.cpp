@@ -1,7 +1,7 @@
 #include "screens/NotesDialog.h"
 
+#include "notes/SharedNotes.h"
 #include "screens/SharedNotesPanel.h"
-#include "tools/SharedNotes.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/Navigator.h"
@@ -26,7 +26,7 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     , m_input(new ui::GrowingTextEdit)
     , m_frame(new ui::BorderBox(kFrameColor, kFocusedFrameWidth, kFrameRadius))
     , m_content(m_frame)
-    , m_edit(new tools::StepEdit(step, this))
+    , m_edit(new notes::StepEdit(step, this))
     , m_step(step)
     , m_title(title)
     , m_initial(notes)

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace tools {
+namespace notes {
 class StepEdit;
 }
 
@@ -70,7 +70,7 @@ private:
     // State.
     // In a project others may change too, the step may change on disk while the user writes:
     // this holds the version the dialog opened with, and says when another arrives.
-    tools::StepEdit *m_edit;
+    notes::StepEdit *m_edit;
     const int m_step;
     const QString m_title;
     const QString m_initial;

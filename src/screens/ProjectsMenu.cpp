@@ -1,11 +1,11 @@
 #include "screens/ProjectsMenu.h"
 
-#include "platform/ProjectFile.h"
+#include "notes/ProjectFile.h"
+#include "notes/Projects.h"
 #include "screens/AboutBox.h"
 #include "screens/NewProjectDialog.h"
 #include "screens/RenameProjectDialog.h"
 #include "screens/ShowInFolder.h"
-#include "tools/Projects.h"
 #include "ui/AlertDialog.h"
 #include "ui/Navigator.h"
 #include "ui/TitleMenuButton.h"
@@ -17,7 +17,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 
-using tools::Projects;
+using notes::Projects;
 
 namespace screens {
 
@@ -136,7 +136,7 @@ QMenu *ProjectsMenu::buildMenu()
         add(QStringLiteral("Show project file in folder"), QStringLiteral("showProjectFile"),
             [this] { showProjectFile(); });
     }
-    const QList<tools::RecentProject> recent = projects->recent();
+    const QList<notes::RecentProject> recent = projects->recent();
     const QString openPath =
         projects->openProject() ? projects->openProject()->filePath() : QString();
     if (!recent.isEmpty())
@@ -145,7 +145,7 @@ QMenu *ProjectsMenu::buildMenu()
     auto *open = new QActionGroup(menu);
     open->setExclusive(true);
     for (int i = 0; i < recent.size(); ++i) {
-        const tools::RecentProject &entry = recent.at(i);
+        const notes::RecentProject &entry = recent.at(i);
         const QFileInfo file(entry.path);
         const QString folder = shownFolder(file.absolutePath());
         const QString name = entry.name.isEmpty() ? file.completeBaseName() : entry.name;
@@ -185,7 +185,7 @@ QMenu *ProjectsMenu::buildMenu()
 QString ProjectsMenu::defaultFolder() const
 {
     // Beside the project in use, where a team's other projects most likely are.
-    if (const platform::ProjectStore *open = Projects::instance()->openProject())
+    if (const notes::ProjectStore *open = Projects::instance()->openProject())
         return QFileInfo(open->filePath()).absolutePath();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A home without a Documents folder (a fresh account, a server) still has itself.
@@ -240,7 +240,7 @@ void ProjectsMenu::saveMyNotesAsProject()
             Projects::instance()
                 ->trySaveMyNotesAs(path, name)
                 .then(this,
-                      [this, path, title](const std::optional<platform::ProjectFileError> &error) {
+                      [this, path, title](const std::optional<notes::ProjectFileError> &error) {
                           if (error)
                               showProblem(title, path, *error);
                       })
@@ -254,7 +254,7 @@ void ProjectsMenu::saveMyNotesAsProject()
 
 void ProjectsMenu::renameProject()
 {
-    const platform::ProjectStore *open = Projects::instance()->openProject();
+    const notes::ProjectStore *open = Projects::instance()->openProject();
     if (!open)
         return;
     RenameProjectDialog *dialog = RenameProjectDialog::ask(m_page, open->name());
@@ -262,7 +262,7 @@ void ProjectsMenu::renameProject()
         return;
     connect(dialog, &RenameProjectDialog::renameChosen, this,
             [this](const QString &name, bool renameFile) {
-                const platform::ProjectStore *renamed = Projects::instance()->openProject();
+                const notes::ProjectStore *renamed = Projects::instance()->openProject();
                 const QString path = renamed ? renamed->filePath() : QString();
                 const QString reason = Projects::instance()->rename(name, renameFile);
                 if (!reason.isEmpty())
@@ -272,7 +272,7 @@ void ProjectsMenu::renameProject()
 
 void ProjectsMenu::showProjectFile()
 {
-    if (const platform::ProjectStore *open = Projects::instance()->openProject())
+    if (const notes::ProjectStore *open = Projects::instance()->openProject())
         showInFolder(QFileInfo(open->filePath()).absolutePath());
 }
 
@@ -300,7 +300,7 @@ void ProjectsMenu::reopenLast()
 
 void ProjectsMenu::tellIfReadOnly()
 {
-    const platform::ProjectStore *open = Projects::instance()->openProject();
+    const notes::ProjectStore *open = Projects::instance()->openProject();
     if (!open || !open->isReadOnly())
         return;
     if (ui::Navigator *nav = ui::Navigator::of(m_page)) {
@@ -310,7 +310,7 @@ void ProjectsMenu::tellIfReadOnly()
 }
 
 void ProjectsMenu::showProblem(const QString &title, const QString &path,
-                               const platform::ProjectFileError &error)
+                               const notes::ProjectFileError &error)
 {
     ui::AlertDialog *alert =
         ui::AlertDialog::inform(m_page, title, quoted(path) + u' ' + error.summary() + u'.');

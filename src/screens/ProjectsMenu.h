@@ -10,7 +10,7 @@
 class QMenu;
 class QWidget;
 
-namespace platform {
+namespace notes {
 class ProjectFileError;
 }
 namespace ui {
@@ -77,7 +77,7 @@ private:
     void askNameAndFile(const QString &title, const QString &acceptText,
                         const std::function<void(const QString &name, const QString &path)> &make);
     void showProblem(const QString &title, const QString &path,
-                     const platform::ProjectFileError &error);
+                     const notes::ProjectFileError &error);
     // What went wrong is already said in plain words: there is no technical part to hide.
     void showReason(const QString &title, const QString &path, const QString &reason);
     void tellIfReadOnly();

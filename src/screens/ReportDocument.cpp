@@ -1,8 +1,8 @@
 #include "screens/ReportDocument.h"
 
+#include "content/ContentsManager.h"
+#include "notes/Projects.h"
 #include "screens/ReportScreen.h"
-#include "tools/ContentsManager.h"
-#include "tools/Projects.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -16,9 +16,9 @@
 
 #include <algorithm>
 
-using tools::ContentsManager;
-using tools::kStepCount;
-using tools::steps_titles;
+using content::ContentsManager;
+using content::kStepCount;
+using content::steps_titles;
 
 namespace screens {
 
@@ -610,9 +610,9 @@ bool ReportDocument::hasNoNotes(QStringView notes)
 
 QString ReportDocument::baseName(QDate date)
 {
-    const QString project = tools::Projects::instance()->projectName();
+    const QString project = notes::Projects::instance()->projectName();
     const QString prefix =
-        project.isEmpty() ? QString() : tools::Projects::safeFileName(project) + kNameSeparator;
+        project.isEmpty() ? QString() : notes::Projects::safeFileName(project) + kNameSeparator;
     return prefix + QString::fromUtf8(kTitle) + u' ' + date.toString(Qt::ISODate);
 }
 
@@ -623,7 +623,7 @@ QString ReportDocument::fileName(QDate date, QStringView suffix)
 
 QString ReportDocument::title()
 {
-    const QString project = tools::Projects::instance()->projectName();
+    const QString project = notes::Projects::instance()->projectName();
     return project.isEmpty() ? QString::fromUtf8(kTitle)
                              : project + kNameSeparator + QString::fromUtf8(kTitle);
 }

@@ -1,8 +1,8 @@
 #include "screens/ReportExport.h"
 
+#include "notes/DataManager.h"
 #include "screens/ReportDocument.h"
 #include "screens/ShowInFolder.h"
-#include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
 #include "ui/Navigator.h"
 
@@ -23,7 +23,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-using tools::DataManager;
+using notes::DataManager;
 
 namespace screens {
 

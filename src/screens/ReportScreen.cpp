@@ -1,9 +1,9 @@
 #include "screens/ReportScreen.h"
 
+#include "content/ContentsManager.h"
+#include "notes/DataManager.h"
+#include "notes/Projects.h"
 #include "screens/ReportExport.h"
-#include "tools/ContentsManager.h"
-#include "tools/DataManager.h"
-#include "tools/Projects.h"
 #include "ui/Accent.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
@@ -16,9 +16,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using tools::ContentsManager;
-using tools::DataManager;
-using tools::steps_titles;
+using content::ContentsManager;
+using content::steps_titles;
+using notes::DataManager;
 
 namespace screens {
 
@@ -67,7 +67,7 @@ ReportScreen::ReportScreen(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (int step = 1; step <= tools::kStepCount; ++step) {
+    for (int step = 1; step <= content::kStepCount; ++step) {
         const QColor color = QColor::fromRgba(ContentsManager::colors().at(step - 1));
         const QString title = steps_titles.at(step - 1).toString();
         auto *section = new QWidget(content);
@@ -131,7 +131,7 @@ ReportScreen::ReportScreen(QWidget *parent)
     bodyColumn->addWidget(m_scroll);
 
     // Notes a colleague saved, or a sync client delivered, show as they arrive.
-    connect(tools::Projects::instance(), &tools::Projects::notesArrived, this,
+    connect(notes::Projects::instance(), &notes::Projects::notesArrived, this,
             [this] { relayout(); });
 }
 

@@ -1,6 +1,6 @@
 #include "screens/SharedNotesPanel.h"
 
-#include "tools/SharedNotes.h"
+#include "notes/SharedNotes.h"
 #include "ui/GrowingTextEdit.h"
 
 #include <QLabel>
@@ -25,7 +25,7 @@ QLabel *plainLabel(const QString &objectName)
 
 } // namespace
 
-SharedNotesPanel::SharedNotesPanel(tools::StepEdit *edit, QWidget *input, QWidget *parent)
+SharedNotesPanel::SharedNotesPanel(notes::StepEdit *edit, QWidget *input, QWidget *parent)
     : QWidget(parent)
     , m_notice(plainLabel(QStringLiteral("conflictNotice")))
     , m_changed(plainLabel(QStringLiteral("changedOnDiskLine")))
@@ -33,7 +33,7 @@ SharedNotesPanel::SharedNotesPanel(tools::StepEdit *edit, QWidget *input, QWidge
     , m_other(plainLabel(QStringLiteral("otherVersion")))
 {
     setObjectName(QStringLiteral("sharedNotes"));
-    m_notice->setText(QString::fromUtf8(tools::kConflictNotice));
+    m_notice->setText(QString::fromUtf8(notes::kConflictNotice));
     m_notice->setVisible(edit->inConflict());
     m_changed->hide();
     m_showOther->setObjectName(QStringLiteral("showOtherVersion"));
@@ -52,7 +52,7 @@ SharedNotesPanel::SharedNotesPanel(tools::StepEdit *edit, QWidget *input, QWidge
     column->addWidget(m_other);
     column->addWidget(input);
 
-    connect(edit, &tools::StepEdit::changedElsewhere, this, &SharedNotesPanel::showChange);
+    connect(edit, &notes::StepEdit::changedElsewhere, this, &SharedNotesPanel::showChange);
     connect(m_showOther, &QPushButton::toggled, this, [this](bool shown) {
         m_other->setVisible(shown);
         m_showOther->setText(shown ? QStringLiteral("Hide their version")

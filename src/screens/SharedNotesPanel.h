@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-namespace tools {
+namespace notes {
 class StepEdit;
 }
 
@@ -19,7 +19,7 @@ class SharedNotesPanel : public QWidget {
     Q_OBJECT
 public:
     // `input` is the dialog's own input, framed as it likes; it goes below the lines.
-    SharedNotesPanel(tools::StepEdit *edit, QWidget *input, QWidget *parent = nullptr);
+    SharedNotesPanel(notes::StepEdit *edit, QWidget *input, QWidget *parent = nullptr);
 
     // The height the lines shown above the input take at `width`, with their gaps.
     int heightAbove(int width) const;

@@ -1,9 +1,9 @@
 #include "screens/StateScreen.h"
 
+#include "content/ContentsManager.h"
+#include "screens/DeviceManager.h"
+#include "screens/ImageManager.h"
 #include "screens/StepScreen.h"
-#include "tools/ContentsManager.h"
-#include "tools/DeviceManager.h"
-#include "tools/ImageManager.h"
 #include "ui/Accent.h"
 #include "ui/Card.h"
 #include "ui/HtmlView.h"
@@ -22,10 +22,10 @@
 #include <cmath>
 #include <cstdio>
 
-using tools::ContentsManager;
-using tools::DeviceManager;
-using tools::ImageManager;
-using tools::steps_titles;
+using content::ContentsManager;
+using content::steps_titles;
+using screens::DeviceManager;
+using screens::ImageManager;
 
 namespace screens {
 
@@ -108,8 +108,8 @@ StateScreen::StateScreen(int state, QWidget *parent)
     m_sequence = new QBoxLayout(QBoxLayout::LeftToRight, m_group);
     m_sequence->setContentsMargins(0, 0, 0, 0);
     m_sequence->setSpacing(0);
-    const int firstStep = tools::firstStepOf(current ? 1 : 2);
-    for (int step = firstStep; step < firstStep + tools::kStepsPerState; ++step) {
+    const int firstStep = content::firstStepOf(current ? 1 : 2);
+    for (int step = firstStep; step < firstStep + content::kStepsPerState; ++step) {
         // Steps 2, 3 and 4 carry the catalogue's named colours; the others are plain ones.
         const QRgb color = step == 2   ? ContentsManager::color_define()
                            : step == 3 ? ContentsManager::color_frame()

@@ -2,10 +2,10 @@
 
 #include "screens/NotesDialog.h"
 
-#include "tools/ContentsManager.h"
-#include "tools/DataManager.h"
-#include "tools/DeviceManager.h"
-#include "tools/ImageManager.h"
+#include "content/ContentsManager.h"
+#include "notes/DataManager.h"
+#include "screens/DeviceManager.h"
+#include "screens/ImageManager.h"
 #include "ui/Accent.h"
 #include "ui/Card.h"
 #include "ui/HtmlView.h"
@@ -22,11 +22,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-using tools::ContentsManager;
-using tools::DataManager;
-using tools::DeviceManager;
-using tools::ImageManager;
-using tools::steps_titles;
+using content::ContentsManager;
+using content::steps_titles;
+using notes::DataManager;
+using screens::DeviceManager;
+using screens::ImageManager;
 
 namespace screens {
 

@@ -4,9 +4,9 @@
 #include "support/AppFixture.h"
 #include "support/OpenByName.h"
 
+#include "notes/DataManager.h"
 #include "screens/MainScreen.h"
 #include "screens/StepScreen.h"
-#include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
 #include "ui/Notice.h"
 #include "ui/PageFrame.h"
@@ -17,8 +17,8 @@
 #include <QAccessible>
 #include <QLabel>
 
+using notes::DataManager;
 using screens::StepScreen;
-using tools::DataManager;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "support/AppFixture.h"
 #include "support/OpenByName.h"
 
-#include "tools/DataManager.h"
+#include "notes/DataManager.h"
 #include "ui/FocusChain.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-using tools::DataManager;
+using notes::DataManager;
 
 namespace {
 

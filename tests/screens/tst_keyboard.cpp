@@ -4,9 +4,9 @@
 #include "support/AppFixture.h"
 #include "support/OpenByName.h"
 
+#include "notes/DataManager.h"
 #include "screens/MainScreen.h"
 #include "screens/StepScreen.h"
-#include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
@@ -24,8 +24,8 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
+using notes::DataManager;
 using screens::StepScreen;
-using tools::DataManager;
 
 namespace {
 

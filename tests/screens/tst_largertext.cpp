@@ -4,7 +4,7 @@
 #include "support/AppFixture.h"
 #include "support/OpenByName.h"
 
-#include "tools/DataManager.h"
+#include "notes/DataManager.h"
 #include "ui/IconButton.h"
 #include "ui/ImageView.h"
 #include "ui/LayeredBox.h"
@@ -16,7 +16,7 @@
 #include <QPainter>
 #include <QScrollArea>
 
-using tools::DataManager;
+using notes::DataManager;
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "support/Idle.h"
 #include "support/TempDataHome.h"
 
-#include "platform/PreferenceStore.h"
+#include "notes/DataManager.h"
+#include "notes/PreferenceStore.h"
 #include "screens/MainScreen.h"
 #include "screens/StepScreen.h"
-#include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/IconButton.h"
@@ -26,9 +26,9 @@
 #include <QTextBlock>
 #include <QWindow>
 
+using notes::DataManager;
 using screens::MainScreen;
 using screens::StepScreen;
-using tools::DataManager;
 
 namespace {
 
@@ -98,7 +98,7 @@ bool noticeShows(AppFixture &app)
 // As a restart would: forget the open store, so the next load reads the file.
 void restartStore()
 {
-    platform::PreferenceStore::resetForTesting();
+    notes::PreferenceStore::resetForTesting();
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "support/TempDataHome.h"
 #include "support/UrlCatcher.h"
 
-#include "platform/ProjectStore.h"
+#include "notes/DataManager.h"
+#include "notes/ProjectStore.h"
+#include "notes/Projects.h"
 #include "screens/AboutBox.h"
 #include "screens/MainScreen.h"
 #include "screens/NewProjectDialog.h"
@@ -19,8 +21,6 @@
 #include "screens/ReportDocument.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
-#include "tools/DataManager.h"
-#include "tools/Projects.h"
 #include "ui/AlertDialog.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/Navigator.h"
@@ -48,11 +48,11 @@
 #include <deque>
 
 using namespace std::chrono_literals;
+using notes::Projects;
 using screens::NewProjectDialog;
 using screens::ProjectDialogs;
 using screens::RenameProjectDialog;
 using screens::StepScreen;
-using tools::Projects;
 
 namespace {
 
@@ -300,8 +300,8 @@ bool renameThroughDialog(AppFixture &app, const QString &name, bool renameFile)
 QString nameInFile(const QString &path)
 {
     try {
-        return platform::ProjectFile::fromJson(sharedproject::fileBytes(path)).name;
-    } catch (const platform::ProjectFileError &error) {
+        return notes::ProjectFile::fromJson(sharedproject::fileBytes(path)).name;
+    } catch (const notes::ProjectFileError &error) {
         return u"<" + error.reason() + u'>';
     }
 }
@@ -441,7 +441,7 @@ void TestProjectsMenu::newProject_opensEmptyAndMyNotesStayAsTheyWere()
     QCOMPARE(reportTexts(app), QStringList(6, QString()));
 
     QVERIFY(saveThroughDialog(app, 4, QStringLiteral("clinic ideas")));
-    QCOMPARE(platform::ProjectStore::open(path(QStringLiteral("Clinic_ intake_.voq")))->text(4),
+    QCOMPARE(notes::ProjectStore::open(path(QStringLiteral("Clinic_ intake_.voq")))->text(4),
              QStringLiteral("clinic ideas"));
     QCOMPARE(m_home->storeFileBytes().value_or("<none>"), myNotes);
 
@@ -600,11 +600,11 @@ void TestProjectsMenu::saveMyNotesAsProject_copiesThemAndSwitchingShowsEachOwnNo
 
 void TestProjectsMenu::openProject_andTheRecentList()
 {
-    platform::ProjectStore::create(path(QStringLiteral("a.voq")), QStringLiteral("Alpha"),
-                                   {QStringLiteral("alpha one")});
+    notes::ProjectStore::create(path(QStringLiteral("a.voq")), QStringLiteral("Alpha"),
+                                {QStringLiteral("alpha one")});
     QVERIFY(QDir().mkpath(path(QStringLiteral("team"))));
-    platform::ProjectStore::create(path(QStringLiteral("team/b.voq")), QStringLiteral("Beta"),
-                                   {QStringLiteral("beta one")});
+    notes::ProjectStore::create(path(QStringLiteral("team/b.voq")), QStringLiteral("Beta"),
+                                {QStringLiteral("beta one")});
     AppFixture app({1280, 800});
     Answers *answers = answer(app);
     answers->files.push_back(path(QStringLiteral("a.voq")));
@@ -651,8 +651,8 @@ void TestProjectsMenu::openProject_andTheRecentList()
 
 void TestProjectsMenu::goneProject_isShownAsGoneAndCanBeRemoved()
 {
-    platform::ProjectStore::create(path(QStringLiteral("a.voq")), QStringLiteral("Alpha"));
-    platform::ProjectStore::create(path(QStringLiteral("b.voq")), QStringLiteral("Beta"));
+    notes::ProjectStore::create(path(QStringLiteral("a.voq")), QStringLiteral("Alpha"));
+    notes::ProjectStore::create(path(QStringLiteral("b.voq")), QStringLiteral("Beta"));
     QCOMPARE(Projects::instance()->open(path(QStringLiteral("a.voq"))), QString());
     QCOMPARE(Projects::instance()->open(path(QStringLiteral("b.voq"))), QString());
     Projects::instance()->showMyNotes();
@@ -714,8 +714,8 @@ void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, summary);
     QFETCH(QString, details);
-    platform::ProjectStore::create(path(QStringLiteral("good.voq")), QStringLiteral("Good"),
-                                   {QStringLiteral("kept")});
+    notes::ProjectStore::create(path(QStringLiteral("good.voq")), QStringLiteral("Good"),
+                                {QStringLiteral("kept")});
     const QString bad = path(QStringLiteral("bad.voq"));
     if (bytes == "<folder>") {
         QVERIFY(QDir().mkpath(bad));
@@ -786,8 +786,8 @@ void TestProjectsMenu::badFile_alertNamesFileAndReasonAndTheProjectStays()
 void TestProjectsMenu::start_reopensTheLastProject_orSaysWhyNot()
 {
     const QString file = path(QStringLiteral("Clinic intake.voq"));
-    platform::ProjectStore::create(file, QStringLiteral("Clinic intake"),
-                                   {{}, {}, {}, QStringLiteral("ideas")});
+    notes::ProjectStore::create(file, QStringLiteral("Clinic intake"),
+                                {{}, {}, {}, QStringLiteral("ideas")});
     QCOMPARE(Projects::instance()->open(file), QString());
     Projects::instance()->resetForTesting();
     {
@@ -820,7 +820,7 @@ void TestProjectsMenu::readOnlyProject_saysSo()
         }
     };
     const QString file = path(QStringLiteral("Shared.voq"));
-    platform::ProjectStore::create(file, QStringLiteral("Shared"), {QStringLiteral("theirs")});
+    notes::ProjectStore::create(file, QStringLiteral("Shared"), {QStringLiteral("theirs")});
     AppFixture app({1280, 800});
     Projects::instance()->setFileOperationsFactoryForTesting(
         [] { return std::make_unique<ReadOnly>(); });
@@ -834,7 +834,7 @@ void TestProjectsMenu::readOnlyProject_saysSo()
     QVERIFY(saveThroughDialog(app, 1, QStringLiteral("mine")));
     QVERIFY(
         AppFixture::waitFor([&] { return visibleNotice(app).contains(u"could not be saved"); }));
-    QCOMPARE(platform::ProjectStore::open(file)->text(1), QStringLiteral("theirs"));
+    QCOMPARE(notes::ProjectStore::open(file)->text(1), QStringLiteral("theirs"));
 }
 
 // A link a colleague's sync service delivered, named like a conflict copy of the project.
@@ -844,7 +844,7 @@ void TestProjectsMenu::linkInTheProjectsFolder_isNamedInANotice()
     QSKIP("QFile::link makes a shortcut, not a link, on Windows");
 #else
     const QString file = path(QStringLiteral("Shared.voq"));
-    platform::ProjectStore::create(file, QStringLiteral("Shared"), {QStringLiteral("ours")});
+    notes::ProjectStore::create(file, QStringLiteral("Shared"), {QStringLiteral("ours")});
     const QString link = path(QStringLiteral("Shared.sync-conflict-20261217-101500-ABCDEF7.voq"));
     QVERIFY(QFile::link(path(QStringLiteral("anywhere")), link));
     AppFixture app({1280, 800});
@@ -914,7 +914,7 @@ void TestProjectsMenu::requestWhileADialogIsOpen_waitsForIt()
 {
     QFETCH(bool, dropped);
     const QString file = path(QStringLiteral("Asked.voq"));
-    platform::ProjectStore::create(file, QStringLiteral("Asked"));
+    notes::ProjectStore::create(file, QStringLiteral("Asked"));
     AppFixture app({1280, 800});
     // Under a window manager the window is handed the focus in its own time: that is over
     // before the dialog opens, so nothing but the test moves the focus while it is open.
@@ -943,7 +943,7 @@ void TestProjectsMenu::requestWhileADialogIsOpen_waitsForIt()
         AppFixture::waitFor([&] { return app.home()->projectsButton()->choice() == u"Asked"; }));
     QVERIFY(support::runUntilIdle());
     QVERIFY(m_home->storeFileBytes().value_or("").contains("typed into My notes"));
-    QCOMPARE(platform::ProjectStore::open(file)->text(3), QString());
+    QCOMPARE(notes::ProjectStore::open(file)->text(3), QString());
 }
 
 void TestProjectsMenu::drop_takesOneProjectFileOnly_data()
@@ -973,7 +973,7 @@ void TestProjectsMenu::drop_takesOneProjectFileOnly()
     // Every local file is a readable project, whatever its name: only the drop decides.
     for (QUrl &url : urls) {
         if (url.scheme().isEmpty()) {
-            platform::ProjectStore::create(path(url.path()), url.path());
+            notes::ProjectStore::create(path(url.path()), url.path());
             url = QUrl::fromLocalFile(path(url.path()));
         }
     }
@@ -1027,7 +1027,7 @@ void TestProjectsMenu::rename_showsInTheTitleBarTheWindowAndTheFile()
                 .startsWith(QString::fromUtf8("Intake desk \u2013 VOQ Report\n")));
     QVERIFY(support::runUntilIdle());
     QCOMPARE(nameInFile(file), QStringLiteral("Intake desk"));
-    QCOMPARE(platform::ProjectStore::open(file)->text(4), QStringLiteral("ideas"));
+    QCOMPARE(notes::ProjectStore::open(file)->text(4), QStringLiteral("ideas"));
     QCOMPARE(Projects::instance()->recent().first().name, QStringLiteral("Intake desk"));
     QCOMPARE(QDir(m_home->path()).entryList({QStringLiteral("*.voq")}),
              QStringList{QStringLiteral("c.voq")});
@@ -1056,11 +1056,11 @@ void TestProjectsMenu::rename_alsoTheFile_unlessThatNameIsTaken()
     QCOMPARE(app.window().windowTitle(), QString::fromUtf8("Intake: desk \u2013 VOQ Guide"));
     QCOMPARE(Projects::instance()->openProject()->filePath(), renamed);
     QCOMPARE(Projects::instance()->recent(),
-             (QList<tools::RecentProject>{{renamed, QStringLiteral("Intake: desk")}}));
+             (QList<notes::RecentProject>{{renamed, QStringLiteral("Intake: desk")}}));
     // Saves go on into the renamed file, and nothing comes back under the old name.
     QCOMPARE(dialogText(app, 2), QStringLiteral("the problem"));
     QVERIFY(saveThroughDialog(app, 3, QStringLiteral("the frame")));
-    QCOMPARE(platform::ProjectStore::open(renamed)->text(3), QStringLiteral("the frame"));
+    QCOMPARE(notes::ProjectStore::open(renamed)->text(3), QStringLiteral("the frame"));
     QVERIFY(!QFile::exists(file));
 
     // A file of the new name is someone's: nothing is renamed, and a message says why.
@@ -1086,7 +1086,7 @@ void TestProjectsMenu::rename_byAColleague_arrivesAndStays()
 {
     const QString file = path(QStringLiteral("Shared.voq"));
     QCOMPARE(Projects::instance()->create(file, QStringLiteral("Shared")), QString());
-    platform::ProjectWatcher::Timing timing;
+    notes::ProjectWatcher::Timing timing;
     timing.poll = 50ms;
     timing.quiet = 30ms;
     timing.longestWait = 300ms;
@@ -1107,7 +1107,7 @@ void TestProjectsMenu::rename_byAColleague_arrivesAndStays()
 
     // Now renamed here, while bob's window, open since before, saves a step: the file ends with
     // this window's name and both steps.
-    const std::unique_ptr<platform::ProjectStore> bobs = platform::ProjectStore::open(file);
+    const std::unique_ptr<notes::ProjectStore> bobs = notes::ProjectStore::open(file);
     QVERIFY(renameThroughDialog(app, QStringLiteral("Shared, renamed by me"), false));
     QVERIFY(finishes(bobs->writeText(5, QStringLiteral("bob's five"))));
     QCOMPARE(bobs->name(), QStringLiteral("Shared, renamed by me"));

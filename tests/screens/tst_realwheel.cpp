@@ -4,12 +4,12 @@
 // display. CTest runs this under xvfb-run with the xcb platform, and the wheel comes from the
 // XTest extension, as if from a mouse.
 
+#include "notes/DataManager.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
 #include "support/AppFixture.h"
 #include "support/FakeInput.h"
 #include "support/TempDataHome.h"
-#include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/RaisedButton.h"
@@ -19,8 +19,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+using notes::DataManager;
 using screens::ReportScreen;
-using tools::DataManager;
 
 namespace {
 

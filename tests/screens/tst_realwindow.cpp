@@ -6,10 +6,10 @@
 #include "support/FakeInput.h"
 #include "support/TempDataHome.h"
 
+#include "notes/DataManager.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
-#include "tools/DataManager.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
 #include "ui/InteractionLook.h"
@@ -26,8 +26,8 @@
 #include <QTest>
 #include <QToolTip>
 
+using notes::DataManager;
 using screens::ReportScreen;
-using tools::DataManager;
 
 namespace {
 

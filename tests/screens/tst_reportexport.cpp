@@ -7,12 +7,12 @@
 #include "support/TempDataHome.h"
 #include "support/UrlCatcher.h"
 
-#include "platform/PreferenceStore.h"
+#include "notes/DataManager.h"
+#include "notes/PreferenceStore.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportDocument.h"
 #include "screens/ReportExport.h"
 #include "screens/ReportScreen.h"
-#include "tools/DataManager.h"
 #include "ui/AlertDialog.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/IconButton.h"
@@ -43,11 +43,11 @@
 #include <functional>
 #include <numeric>
 
+using notes::DataManager;
 using screens::ReportDialogs;
 using screens::ReportDocument;
 using screens::ReportExport;
 using screens::ReportScreen;
-using tools::DataManager;
 
 namespace {
 
@@ -837,7 +837,7 @@ void TestReportExport::failedLoad_saysSoAndProducesNothing()
     Session s;
     QVERIFY(s.open({QStringLiteral("notes")}));
     // As after a restart with a damaged file: every load fails from now on.
-    platform::PreferenceStore::resetForTesting();
+    notes::PreferenceStore::resetForTesting();
     QVERIFY(s.home.writeStoreFile("not json"));
     s.answers->files = {s.file(QStringLiteral("report.pdf"))};
     s.answers->printToPdf = s.file(QStringLiteral("printed.pdf"));

@@ -5,10 +5,10 @@
 #include "support/Idle.h"
 #include "support/TempDataHome.h"
 
-#include "platform/PreferenceStore.h"
+#include "notes/DataManager.h"
+#include "notes/PreferenceStore.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
-#include "tools/DataManager.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/IconButton.h"
@@ -28,9 +28,9 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+using notes::DataManager;
 using screens::MainScreen;
 using screens::ReportScreen;
-using tools::DataManager;
 
 namespace {
 
@@ -436,7 +436,7 @@ void TestReportScreen::laterFailedLoad_emptiesShownNotes()
     QCOMPARE(notesShown(page, 1), u"first");
 
     // As after a restart with a damaged file: the next load fails, and the boxes empty.
-    platform::PreferenceStore::resetForTesting();
+    notes::PreferenceStore::resetForTesting();
     QVERIFY(home.writeStoreFile("not json"));
     app.resize({1000, 800});
     QVERIFY(support::runUntilIdle());

@@ -6,14 +6,14 @@
 #include "support/SharedProjectFile.h"
 #include "support/TempDataHome.h"
 
-#include "platform/ProjectFile.h"
-#include "platform/ProjectMerge.h"
-#include "platform/ProjectStore.h"
+#include "notes/ProjectFile.h"
+#include "notes/ProjectMerge.h"
+#include "notes/ProjectStore.h"
+#include "notes/Projects.h"
+#include "notes/SharedNotes.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportScreen.h"
 #include "screens/StepScreen.h"
-#include "tools/Projects.h"
-#include "tools/SharedNotes.h"
 #include "ui/AlertDialog.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/RaisedButton.h"
@@ -28,15 +28,15 @@
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
-using platform::ProjectFile;
-using platform::StepRevision;
-using platform::StepState;
+using notes::ProjectFile;
+using notes::Projects;
+using notes::StepRevision;
+using notes::StepState;
 using screens::StepScreen;
 using sharedproject::fileBytes;
 using sharedproject::revisionBy;
 using sharedproject::saveElsewhere;
 using sharedproject::textsOnDisk;
-using tools::Projects;
 
 namespace {
 
@@ -85,7 +85,7 @@ void TestSharedNotes::init()
     m_folder.emplace();
     QVERIFY(m_home->isValid() && m_folder->isValid());
     m_path = m_folder->filePath(QStringLiteral("Intake.voq"));
-    platform::ProjectStore::create(m_path, QStringLiteral("Intake"));
+    notes::ProjectStore::create(m_path, QStringLiteral("Intake"));
 }
 
 void TestSharedNotes::cleanup()
@@ -98,7 +98,7 @@ void TestSharedNotes::cleanup()
 void TestSharedNotes::openProject()
 {
     QCOMPARE(Projects::instance()->open(m_path), QString());
-    platform::ProjectWatcher::Timing timing;
+    notes::ProjectWatcher::Timing timing;
     timing.poll = 50ms;
     timing.quiet = 30ms;
     timing.longestWait = 300ms;
@@ -175,9 +175,9 @@ void TestSharedNotes::conflict_showsBothVersionsAndTheNextSaveResolves()
     {
         ProjectFile project = ProjectFile::fromJson(fileBytes(m_path));
         const StepState base = project.steps.at(1);
-        project.steps.at(1) = platform::mergeStep(
-            platform::savedStep(base, revisionBy(QStringLiteral("ann"), QStringLiteral("ann's"))),
-            platform::savedStep(base, revisionBy(QStringLiteral("bob"), QStringLiteral("bob's"))));
+        project.steps.at(1) = notes::mergeStep(
+            notes::savedStep(base, revisionBy(QStringLiteral("ann"), QStringLiteral("ann's"))),
+            notes::savedStep(base, revisionBy(QStringLiteral("bob"), QStringLiteral("bob's"))));
         QSaveFile file(m_path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(project.toJson());
@@ -189,7 +189,7 @@ void TestSharedNotes::conflict_showsBothVersionsAndTheNextSaveResolves()
     QVERIFY(dialog);
     auto *notice = part<QLabel>(dialog, QStringLiteral("conflictNotice"));
     QVERIFY(notice->isVisible());
-    QCOMPARE(notice->text(), QString::fromUtf8(tools::kConflictNotice));
+    QCOMPARE(notice->text(), QString::fromUtf8(notes::kConflictNotice));
     const QString shown = input(dialog)->text();
     for (const QString &expected :
          {QStringLiteral("\u2014 Version by ann at "), QStringLiteral("ann's"),

@@ -4,10 +4,10 @@
 #include "support/AppFixture.h"
 #include "support/StreamCapture.h"
 
+#include "content/ContentsManager.h"
 #include "screens/MainScreen.h"
 #include "screens/StateScreen.h"
 #include "screens/StepScreen.h"
-#include "tools/ContentsManager.h"
 #include "ui/Card.h"
 #include "ui/HtmlView.h"
 #include "ui/IconButton.h"
@@ -37,10 +37,10 @@ QList<ui::RaisedButton *> stepButtons(const StateScreen *page)
 {
     QList<ui::RaisedButton *> buttons;
     // Any state but the current one shows the desired state.
-    const int first = tools::firstStepOf(page->state() == 1 ? 1 : 2);
-    for (int step = first; step < first + tools::kStepsPerState; ++step)
+    const int first = content::firstStepOf(page->state() == 1 ? 1 : 2);
+    for (int step = first; step < first + content::kStepsPerState; ++step)
         buttons.append(part<ui::RaisedButton>(
-            page, u"stepButton_" + tools::steps_titles.at(step - 1).toString()));
+            page, u"stepButton_" + content::steps_titles.at(step - 1).toString()));
     return buttons;
 }
 

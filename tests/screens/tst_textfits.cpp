@@ -5,7 +5,7 @@
 #include "support/AppFixture.h"
 #include "support/OpenByName.h"
 
-#include "tools/DataManager.h"
+#include "notes/DataManager.h"
 #include "ui/RaisedButton.h"
 
 #include <QAbstractButton>
@@ -20,7 +20,7 @@
 
 #include <memory>
 
-using tools::DataManager;
+using notes::DataManager;
 
 namespace {
 

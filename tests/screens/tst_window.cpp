@@ -3,7 +3,7 @@
 #include "support/AppFixture.h"
 #include "support/TempDataHome.h"
 
-#include "tools/ContentsManager.h"
+#include "content/ContentsManager.h"
 #include "ui/ImageView.h"
 #include "ui/PageFrame.h"
 #include "ui/TextRow.h"
@@ -14,7 +14,7 @@
 #include <QPixmapCache>
 #include <QSet>
 
-using tools::ContentsManager;
+using content::ContentsManager;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "support/AppFixture.h"
 
-#include "tools/Projects.h"
+#include "notes/Projects.h"
 #include "ui/PageFrame.h"
 
 #include <QLabel>
@@ -25,8 +25,8 @@ AppFixture::~AppFixture()
     m_window.reset();
     settle();
     // The next window starts on My notes, as a first run does.
-    tools::Projects::instance()->resetForTesting();
-    tools::Projects::instance()->setFileOperationsFactoryForTesting({});
+    notes::Projects::instance()->resetForTesting();
+    notes::Projects::instance()->setFileOperationsFactoryForTesting({});
 }
 
 void AppFixture::resize(QSize size)

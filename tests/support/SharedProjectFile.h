@@ -2,9 +2,9 @@
 
 // What a colleague's copy of the program does to a shared project file, and what the file holds,
 // for the tests of shared projects in every layer.
-#include "platform/ProjectFile.h"
-#include "platform/ProjectMerge.h"
-#include "platform/ProjectStore.h"
+#include "notes/ProjectFile.h"
+#include "notes/ProjectMerge.h"
+#include "notes/ProjectStore.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,12 +27,12 @@ inline QByteArray fileBytes(const QString &path)
 }
 
 // Every text the step holds, current first.
-inline QStringList textsOf(const platform::StepState &step)
+inline QStringList textsOf(const notes::StepState &step)
 {
     QStringList texts;
     if (step.current)
         texts.append(step.current->text);
-    for (const platform::StepRevision &conflict : step.conflicts)
+    for (const notes::StepRevision &conflict : step.conflicts)
         texts.append(conflict.text);
     return texts;
 }
@@ -42,36 +42,33 @@ inline QStringList textsOf(const platform::StepState &step)
 inline QStringList textsOnDisk(const QString &path, int step)
 {
     try {
-        return textsOf(platform::ProjectFile::fromJson(fileBytes(path)).steps.at(step - 1));
-    } catch (const platform::ProjectFileError &) {
+        return textsOf(notes::ProjectFile::fromJson(fileBytes(path)).steps.at(step - 1));
+    } catch (const notes::ProjectFileError &) {
         return {};
     }
 }
 
-inline platform::StepRevision revisionBy(const QString &who, const QString &text,
-                                         const QDateTime &at = {})
+inline notes::StepRevision revisionBy(const QString &who, const QString &text,
+                                      const QDateTime &at = {})
 {
-    return platform::StepRevision{text,
-                                  who,
-                                  at.isValid() ? at : QDateTime::currentDateTimeUtc(),
-                                  platform::newRevisionId(),
-                                  {}};
+    return notes::StepRevision{
+        text, who, at.isValid() ? at : QDateTime::currentDateTimeUtc(), notes::newRevisionId(), {}};
 }
 
 // What another copy of the program writes from `file` after its user saved `text` in `step`.
 inline QByteArray savedElsewhere(QByteArrayView file, int step, const QString &who,
                                  const QString &text)
 {
-    platform::ProjectFile project = platform::ProjectFile::fromJson(file);
-    platform::StepState &state = project.steps.at(step - 1);
-    state = platform::savedStep(state, revisionBy(who, text));
+    notes::ProjectFile project = notes::ProjectFile::fromJson(file);
+    notes::StepState &state = project.steps.at(step - 1);
+    state = notes::savedStep(state, revisionBy(who, text));
     return project.toJson();
 }
 
 // What another copy of the program writes from `file` after its user renamed the project.
 inline QByteArray renamedElsewhere(QByteArrayView file, const QString &name)
 {
-    platform::ProjectFile project = platform::ProjectFile::fromJson(file);
+    notes::ProjectFile project = notes::ProjectFile::fromJson(file);
     project.name = name;
     return project.toJson();
 }
@@ -90,14 +87,14 @@ inline bool saveElsewhere(const QString &path, int step, const QString &who, con
 }
 
 // The project opened with a watcher that looks every few tens of milliseconds.
-inline std::unique_ptr<platform::ProjectStore>
+inline std::unique_ptr<notes::ProjectStore>
 openWatched(const QString &path,
             std::unique_ptr<platform::StoreFileOperations> operations = nullptr)
 {
     using namespace std::chrono_literals;
-    std::unique_ptr<platform::ProjectStore> store =
-        platform::ProjectStore::open(path, std::move(operations));
-    platform::ProjectWatcher::Timing timing;
+    std::unique_ptr<notes::ProjectStore> store =
+        notes::ProjectStore::open(path, std::move(operations));
+    notes::ProjectWatcher::Timing timing;
     timing.poll = 50ms;
     timing.quiet = 30ms;
     timing.longestWait = 300ms;

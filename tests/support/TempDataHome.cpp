@@ -1,7 +1,7 @@
 #include "TempDataHome.h"
 
+#include "notes/PreferenceStore.h"
 #include "platform/AppSettings.h"
-#include "platform/PreferenceStore.h"
 #include "platform/StoreFileOperations.h"
 #include "platform/StoreLocation.h"
 
@@ -37,15 +37,15 @@ TempDataHome::TempDataHome()
     : m_savedXdgDataHome(environmentValue("XDG_DATA_HOME"))
     , m_savedHome(environmentValue("HOME"))
 {
-    platform::PreferenceStore::resetForTesting();
+    notes::PreferenceStore::resetForTesting();
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.path()));
     // The app's own settings start afresh too, beside the notes.
     platform::AppSettings::setFilePathForTesting(m_root.filePath(QStringLiteral("settings.ini")));
 #if !defined(Q_OS_LINUX) || defined(Q_OS_ANDROID)
     // Elsewhere the environment does not place the store: put the same file in the same place.
     const QString directory = storeDirectory();
-    platform::PreferenceStore::setBackendFactoryForTesting([directory] {
-        return platform::makeJsonFileBackend(
+    notes::PreferenceStore::setBackendFactoryForTesting([directory] {
+        return notes::makeJsonFileBackend(
             platform::StoreLocation{platform::StoreLocation::Status::Ok, directory, {}});
     });
 #endif
@@ -53,8 +53,8 @@ TempDataHome::TempDataHome()
 
 TempDataHome::~TempDataHome()
 {
-    platform::PreferenceStore::resetForTesting();
-    platform::PreferenceStore::setBackendFactoryForTesting({});
+    notes::PreferenceStore::resetForTesting();
+    notes::PreferenceStore::setBackendFactoryForTesting({});
     platform::AppSettings::setFilePathForTesting({});
     restoreEnvironment("XDG_DATA_HOME", m_savedXdgDataHome);
     restoreEnvironment("HOME", m_savedHome);
@@ -67,7 +67,7 @@ QString TempDataHome::storeDirectory() const
 
 QString TempDataHome::storeFile() const
 {
-    return QDir(storeDirectory()).filePath(platform::PreferenceStore::kFileName.toString());
+    return QDir(storeDirectory()).filePath(notes::PreferenceStore::kFileName.toString());
 }
 
 std::optional<QByteArray> TempDataHome::storeFileBytes() const
