@@ -291,7 +291,7 @@ StepState savedStep(const StepState &state, StepRevision revision)
     std::set_union(parents.cbegin(), parents.cend(), ancestry.cbegin(), ancestry.cend(),
                    std::back_inserter(history), kHistoryOrder);
     revision.history = std::move(history);
-    return StepState{std::move(revision), {}};
+    return StepState{std::move(revision), {}, {}};
 }
 
 QString newRevisionId()

@@ -22,11 +22,13 @@ struct StepRevision {
     friend bool operator==(const StepRevision &, const StepRevision &) = default;
 };
 
-// A step as a project file holds it: its current text (none when never written) and, while a
-// conflict is unresolved, the other texts that were saved against the same base.
+// A step as a project file holds it: its current text (none when never written), while a
+// conflict is unresolved the other texts that were saved against the same base, and the earlier
+// versions the file still keeps, newest first (neither the current one nor a conflict).
 struct StepState {
     std::optional<StepRevision> current;
     QList<StepRevision> conflicts;
+    QList<StepRevision> earlier;
 
     friend bool operator==(const StepState &, const StepState &) = default;
 };

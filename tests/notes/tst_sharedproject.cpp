@@ -224,11 +224,11 @@ void TestSharedProject::twoWindows_eachWithItsOwnTextFirst_comeToRest()
              .current;
     int annWrites = 0;
     int bobWrites = 0;
-    project.steps.at(3) = StepState{ann, {bob}};
+    project.steps.at(3) = StepState{ann, {bob}, {}};
     QVERIFY(replaceWith(m_path, project.toJson()));
     const std::unique_ptr<ProjectStore> annWindow =
         openWatched(m_path, std::make_unique<CountedWrites>(&annWrites));
-    project.steps.at(3) = StepState{bob, {ann}};
+    project.steps.at(3) = StepState{bob, {ann}, {}};
     QVERIFY(replaceWith(m_path, project.toJson()));
     const std::unique_ptr<ProjectStore> bobWindow =
         openWatched(m_path, std::make_unique<CountedWrites>(&bobWrites));

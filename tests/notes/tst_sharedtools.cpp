@@ -87,16 +87,16 @@ void TestSharedTools::notesOf_data()
 
     QTest::newRow("never written") << StepState{} << QString();
     QTest::newRow("one version: its text alone")
-        << StepState{ann, {}} << QStringLiteral("ann's <b>");
+        << StepState{ann, {}, {}} << QStringLiteral("ann's <b>");
     QTest::newRow("a conflict: each version under who and when")
-        << StepState{ann, {bob}}
+        << StepState{ann, {bob}, {}}
         << (u"\u2014 Version by ann at " + when +
             u" \u2014\nann's <b>\n\n\u2014 Version by bob at " + when + u" \u2014\nbob's");
     StepRevision unknown = bob;
     unknown.changedBy.clear();
     unknown.changedAt = {};
     QTest::newRow("a version from a tool that wrote no author or time")
-        << StepState{ann, {unknown}}
+        << StepState{ann, {unknown}, {}}
         << (u"\u2014 Version by ann at " + when +
             u" \u2014\nann's <b>\n\n\u2014 Version by someone at an unknown time \u2014\nbob's");
 }
