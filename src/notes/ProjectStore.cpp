@@ -194,6 +194,13 @@ QString ProjectStore::text(int step) const
     return current ? current->text : QString();
 }
 
+StepState ProjectStore::readStep(int step) const
+{
+    if (step < 1 || step > kProjectStepCount)
+        return {};
+    return m_file.steps.at(step - 1);
+}
+
 QFuture<bool> ProjectStore::writeText(int step, const QString &text,
                                       const std::optional<StepState> &editedFrom)
 {
