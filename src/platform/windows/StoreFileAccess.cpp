@@ -18,13 +18,6 @@ StoreFileRead readFailure(const QString &reason)
 
 } // namespace
 
-QString makeDirectories(const QString &path)
-{
-    if (QDir().mkpath(path))
-        return {};
-    return path + u": " + qt_error_string(int(GetLastError()));
-}
-
 StoreFileRead readStoreFile(const QString &path, QByteArray buffer)
 {
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
