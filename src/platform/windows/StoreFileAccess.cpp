@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QScopeGuard>
 
-#include <windows.h>
+#include "platform/windows/Win32.h"
 
 namespace platform::windows {
 
