@@ -273,17 +273,18 @@ std::optional<SingleInstance::FileIdentity> SingleInstance::identityOf(const QSt
 #endif
 }
 
-SingleInstance::Role SingleInstance::claim(const QString &argument)
+SingleInstance::Role SingleInstance::claim(const QString &argument, Listening listening)
 {
     const StoreLocation location = storeLocation();
     if (location.status != StoreLocation::Status::Ok) {
         warn(u"running without the single-instance guard: " + location.reason);
         return Role::Unguarded;
     }
-    return claim(location.directory, argument);
+    return claim(location.directory, argument, listening);
 }
 
-SingleInstance::Role SingleInstance::claim(const QString &directory, const QString &argument)
+SingleInstance::Role SingleInstance::claim(const QString &directory, const QString &argument,
+                                           Listening listening)
 {
     QString reason;
     const QString name = serverName(directory, &reason);
@@ -311,7 +312,9 @@ SingleInstance::Role SingleInstance::claim(const QString &directory, const QStri
             m_lock = std::move(lock);
             m_lockPath = lockPath;
             m_lockIdentity = identityOf(lockPath);
-            listen(name);
+            m_serverName = name;
+            if (listening == Listening::Now)
+                startListening();
             return Role::First;
         }
         if (lock->error() != QLockFile::LockFailedError) {
@@ -384,6 +387,12 @@ std::optional<QString> SingleInstance::decodeRequest(QByteArrayView bytes)
     if (readRequest(in, &argument) != Progress::Complete)
         return std::nullopt;
     return argument;
+}
+
+void SingleInstance::startListening()
+{
+    if (!m_server && !m_serverName.isEmpty())
+        listen(m_serverName);
 }
 
 void SingleInstance::listen(const QString &name)

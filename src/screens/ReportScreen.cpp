@@ -162,10 +162,15 @@ void ReportScreen::relayout()
 
 void ReportScreen::showNotes(const QStringList &notes)
 {
+    // Compared with what was last shown, not read back out of the boxes: rebuilding a long
+    // note's text from its lines costs more than the resize that asked for the load.
+    m_shown.resize(m_notes.size());
     for (int i = 0; i < m_notes.size(); ++i) {
         const QString text = notes.value(i);
-        if (m_notes.at(i)->text() != text)
+        if (m_shown.at(i) != text) {
             m_notes.at(i)->setText(text);
+            m_shown[i] = text;
+        }
     }
 }
 

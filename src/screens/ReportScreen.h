@@ -3,6 +3,7 @@
 #include "ui/PageFrame.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 
@@ -46,6 +47,7 @@ private:
     // State.
     ReportExport *m_export;
     int m_latestLoad = 0; // only the newest load may change what is shown
+    QStringList m_shown;  // the notes each box shows (the boxes are read-only)
 };
 
 } // namespace screens
