@@ -45,16 +45,20 @@ StepRevision revision(QString spec)
 }
 
 // "-" for a step that is not there; else revisions separated by " | ", the current one first (the
-// one saved last, then the highest rev), then the conflicts, the first saved first.
+// one saved last, then the highest rev), then the conflicts, the first saved first; then, after
+// " ~ " and separated by " ~ ", the earlier versions, newest first.
 StepState state(const QString &spec)
 {
     StepState s;
     if (spec == u"-")
         return s;
-    const QStringList parts = spec.split(QStringLiteral(" | "));
+    QStringList earlier = spec.split(QStringLiteral(" ~ "));
+    const QStringList parts = earlier.takeFirst().split(QStringLiteral(" | "));
     s.current = revision(parts.first());
     for (qsizetype i = 1; i < parts.size(); ++i)
         s.conflicts.append(revision(parts.at(i)));
+    for (const QString &part : std::as_const(earlier))
+        s.earlier.append(revision(part));
     return s;
 }
 
@@ -70,12 +74,15 @@ QString describe(const StepRevision &r)
 // Everything that matters of a step, so that a failure shows what came out.
 QString describe(const StepState &s)
 {
-    if (!s.current && s.conflicts.isEmpty())
+    if (!s.current && s.conflicts.isEmpty() && s.earlier.isEmpty())
         return QStringLiteral("-");
     QStringList parts{s.current ? describe(*s.current) : QStringLiteral("(no current)")};
     for (const StepRevision &r : s.conflicts)
         parts.append(describe(r));
-    return parts.join(QStringLiteral(" | "));
+    QStringList earlier{parts.join(QStringLiteral(" | "))};
+    for (const StepRevision &r : s.earlier)
+        earlier.append(describe(r));
+    return earlier.join(QStringLiteral(" ~ "));
 }
 
 // The step's bytes as a project file writes them.
@@ -143,7 +150,7 @@ void TestProjectMerge::twoCopies_data()
                                             << "A";
     QTest::newRow("changed on one side") << "A"
                                          << "B<A"
-                                         << "B<A";
+                                         << "B<A ~ A";
     QTest::newRow("changed on both sides: conflict, the later saved current") << "B@2<A"
                                                                               << "C@1<A"
                                                                               << "B@2<A | C@1<A";
@@ -155,10 +162,10 @@ void TestProjectMerge::twoCopies_data()
                                                                       << "B<Z,A";
     QTest::newRow("same text saved on both sides: the first kept") << "B=x@2<A"
                                                                    << "C=x@1<A"
-                                                                   << "C=x@1<B,A";
+                                                                   << "C=x@1<B,A ~ B=x@2<A";
     QTest::newRow("same text, same time: the smaller rev kept") << "C=x<A"
                                                                 << "B=x<A"
-                                                                << "B=x<C,A";
+                                                                << "B=x<C,A ~ C=x<A";
     QTest::newRow("an empty text against a text is a conflict") << "B=<A"
                                                                 << "C<A"
                                                                 << "C<A | B=<A";
@@ -178,24 +185,24 @@ void TestProjectMerge::twoCopies_data()
                                                          << "B | A";
     QTest::newRow("first texts alike") << "A=x"
                                        << "B=x"
-                                       << "A=x<B";
+                                       << "A=x<B ~ B=x";
 
     // Ancestry: a revision edited into another is old, not a conflict.
     QTest::newRow("an ancestor of ours") << "C<B,A"
                                          << "B<A"
-                                         << "C<B,A";
+                                         << "C<B,A ~ B<A";
     QTest::newRow("an old copy of the step") << "B<A"
                                              << "A"
-                                             << "B<A";
+                                             << "B<A ~ A";
     QTest::newRow("written from a copy older than ours") << "B<A"
                                                          << "C<A"
                                                          << "C<A | B<A";
     QTest::newRow("what a superseded one grew from goes to what replaced it") << "D<C"
                                                                               << "C<B"
-                                                                              << "D<C,B";
+                                                                              << "D<C,B ~ C<B";
     QTest::newRow("a text saved again after another") << "X2=x<Y,X1,A"
                                                       << "Y=y<X1,A | X1=x<A"
-                                                      << "X2=x<Y,X1,A";
+                                                      << "X2=x<Y,X1,A ~ Y=y<X1,A ~ X1=x<A";
     QTest::newRow("a circle made by hand keeps every text") << "B<C"
                                                             << "C<B"
                                                             << "C<B | B<C";
@@ -209,10 +216,10 @@ void TestProjectMerge::twoCopies_data()
                                               << "D<A | B<A | C<A";
     QTest::newRow("resolved on one side") << "C<A | B<A"
                                           << "D<C,B,A"
-                                          << "D<C,B,A";
+                                          << "D<C,B,A ~ C<A ~ B<A";
     QTest::newRow("resolved while another text arrived") << "D<C,B,A"
                                                          << "E<A | B<A | C<A"
-                                                         << "E<A | D<C,B,A";
+                                                         << "E<A | D<C,B,A ~ C<A ~ B<A";
     QTest::newRow("resolved on both sides differently") << "D<C,B,A"
                                                         << "E<C,B,A"
                                                         << "E<C,B,A | D<C,B,A";
@@ -238,8 +245,8 @@ void TestProjectMerge::twoCopies_isTheSameStepByStep()
 
     const ProjectSteps merged = notes::mergeSteps(ours, theirs);
     QCOMPARE(describe(merged.at(0)), describe(state(QStringLiteral("A"))));
-    QCOMPARE(describe(merged.at(2)), describe(state(QStringLiteral("C<A"))));
-    QCOMPARE(describe(merged.at(3)), describe(state(QStringLiteral("B<A"))));
+    QCOMPARE(describe(merged.at(2)), describe(state(QStringLiteral("C<A ~ A"))));
+    QCOMPARE(describe(merged.at(3)), describe(state(QStringLiteral("B<A ~ A"))));
     QCOMPARE(describe(merged.at(5)), describe(state(QStringLiteral("A"))));
 }
 
@@ -260,29 +267,66 @@ void TestProjectMerge::anyOrder_sameStep_data()
                                              << "";
     QTest::newRow("a resolve, and copies of what it replaced arriving late")
         << "C<A | B<A + D<C,B,A + B<A + C<A + A"
-        << "D<C,B,A"
+        << "D<C,B,A ~ C<A ~ B<A ~ A"
         << "A,B,C";
     QTest::newRow("a resolve that kept one of the texts") << "C<A | B<A + D=notes B<C,B,A + B<A"
-                                                          << "D=notes B<C,B,A"
+                                                          << "D=notes B<C,B,A ~ C<A ~ B<A"
                                                           << "B,C";
     QTest::newRow("an old copy arriving late") << "A + B<A + C<B,A + A + B<A"
-                                               << "C<B,A"
+                                               << "C<B,A ~ B<A ~ A"
                                                << "A,B";
     QTest::newRow("conflict copies of a conflict") << "B<A + C<A + C<A | B<A + D<A"
                                                    << "D<A | B<A | C<A"
                                                    << "";
     QTest::newRow("one text from two writers, a third text") << "B=x@1<A + C=x@2<A + D@3<A"
-                                                             << "D@3<A | B=x@1<C,A"
+                                                             << "D@3<A | B=x@1<C,A ~ C=x@2<A"
                                                              << "C";
     QTest::newRow("copies lacking the step") << "- + B<A + - + C<B,A"
-                                             << "C<B,A"
+                                             << "C<B,A ~ B<A"
                                              << "B";
     QTest::newRow("one revision with histories that differ") << "B<A + B<Z + C<B"
-                                                             << "C<Z,B,A"
+                                                             << "C<Z,B,A ~ B<Z,A"
                                                              << "B";
     QTest::newRow("a text saved again after another") << "X1=x<A + Y=y<X1,A + X2=x<Y,X1,A"
-                                                      << "X2=x<Y,X1,A"
+                                                      << "X2=x<Y,X1,A ~ Y=y<X1,A ~ X1=x<A"
                                                       << "X1,Y";
+
+    // Earlier versions: what each side replaced is kept, whoever merges.
+    QTest::newRow("versions: two writers, a conflict kept both ways, then resolved")
+        << "B@1<A | C@2<A ~ A + C@2<A | B@1<A ~ A + D@3<C,B,A ~ C@2<A ~ B@1<A ~ A + A"
+        << "D@3<C,B,A ~ C@2<A ~ B@1<A ~ A"
+        << "A,B,C";
+    QTest::newRow("versions: three writers") << "B@1<A ~ A + D@3<A ~ A + C@2<A ~ A"
+                                             << "D@3<A | B@1<A | C@2<A ~ A"
+                                             << "A";
+    QTest::newRow("versions: two machines' histories meet")
+        << "D@3<B,A ~ B@1<A ~ A + C@2<B,A ~ B@1<A ~ A + B@1<A"
+        << "D@3<B,A | C@2<B,A ~ B@1<A ~ A"
+        << "A,B";
+    QTest::newRow("versions: a restore is a new version, the restored one stays")
+        << "C@2<B,A ~ B@1<A ~ A + N=notes B@3<C,B,A ~ C@2<B,A ~ B@1<A ~ A + B@1<A"
+        << "N=notes B@3<C,B,A ~ C@2<B,A ~ B@1<A ~ A"
+        << "A,B,C";
+    QTest::newRow("versions: the last days keep every version")
+        << "E1@0 + E2@60<E1 ~ E1@0 + C@2000<E2,E1 ~ E2@60<E1 ~ E1@0"
+        << "C@2000<E2,E1 ~ E2@60<E1 ~ E1@0"
+        << "E1";
+    QTest::newRow("versions: one a day after the last days")
+        << "E1@0 + E2@60<E1 ~ E1@0 + C@14400<E2,E1 ~ E2@60<E1 ~ E1@0"
+        << "C@14400<E2,E1 ~ E2@60<E1"
+        << "E1";
+    QTest::newRow("versions: one a week after a month")
+        << "W1@0 + W2@1440<W1 ~ W1@0 + C@100800<W2,W1 ~ W2@1440<W1 ~ W1@0"
+        << "C@100800<W2,W1 ~ W2@1440<W1"
+        << "W1";
+    QTest::newRow("versions: thinned apart or together, the same")
+        << "B@1500<A2,A1 ~ A2@60<A1 ~ A1@0 + C@4400<B,A2,A1 ~ B@1500<A2,A1 + A1@0"
+        << "C@4400<B,A2,A1 ~ B@1500<A2,A1 ~ A2@60<A1"
+        << "A1,A2,B";
+    QTest::newRow("versions: an old copy keeps its place among them")
+        << "A + B@1<A + C@2<B,A ~ B@1<A"
+        << "C@2<B,A ~ B@1<A ~ A"
+        << "A,B";
 }
 
 // Every order of merging the copies, one after the other and two by two, gives the same step
@@ -376,19 +420,21 @@ void TestProjectMerge::save_data()
                                           << "N=";
     QTest::newRow("a new text") << "B<A"
                                 << "N=x"
-                                << "N=x<B,A";
+                                << "N=x<B,A ~ B<A";
     QTest::newRow("the same text again changes nothing") << "B=x<A"
                                                          << "N=x"
                                                          << "B=x<A";
     QTest::newRow("resolving names every text of the conflict") << "B<A | C<A"
                                                                 << "N=x"
-                                                                << "N=x<C,B,A";
-    QTest::newRow("resolving by keeping the current text still resolves") << "B<A | C<A"
-                                                                          << "N=notes B"
-                                                                          << "N=notes B<C,B,A";
-    QTest::newRow("every parent and its ancestry") << "B<B1,B2,B3 | C<C1,C2"
-                                                   << "N=x"
-                                                   << "N=x<C2,C1,C,B3,B2,B1,B";
+                                                                << "N=x<C,B,A ~ C<A ~ B<A";
+    QTest::newRow("resolving by keeping the current text still resolves")
+        << "B<A | C<A"
+        << "N=notes B"
+        << "N=notes B<C,B,A ~ C<A ~ B<A";
+    QTest::newRow("every parent and its ancestry")
+        << "B<B1,B2,B3 | C<C1,C2"
+        << "N=x"
+        << "N=x<C2,C1,C,B3,B2,B1,B ~ C<C2,C1 ~ B<B3,B2,B1";
 }
 
 void TestProjectMerge::save()
