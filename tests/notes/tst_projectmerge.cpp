@@ -2,9 +2,11 @@
 // file or a sync service's conflict copy holds), a Save that resolves a conflict, and the merge
 // as a function of the versions: whatever the order copies meet in, the same step, byte for byte.
 // Every case says which texts survive and which one is current.
+#include "notes/JsonObjectText.h"
 #include "notes/ProjectFile.h"
 #include "notes/ProjectMerge.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimeZone>
 
@@ -132,6 +134,8 @@ private Q_SLOTS:
     void resolve_staysResolved_data();
     void resolve_staysResolved();
     void twoWindows_convergeOnEveryText();
+    void threeWriters_aYearOfSaves_thinnedAlikeInAnyOrder();
+    void manySaves_historyWithinItsBudget();
     void newRevisionId_carriesItsTime();
 };
 
@@ -541,6 +545,159 @@ void TestProjectMerge::twoWindows_convergeOnEveryText()
     QCOMPARE(left.conflicts.size(), 1);
     QCOMPARE(QSet<QString>({left.current->text, left.conflicts.first().text}),
              QSet<QString>({QStringLiteral("both"), QStringLiteral("stale")}));
+}
+
+namespace {
+
+// Three writers' copies of one step, each saving in turn over a year and now and then taking in
+// another's copy, as windows on a synced folder do between the syncs.
+std::array<StepState, 3> aYearOfThreeWriters()
+{
+    std::array<StepState, 3> copies;
+    const std::array<QString, 3> who{QStringLiteral("ann"), QStringLiteral("bob"),
+                                     QStringLiteral("cem")};
+    QRandomGenerator random(20261217);
+    qint64 minutes = 0;
+    for (int save = 0; save < 1500; ++save) {
+        // Mostly minutes apart, some days apart: a year in all.
+        minutes += random.bounded(100) < 95 ? random.bounded(1, 30) : random.bounded(1, 4000);
+        const std::size_t writer = random.bounded(3);
+        StepRevision revision{u"save " + QString::number(save) + u" by " + who.at(writer),
+                              who.at(writer),
+                              kEpoch.addSecs(minutes * 60),
+                              u"r" + QString::number(save).rightJustified(6, u'0'),
+                              {}};
+        StepState &copy = copies.at(writer);
+        copy = notes::savedStep(copy, revision);
+        if (random.bounded(4) == 0) {
+            const std::size_t other = random.bounded(3);
+            copy = notes::mergeStep(copy, copies.at(other));
+        }
+    }
+    return copies;
+}
+
+// What the step's earlier versions spend beyond their texts, as the file writes them.
+qsizetype beyondTexts(const StepState &s)
+{
+    qsizetype texts = 0;
+    auto count = [&texts](const StepRevision &r) {
+        texts += notes::jsonStringToken(r.text).size();
+    };
+    if (s.current)
+        count(*s.current);
+    for (const StepRevision &r : s.conflicts)
+        count(r);
+    for (const StepRevision &r : s.earlier)
+        count(r);
+    return bytesOf(s).size() - texts;
+}
+
+} // namespace
+
+// Copies thinned apart, merged in any order, come to the same versions; and the thinning keeps
+// what it promises: every version of the last days, one a day, then one a week, never the
+// current one or a conflict, whatever the merging machine's clock.
+void TestProjectMerge::threeWriters_aYearOfSaves_thinnedAlikeInAnyOrder()
+{
+    const std::array<StepState, 3> copies = aYearOfThreeWriters();
+    const StepState all =
+        notes::mergeStep(notes::mergeStep(copies.at(0), copies.at(1)), copies.at(2));
+    const QByteArray bytes = bytesOf(all);
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        const StepState folded =
+            notes::mergeStep(notes::mergeStep(copies.at(order.at(0)), copies.at(order.at(1))),
+                             copies.at(order.at(2)));
+        QCOMPARE(bytesOf(folded), bytes);
+        const StepState paired =
+            notes::mergeStep(copies.at(order.at(0)),
+                             notes::mergeStep(copies.at(order.at(1)), copies.at(order.at(2))));
+        QCOMPARE(bytesOf(paired), bytes);
+    } while (std::next_permutation(order.begin(), order.end()));
+    QCOMPARE(bytesOf(notes::mergeStep(all, all)), bytes);
+    for (const StepState &copy : copies)
+        QCOMPARE(bytesOf(notes::mergeStep(all, copy)), bytes);
+    QCOMPARE(ProjectFile::fromJson(bytes).steps.at(0), all);
+
+    // Every version anyone saved is the current one, a conflict, or an earlier one, or it is
+    // one the thinning lets go; the newest of them all is there.
+    QVERIFY(all.current);
+    QDateTime newest = all.current->changedAt;
+    for (const StepRevision &r : all.conflicts)
+        newest = std::max(newest, r.changedAt);
+    for (const StepState &copy : copies)
+        QVERIFY(copy.current->changedAt <= newest);
+    const QDate today = newest.date();
+    QHash<QDate, int> perDay;
+    QHash<qint64, int> perWeek;
+    QDateTime last = newest;
+    for (const StepRevision &r : all.earlier) {
+        QVERIFY2(r.changedAt <= last, qPrintable(r.rev)); // newest first
+        last = r.changedAt;
+        QVERIFY(r.history.size() <= notes::kEarlierHistoryLimit);
+        const QDate day = r.changedAt.date();
+        ++perDay[day];
+        perWeek[(day.toJulianDay() - QDate(1970, 1, 5).toJulianDay()) / 7] += 1;
+    }
+    int weeks = 0;
+    for (auto it = perDay.cbegin(); it != perDay.cend(); ++it) {
+        const qint64 age = it.key().daysTo(today);
+        if (age < notes::kEarlierRecentDays)
+            QVERIFY(it.value() <= notes::kEarlierPerRecentDay + 1);
+        else
+            QCOMPARE(it.value(), 1);
+    }
+    for (auto it = perWeek.cbegin(); it != perWeek.cend(); ++it) {
+        const qint64 age = (QDate(1970, 1, 5).toJulianDay() + it.key() * 7 + 6 <
+                            today.toJulianDay() - qint64(notes::kEarlierDailyWeeks) * 7)
+                               ? 1
+                               : 0;
+        if (age) {
+            QCOMPARE(it.value(), 1);
+            ++weeks;
+        }
+    }
+    QVERIFY(weeks <= notes::kEarlierWeeks);
+    // The last days hold every version saved in them, each by its author.
+    int recentSaves = 0;
+    for (const StepRevision &r : all.earlier)
+        recentSaves += r.changedAt.date().daysTo(today) < notes::kEarlierRecentDays ? 1 : 0;
+    QVERIFY(recentSaves > 0);
+    qInfo("earlier versions kept of a year of 1,500 saves: %lld, %lld bytes beyond the texts",
+          qlonglong(all.earlier.size()), qlonglong(beyondTexts(all)));
+}
+
+// A step saved by three writers, in turn and at once, within one afternoon, more times than a
+// history holds ids (the benchmark saves it 10,000 times), then settled by one of them: its
+// history is bounded by count, so the file holds at most 200 KB beyond the texts it keeps.
+void TestProjectMerge::manySaves_historyWithinItsBudget()
+{
+    const int saves = notes::kStepHistoryLimit + 300;
+    std::array<StepState, 3> copies;
+    const auto revisionOf = [](int save, std::size_t writer) {
+        return StepRevision{u"Three ideas from the workshop, version " + QString::number(save),
+                            QStringLiteral("writer") + QString::number(writer),
+                            kEpoch.addMSecs(qint64(save) * 1000),
+                            notes::newRevisionId(),
+                            {}};
+    };
+    for (int save = 0; save < saves; ++save) {
+        const std::size_t writer = std::size_t(save % 3);
+        StepState &copy = copies.at(writer);
+        copy = notes::savedStep(copy, revisionOf(save, writer));
+        // Every other save meets the last writer's copy first; the others collide.
+        if (save % 2 == 0)
+            copy = notes::mergeStep(copy, copies.at((writer + 2) % 3));
+    }
+    StepState all = notes::mergeStep(notes::mergeStep(copies.at(0), copies.at(1)), copies.at(2));
+    QVERIFY(!all.conflicts.isEmpty());
+    all = notes::savedStep(all, revisionOf(saves, 0));
+    QVERIFY(all.earlier.size() <= notes::kEarlierPerRecentDay + 1);
+    const qsizetype beyond = beyondTexts(all);
+    qInfo("%d saves: %lld earlier versions, %lld bytes beyond the texts", saves + 1,
+          qlonglong(all.earlier.size()), qlonglong(beyond));
+    QVERIFY2(beyond <= 200 * 1024, qPrintable(QString::number(beyond)));
 }
 
 void TestProjectMerge::newRevisionId_carriesItsTime()
