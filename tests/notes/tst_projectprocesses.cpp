@@ -53,6 +53,18 @@ struct Team {
     Colleague bob;
 };
 
+// A team, each colleague with a data home of their own for this test alone.
+struct TeamAtHome {
+    bool opened()
+    {
+        return homeOfAnn.isValid() && homeOfBob.isValid() && team.folder.isValid() && team.opened();
+    }
+
+    QTemporaryDir homeOfAnn;
+    QTemporaryDir homeOfBob;
+    Team team{homeOfAnn.path(), homeOfBob.path()};
+};
+
 // Both save a text of their own in `step` without waiting for the other. Whichever order the
 // writes land in, both texts end up in the file and in both windows.
 void saveAtOnce(Colleague &ann, Colleague &bob, const QString &path, int step,
@@ -80,14 +92,11 @@ private Q_SLOTS:
 
 void TestProjectProcesses::twoProcesses_inTurnAndAtOnce_keepEverySavedText()
 {
-    QTemporaryDir homeOfAnn;
-    QTemporaryDir homeOfBob;
-    QVERIFY(homeOfAnn.isValid() && homeOfBob.isValid());
-    Team team(homeOfAnn.path(), homeOfBob.path());
-    QVERIFY(team.folder.isValid() && team.opened());
-    Colleague &ann = team.ann;
-    Colleague &bob = team.bob;
-    const QString &path = team.path;
+    TeamAtHome home;
+    QVERIFY(home.opened());
+    Colleague &ann = home.team.ann;
+    Colleague &bob = home.team.bob;
+    const QString &path = home.team.path;
 
     // In turn: each saves a step once the other's save is on disk.
     for (int step = 1; step <= notes::kProjectStepCount; ++step) {
@@ -143,14 +152,11 @@ void TestProjectProcesses::twoProcesses_firstTextsAtOnce_keepBoth()
 // the other machine is the current text on both, and takes nothing away.
 void TestProjectProcesses::twoProcesses_eachSidesVersionsOnBoth_aRestoreCurrentOnBoth()
 {
-    QTemporaryDir homeOfAnn;
-    QTemporaryDir homeOfBob;
-    QVERIFY(homeOfAnn.isValid() && homeOfBob.isValid());
-    Team team(homeOfAnn.path(), homeOfBob.path());
-    QVERIFY(team.folder.isValid() && team.opened());
-    Colleague &ann = team.ann;
-    Colleague &bob = team.bob;
-    const QString &path = team.path;
+    TeamAtHome home;
+    QVERIFY(home.opened());
+    Colleague &ann = home.team.ann;
+    Colleague &bob = home.team.bob;
+    const QString &path = home.team.path;
     constexpr int kStep = 4;
     const auto saved = [kStep](Colleague &who, const QString &text) {
         who.send(u"save " + QString::number(kStep) + u' ' + text);
