@@ -8,6 +8,7 @@
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "app/MyApp.h"
 #include "notes/DataManager.h"
+#include "notes/JsonObjectText.h"
 #include "notes/ProjectFile.h"
 #include "notes/ProjectMerge.h"
 #include "notes/ProjectStore.h"
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -80,6 +82,9 @@ constexpr qsizetype kReportNoteBytes = qsizetype{1024} * 1024;
 constexpr int kLongReps = 5; // each rep of these takes up to seconds
 constexpr double kProjectSaveRatio = 2;
 constexpr int kOpenConflicts = 1000;
+// A step saved this many times by three writers keeps at most this much history beyond its texts.
+constexpr int kManySaves = 10000;
+constexpr double kHistoryBeyondTextsKb = 200;
 constexpr double kIdleCpuSeconds = 0.005; // shows as 0.00 s
 constexpr int kIdleSeconds = 10;
 const QSize kDesktop(1280, 720);
@@ -485,6 +490,73 @@ void benchSavingBesideConflicts(Table &table, int reps)
         writeProjectBytes(path, project.toJson());
     }
     measureProjectSaves(table, measure, path, reps, 1, note);
+}
+
+// A project whose Ideate three writers saved kManySaves times, in turn and at once, and one of
+// them settled last; the other steps hold a note each.
+void writeManyTimesSaved(const QString &path, const QString &note)
+{
+    notes::ProjectStore::create(path, QStringLiteral("Bench"), {note, note, note, note});
+    notes::ProjectFile project = notes::ProjectFile::fromJson(projectBytes(path));
+    std::array<notes::StepState, 3> copies;
+    copies.fill(project.steps.at(3));
+    for (int save = 0; save < kManySaves; ++save) {
+        const std::size_t writer = std::size_t(save % 3);
+        notes::StepState &copy = copies.at(writer);
+        copy = savedBy(copy, u"writer" + QString::number(writer),
+                       note + u" (version " + QString::number(save) + u')');
+        if (save % 2 == 0)
+            copy = notes::mergeStep(copy, copies.at((writer + 2) % 3));
+    }
+    notes::StepState all =
+        notes::mergeStep(notes::mergeStep(copies.at(0), copies.at(1)), copies.at(2));
+    project.steps.at(3) = savedBy(all, QStringLiteral("writer0"), note + u" (settled)");
+    writeProjectBytes(path, project.toJson());
+}
+
+// The bytes of the step's object beyond the texts of its versions.
+qsizetype historyBeyondTexts(const notes::StepState &step)
+{
+    notes::ProjectFile alone(QStringLiteral("Bench"));
+    alone.steps.at(0) = step;
+    const qsizetype empty = notes::ProjectFile(QStringLiteral("Bench")).toJson().size();
+    qsizetype texts = 0;
+    auto count = [&texts](const notes::StepRevision &revision) {
+        texts += notes::jsonStringToken(revision.text).size();
+    };
+    if (step.current)
+        count(*step.current);
+    for (const notes::StepRevision &revision : step.conflicts)
+        count(revision);
+    for (const notes::StepRevision &revision : step.earlier)
+        count(revision);
+    return alone.toJson().size() - empty - texts;
+}
+
+// A step saved kManySaves times by three writers: what its history takes in the file beyond the
+// texts it keeps, and a save of it against a bare QSaveFile of the same bytes.
+void benchManyTimesSaved(Table &table, int reps)
+{
+    const QString size = u"History of a step saved " + QString::number(kManySaves) +
+                         u" times by three writers, beyond its texts (reference: the texts)";
+    const QString save = u"Save of a step saved " + QString::number(kManySaves) +
+                         u" times by three writers (against a bare QSaveFile of the file's bytes)";
+    if (!table.wanted(size) && !table.wanted(save))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
+    const QString note = QStringLiteral("Three ideas from the workshop, and who brought them.");
+    writeManyTimesSaved(path, note);
+    if (table.wanted(size)) {
+        const notes::StepState step = notes::ProjectFile::fromJson(projectBytes(path)).steps.at(3);
+        qsizetype texts = 0;
+        for (const notes::StepRevision &revision : step.earlier)
+            texts += notes::jsonStringToken(revision.text).size();
+        table.row(size, double(historyBeyondTexts(step)) / 1024, double(texts) / 1024,
+                  QStringLiteral("KB"), kHistoryBeyondTextsKb, false);
+    }
+    if (table.wanted(save))
+        measureProjectSaves(table, save, path, reps, 4, note);
 }
 
 double processCpuSeconds()
@@ -1035,6 +1107,7 @@ int main(int argc, char *argv[])
     benchProjectSaving(table, reps, false);
     benchProjectSaving(table, reps, true);
     benchSavingBesideConflicts(table, reps);
+    benchManyTimesSaved(table, reps);
     benchIdleWatching(table);
     return table.allMet() ? 0 : 2;
 }
