@@ -93,6 +93,16 @@ QFuture<QStringList> DataManager::getSavedNotesList()
     });
 }
 
+QFuture<QList<StepState>> DataManager::getSavedSteps()
+{
+    if (ProjectStore *project = openProject()) {
+        return openProjectLater(project).then(qApp, [](ProjectStore *store) {
+            return QList<StepState>(store->steps().cbegin(), store->steps().cend());
+        });
+    }
+    return getSavedNotesList().then(qApp, &stepsOfMyNotes);
+}
+
 QFuture<void> DataManager::saveNotes(int step, const QString &notes)
 {
     if (ProjectStore *project = openProject()) {
