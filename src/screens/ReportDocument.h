@@ -2,7 +2,6 @@
 
 #include "notes/ProjectTypes.h"
 
-#include <QColor>
 #include <QCoreApplication>
 #include <QDate>
 #include <QList>
@@ -29,10 +28,6 @@ class ReportDocument {
     Q_DECLARE_TR_FUNCTIONS(ReportDocument)
 public:
     static constexpr auto kTitle = "VOQ Report";
-    // The line under a step's title that says who last changed it, and the labels over the
-    // versions of a step in conflict: smaller than the notes, in the date's grey.
-    static constexpr int kBylinePixelSize = 13;
-    static constexpr QRgb kQuietColor = 0xFF616161;
 
     // `notes`: the six texts in step order (missing ones read as empty), with no author.
     ReportDocument(const QStringList &notes, QDate date);

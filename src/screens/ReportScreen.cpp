@@ -5,6 +5,7 @@
 #include "notes/Projects.h"
 #include "screens/ReportDocument.h"
 #include "screens/ReportExport.h"
+#include "screens/ReportStyle.h"
 #include "ui/Accent.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
@@ -78,8 +79,8 @@ ReportScreen::ReportScreen(QWidget *parent)
         ui::setAccessibleRole(section, QAccessible::Grouping);
         section->setAccessibleName(title);
         auto *sectionColumn = new QVBoxLayout(section);
-        sectionColumn->setContentsMargins(kSectionMargin, kSectionMargin, kSectionMargin,
-                                          kSectionMargin);
+        sectionColumn->setContentsMargins(ReportStyle::kSectionMargin, ReportStyle::kSectionMargin,
+                                          ReportStyle::kSectionMargin, ReportStyle::kSectionMargin);
         sectionColumn->setSpacing(0);
 
         auto *heading = new QLabel(steps_titles.at(step - 1).toString(), section);
@@ -87,7 +88,7 @@ ReportScreen::ReportScreen(QWidget *parent)
         heading->setTextFormat(Qt::PlainText);
         heading->setAlignment(Qt::AlignHCenter);
         QFont hf = heading->font();
-        hf.setPixelSize(kHeadingPixelSize);
+        hf.setPixelSize(ReportStyle::kHeadingPixelSize);
         hf.setWeight(QFont::Bold);
         heading->setFont(hf);
         QPalette hp = heading->palette();
@@ -101,10 +102,10 @@ ReportScreen::ReportScreen(QWidget *parent)
         byline->setAlignment(Qt::AlignHCenter);
         byline->setWordWrap(true);
         QFont bf = byline->font();
-        bf.setPixelSize(ReportDocument::kBylinePixelSize);
+        bf.setPixelSize(ReportStyle::kBylinePixelSize);
         byline->setFont(bf);
         QPalette bp = byline->palette();
-        bp.setColor(QPalette::WindowText, QColor::fromRgba(ReportDocument::kQuietColor));
+        bp.setColor(QPalette::WindowText, QColor::fromRgba(ReportStyle::kQuietColor));
         byline->setPalette(bp);
         byline->hide();
 
@@ -119,13 +120,14 @@ ReportScreen::ReportScreen(QWidget *parent)
         notes->setCursorWidth(0);
         notes->document()->setDocumentMargin(0);
         QFont nf = notes->font();
-        nf.setPixelSize(kNotesPixelSize);
+        nf.setPixelSize(ReportStyle::kNotesPixelSize);
         notes->setFont(nf);
-        auto *box = new ui::BorderBox(color, kBorderWidth, kBorderRadius, section);
+        auto *box = new ui::BorderBox(color, ReportStyle::kBorderWidth, ReportStyle::kBorderRadius,
+                                      section);
         box->setObjectName(QStringLiteral("box%1").arg(step));
         // The notes keep the room of their focus ring inside their padding, so the text stands
         // the padding's width inside the border.
-        box->setContent(notes, kNotesPadding - ui::FocusRing::kRoom);
+        box->setContent(notes, ReportStyle::kNotesPadding - ui::FocusRing::kRoom);
 
         sectionColumn->addWidget(heading);
         sectionColumn->addWidget(byline);

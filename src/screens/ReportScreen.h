@@ -26,14 +26,6 @@ class ReportExport;
 class ReportScreen : public ui::PageFrame {
     Q_OBJECT
 public:
-    // The page's sizes in logical pixels; the printed and PDF report uses the same.
-    static constexpr int kSectionMargin = 10; // around each section, so 20 between two
-    static constexpr int kHeadingPixelSize = 22;
-    static constexpr int kBorderWidth = 3;
-    static constexpr int kBorderRadius = 10;
-    static constexpr int kNotesPadding = 10;
-    static constexpr int kNotesPixelSize = 16;
-
     static void start(QWidget *context);
 
     explicit ReportScreen(QWidget *parent = nullptr);

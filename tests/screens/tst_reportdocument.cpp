@@ -6,6 +6,7 @@
 
 #include "notes/SharedNotes.h"
 #include "screens/ReportDocument.h"
+#include "screens/ReportStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLocale>
@@ -19,6 +20,7 @@
 using notes::StepRevision;
 using notes::StepState;
 using screens::ReportDocument;
+using screens::ReportStyle;
 
 namespace {
 
@@ -542,7 +544,7 @@ void TestReportDocument::authors_inTheDocument()
     // Under the title, in a line of its own: who last changed the step.
     QCOMPARE(report.heading(1).next().text(), QStringLiteral("Last changed by ann, ") + when);
     QCOMPARE(report.heading(1).next().charFormat().font().pixelSize(),
-             ReportDocument::kBylinePixelSize);
+             ReportStyle::kBylinePixelSize);
     QCOMPARE(report.heading(3).next(), report.notesFrame(3)->begin().currentBlock());
     // A step in conflict: each version under its label, in bold, a blank line between.
     QStringList lines;
