@@ -2,6 +2,8 @@
 // sideways, to PNG files: the pictures the README shows and reviewers hold against the design.
 #include "app/MyApp.h"
 #include "notes/DataManager.h"
+#include "notes/ProjectFile.h"
+#include "notes/ProjectMerge.h"
 #include "notes/Projects.h"
 #include "screens/DeviceManager.h"
 #include "screens/MainScreen.h"
@@ -319,11 +321,40 @@ int main(int argc, char *argv[])
                          QStringLiteral("Clinic intake"));
         projects->create(data.filePath(QStringLiteral("Team/Fellowship.voq")),
                          QStringLiteral("Fellowship"));
+        // Written by two colleagues at a time of their own, so the report names them the same
+        // way on every run: step 4 saved by both from one version, a conflict that keeps both.
+        {
+            QFile file(data.filePath(QStringLiteral("Team/Clinic intake.voq")));
+            const QDateTime at = QDateTime(QDate(2026, 12, 17), QTime(9, 30)).toUTC();
+            auto by = [&at](const QString &who, const QString &text, int minutes) {
+                return notes::StepRevision{
+                    text, who, at.addSecs(60 * minutes), notes::newRevisionId(), {}};
+            };
+            notes::ProjectFile project = notes::ProjectFile::fromJson(
+                file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            file.close();
+            project.steps.at(0) = notes::savedStep(
+                project.steps.at(0),
+                by(QStringLiteral("maya"),
+                   QStringLiteral("Front-desk staff re-enter the same patient details three "
+                                  "times."),
+                   0));
+            const notes::StepState base = project.steps.at(3);
+            project.steps.at(3) = notes::mergeStep(
+                notes::savedStep(base, by(QStringLiteral("maya"),
+                                          QStringLiteral("A one-page intake form shared by "
+                                                         "reception and triage."),
+                                          60)),
+                notes::savedStep(base, by(QStringLiteral("tom"),
+                                          QStringLiteral("A tablet check-in pilot."), 90)));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(project.toJson()) < 0) {
+                QTextStream(stderr) << "gallery: the team's project could not be written\n";
+                return 1;
+            }
+            file.close();
+        }
         projects->open(data.filePath(QStringLiteral("Team/Clinic intake.voq")));
-        DataManager::saveNotes(1, QStringLiteral("Front-desk staff re-enter the same patient "
-                                                 "details three times."));
-        DataManager::saveNotes(4, QStringLiteral("A one-page intake form shared by reception and "
-                                                 "triage.\nA tablet check-in pilot."));
         settle();
         QMenu *menu = window.home()->projectsMenu()->popup();
         // Where a desktop shows it, under the control: the offscreen screen is smaller than the

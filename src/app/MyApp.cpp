@@ -2,6 +2,7 @@
 
 #include "app/FirstPaint.h"
 #include "app/Theme.h"
+#include "notes/ConflictCopies.h"
 #include "notes/DataManager.h"
 #include "notes/PreferenceStore.h"
 #include "notes/ProjectFile.h"
@@ -133,6 +134,16 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
             [this](const QString &path, const QString &reason) {
                 m_navigator->showNotice(u"\u201C" + QDir::toNativeSeparators(path) +
                                         u"\u201D was left alone: " + reason + u'.');
+            });
+    // The copies have left the user's folder: they hear where to look for them.
+    connect(notes::Projects::instance(), &notes::Projects::conflictCopiesMerged, this,
+            [this](int count) {
+                const QString folder = notes::kMergedCopiesFolder.toString();
+                m_navigator->showNotice(
+                    count == 1
+                        ? QString(u"Merged 1 copy left by the sync service; it is in " + folder)
+                        : QString(u"Merged " + QString::number(count) +
+                                  u" copies left by the sync service; they are in " + folder));
             });
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::updateWindowTitle);
     // Ctrl+Q everywhere, where not every desktop binds it: it closes the window as its close

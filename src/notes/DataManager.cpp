@@ -59,6 +59,17 @@ QFuture<QStringList> DataManager::getSavedNotesList()
     });
 }
 
+QFuture<QList<StepState>> DataManager::getSavedSteps()
+{
+    return openStore().then(qApp, [](NotesStore *store) {
+        QList<StepState> steps;
+        steps.reserve(kProjectStepCount);
+        for (int step = 1; step <= kProjectStepCount; ++step)
+            steps.append(store->readStep(step));
+        return steps;
+    });
+}
+
 QFuture<void> DataManager::saveNotes(int step, const QString &notes)
 {
     return saveNotes(step, notes, std::nullopt);

@@ -3,6 +3,7 @@
 #include "notes/ProjectTypes.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,10 @@ public:
     static QFuture<QString> getSavedNotes(int step);
     // Six texts in step order.
     static QFuture<QStringList> getSavedNotesList();
+    // The six steps in step order as a report shows them: with a project open, as its file holds
+    // them (who saved each version and when, every version of a step in conflict); with My
+    // notes, each step's text alone, with no author.
+    static QFuture<QList<notes::StepState>> getSavedSteps();
     // Completes as soon as the in-memory copy holds the text; the file is written afterwards.
     static QFuture<void> saveNotes(int step, const QString &notes);
     // The same, made against `base`: the step as the user saw it when they began to edit it

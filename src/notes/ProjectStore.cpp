@@ -397,13 +397,18 @@ void ProjectStore::mergeConflictCopies()
 
 void ProjectStore::moveMergedCopies()
 {
+    int moved = 0;
     for (const QString &path : std::as_const(m_mergedCopies)) {
         QString error;
         if (moveIntoMergedFolder(path, &error, m_mergedCopyFiles.value(path)).isEmpty())
             leaveAlone(path, error);
+        else
+            ++moved;
     }
     m_mergedCopies.clear();
     m_mergedCopyFiles.clear();
+    if (moved > 0)
+        Q_EMIT conflictCopiesMerged(moved);
 }
 
 void ProjectStore::leaveAlone(const QString &path, const QString &reason)

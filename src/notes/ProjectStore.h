@@ -94,6 +94,9 @@ Q_SIGNALS:
     // client's delivery, a merged conflict copy):
     // The project has another name: given here, or by a colleague whose save arrived.
     void nameChanged();
+    // `count` conflict copies that a sync service left beside the file were merged into it and
+    // moved into the `.voq-merged` folder.
+    void conflictCopiesMerged(int count);
     // Something in the project's folder named like one of its conflict copies, or the
     // `.voq-merged` folder, is not what the project may read or move (a link, a folder, a file
     // too large), and is left alone; `reason` says why. Told once for each.

@@ -222,6 +222,8 @@ void Projects::setOpen(std::unique_ptr<ProjectStore> store)
             Q_EMIT openProjectRenamed();
         });
         connect(m_open.get(), &ProjectStore::fileLeftAlone, this, &Projects::fileLeftAlone);
+        connect(m_open.get(), &ProjectStore::conflictCopiesMerged, this,
+                &Projects::conflictCopiesMerged);
         // Watchers miss changes on some shares; coming back to the window is a moment to look.
         // Only a GUI application has a window to come back to.
         if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

@@ -99,6 +99,9 @@ Q_SIGNALS:
     // Notes of these steps (1 to 6) arrived on disk in the open project: a colleague's save,
     // a sync client's delivery, a merged conflict copy.
     void notesArrived(const QList<int> &steps);
+    // `count` conflict copies of the open project were merged into it and put away in its
+    // `.voq-merged` folder.
+    void conflictCopiesMerged(int count);
     // Something in the open project's folder was not read or moved, and is left alone (a link
     // named like a conflict copy, a copy too large); `reason` says why.
     void fileLeftAlone(const QString &path, const QString &reason);

@@ -3,6 +3,7 @@
 #include "notes/NotesStore.h"
 #include "notes/ProjectTypes.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,6 +11,16 @@
 #include <optional>
 
 namespace notes {
+
+// When a version was saved, in the user's local time and written as `locale` writes a date and a
+// time: "17 Dec 2026, 09:30" in British English, "Dec 17, 2026, 9:30 AM" in American. By default
+// the system's locale, the user's own, whatever language the app's texts are in. The empty text
+// when the file does not say.
+QString changedAtText(const QDateTime &changedAt, const QLocale &locale = QLocale::system());
+
+// My notes' six texts (in step order, missing ones empty) as a project's steps look: each text
+// the current version of its step, with no author and no time; no version where it is empty.
+QList<notes::StepState> stepsOfMyNotes(const QStringList &texts);
 
 // What a notes dialog says above its input when its step in conflict is opened.
 inline constexpr auto kConflictNotice =

@@ -2,6 +2,7 @@
 
 #include "content/ContentsManager.h"
 #include "notes/Projects.h"
+#include "notes/SharedNotes.h"
 #include "screens/ReportStyle.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -47,7 +48,7 @@ constexpr qreal kEdgeTolerance = 0.5;
 // Where a box of notes runs over to the next page, at least this many of its lines stand on
 // either side of the cut.
 constexpr int kMinLinesAtCut = 3;
-const QColor kDateColor(0xFF616161);
+const QColor kDateColor = QColor::fromRgba(ReportStyle::kQuietColor);
 
 QFont fontOf(int pixels, bool bold = false)
 {
@@ -279,9 +280,33 @@ QString markdownNotes(const QString &notes)
     return out;
 }
 
+// Who saved a version, as the file says: a file written by another tool may leave it out.
+QString whoOf(const notes::StepRevision &revision)
+{
+    return revision.changedBy.isEmpty() ? QStringLiteral("someone") : revision.changedBy;
+}
+
+// "ann, 17 Dec 2026, 09:30", or "ann" when the file does not say when.
+QString whoAndWhenOf(const notes::StepRevision &revision)
+{
+    const QString when = notes::changedAtText(revision.changedAt);
+    return when.isEmpty() ? whoOf(revision) : QString(whoOf(revision) + u", " + when);
+}
+
+// A line of notes as Markdown in italics, or in bold with `strong`.
+QString emphasised(const QString &text, bool strong = false)
+{
+    const QString mark = strong ? QStringLiteral("**") : QStringLiteral("*");
+    return mark + markdownLine(text) + mark;
+}
+
 } // namespace
 
 ReportDocument::ReportDocument(const QStringList &notes, QDate date)
+    : ReportDocument(date, notes::stepsOfMyNotes(notes))
+{}
+
+ReportDocument::ReportDocument(QDate date, const QList<notes::StepState> &steps)
 {
     // Metrics of the font's design, not of hinted screen pixels: the lines break the same way
     // once scaled to a printer.
@@ -322,6 +347,19 @@ ReportDocument::ReportDocument(const QStringList &notes, QDate date)
         }
         m_headingPositions.append(cursor.position());
         cursor.insertText(steps_titles.at(step - 1).toString());
+        const notes::StepState state = steps.value(step - 1);
+        if (const QString by = byline(state); !by.isEmpty()) {
+            QTextBlockFormat bylineBlock;
+            bylineBlock.setAlignment(Qt::AlignHCenter);
+            QTextCharFormat bylineChars;
+            bylineChars.setFont(fontOf(ReportStyle::kBylinePixelSize));
+            bylineChars.setForeground(kDateColor);
+            cursor.insertBlock(bylineBlock, bylineChars);
+            m_bylinePositions.append(cursor.position());
+            cursor.insertText(by);
+        } else {
+            m_bylinePositions.append(-1);
+        }
 
         QTextFrameFormat frame;
         frame.setBorder(kBorder);
@@ -335,21 +373,7 @@ ReportDocument::ReportDocument(const QStringList &notes, QDate date)
         notesChars.setFont(fontOf(kNotesPixels));
         QTextCursor inside = box->firstCursorPosition();
         inside.setBlockFormat(QTextBlockFormat());
-        inside.setBlockCharFormat(notesChars);
-        inside.setCharFormat(notesChars);
-        const QString text = notes.value(step - 1);
-        if (hasNoNotes(text)) {
-            // Said in the date's grey and in italics, apart from anything a user typed.
-            QTextCharFormat placeholder = notesChars;
-            placeholder.setFontItalic(true);
-            placeholder.setForeground(kDateColor);
-            inside.setCharFormat(placeholder);
-            inside.insertText(noNotes());
-        } else {
-            // insertText() takes the text as it is: line breaks become blocks, nothing else is
-            // read.
-            inside.insertText(withLfBreaks(text));
-        }
+        insertNotes(inside, state, notesChars);
         m_frames.append(box);
         cursor = m_doc.rootFrame()->lastCursorPosition();
     }
@@ -362,6 +386,46 @@ ReportDocument::ReportDocument(const QStringList &notes, QDate date)
 QTextBlock ReportDocument::heading(int step) const
 {
     return m_doc.findBlock(m_headingPositions.at(step - 1));
+}
+
+void ReportDocument::insertNotes(QTextCursor &cursor, const notes::StepState &step,
+                                 const QTextCharFormat &notesChars)
+{
+    // Said in the date's grey and in italics, apart from anything a user typed.
+    QTextCharFormat placeholder = notesChars;
+    placeholder.setFontItalic(true);
+    placeholder.setForeground(kDateColor);
+    auto insertText = [&](const QString &text) {
+        if (hasNoNotes(text)) {
+            cursor.setCharFormat(placeholder);
+            cursor.insertText(noNotes());
+        } else {
+            // insertText() takes the text as it is: line breaks become blocks, nothing else is
+            // read.
+            cursor.setCharFormat(notesChars);
+            cursor.insertText(withLfBreaks(text));
+        }
+    };
+    cursor.setBlockCharFormat(notesChars);
+    cursor.setCharFormat(notesChars);
+    const QList<notes::StepRevision> versions = versionsOf(step);
+    if (versions.isEmpty()) {
+        insertText(step.current ? step.current->text : QString());
+        return;
+    }
+    QTextCharFormat labelChars = notesChars;
+    labelChars.setFontWeight(QFont::Bold);
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        if (i > 0) {
+            // A blank line between two versions: the box of notes on the page takes no margins.
+            cursor.insertBlock(QTextBlockFormat(), notesChars);
+            cursor.insertBlock(QTextBlockFormat(), labelChars);
+        }
+        cursor.setCharFormat(labelChars);
+        cursor.insertText(versionLabel(versions.at(i)));
+        cursor.insertBlock(QTextBlockFormat(), notesChars);
+        insertText(versions.at(i).text);
+    }
 }
 
 QTextFrame *ReportDocument::notesFrame(int step) const
@@ -387,6 +451,8 @@ void ReportDocument::collectLines()
         add(block, 0, false);
     for (int step = 1; step <= kStepCount; ++step) {
         add(heading(step), step, false);
+        if (const int byline = m_bylinePositions.at(step - 1); byline >= 0)
+            add(m_doc.findBlock(byline), step, false);
         for (QTextFrame::iterator it = notesFrame(step)->begin(); !it.atEnd(); ++it) {
             if (it.currentBlock().isValid())
                 add(it.currentBlock(), step, true);
@@ -410,22 +476,28 @@ int ReportDocument::paginate(QSizeF pageSize)
     auto fits = [&](int first, int last) {
         return endAt(last) - startAt(first) <= pageSize.height() + kEdgeTolerance;
     };
-    // The lines of each section: its heading, then its notes up to `lastNotes`.
+    // The lines of each section: its heading (and who last changed it), then its notes from
+    // `firstNotes` up to `lastNotes`.
     QList<int> headingLine(kStepCount + 1, -1);
+    QList<int> firstNotes(kStepCount + 1, -1);
     QList<int> lastNotes(kStepCount + 1, -1);
     for (int i = 0; i < count; ++i) {
         const PrintedLine &line = m_lines.at(i);
+        QList<int> &firstOf = line.notes ? firstNotes : headingLine;
+        if (line.step > 0 && firstOf.at(line.step) < 0)
+            firstOf[line.step] = i;
         if (line.notes)
             lastNotes[line.step] = i;
-        else if (line.step > 0)
-            headingLine[line.step] = i;
     }
     // Moves the cut after line `last` of a page that begins at `first` up to where no heading
     // stands alone at its foot and no box keeps fewer than three of its lines on either side.
     auto cutAfter = [&](int first, int last) {
         const PrintedLine &next = m_lines.at(last + 1);
-        if (!next.notes)
-            return last; // between sections
+        if (!next.notes) {
+            // Between sections; or between a heading and the line under it, which go together.
+            const int heading = next.step > 0 ? headingLine.at(next.step) : last + 1;
+            return heading == last + 1 || heading <= first ? last : heading - 1;
+        }
         const int step = next.step;
         const int heading = headingLine.at(step);
         const int end = lastNotes.at(step);
@@ -433,7 +505,7 @@ int ReportDocument::paginate(QSizeF pageSize)
         if (heading > first && endAt(end) - startAt(heading) <= pageSize.height())
             return heading - 1;
         const int cut = std::min(last, end - kMinLinesAtCut);
-        const int notesBefore = cut - std::max(first, heading + 1) + 1;
+        const int notesBefore = cut - std::max(first, firstNotes.at(step)) + 1;
         if (notesBefore >= kMinLinesAtCut)
             return cut;
         if (heading > first)
@@ -573,29 +645,84 @@ QString ReportDocument::dateText(QDate date)
 
 QString ReportDocument::plainText(const QStringList &notes, QDate date)
 {
+    return plainText(date, notes::stepsOfMyNotes(notes));
+}
+
+QString ReportDocument::plainText(QDate date, const QList<notes::StepState> &steps)
+{
+    auto textOf = [](const QString &notes) -> QString {
+        const QString text = withLfBreaks(notes);
+        if (hasNoNotes(text))
+            return noNotes() + u'\n';
+        return text + (text.endsWith(u'\n') ? QString() : QStringLiteral("\n"));
+    };
     QString out = title() + u'\n' + dateText(date) + u'\n';
     for (int step = 1; step <= kStepCount; ++step) {
         out += u'\n' + steps_titles.at(step - 1).toString() + u'\n';
-        const QString text = withLfBreaks(notes.value(step - 1));
-        if (hasNoNotes(text))
-            out += noNotes() + u'\n';
-        else
-            out += text + (text.endsWith(u'\n') ? QString() : QStringLiteral("\n"));
+        const notes::StepState state = steps.value(step - 1);
+        if (const QString by = byline(state); !by.isEmpty())
+            out += by + u'\n';
+        const QList<notes::StepRevision> versions = versionsOf(state);
+        if (versions.isEmpty())
+            out += textOf(state.current ? state.current->text : QString());
+        for (qsizetype i = 0; i < versions.size(); ++i)
+            out += (i > 0 ? QStringLiteral("\n") : QString()) + versionLabel(versions.at(i)) +
+                   u'\n' + textOf(versions.at(i).text);
     }
     return out;
 }
 
 QString ReportDocument::markdown(const QStringList &notes, QDate date)
 {
+    return markdown(date, notes::stepsOfMyNotes(notes));
+}
+
+QString ReportDocument::markdown(QDate date, const QList<notes::StepState> &steps)
+{
+    // In italics, apart from anything a user typed.
+    auto notesOf = [](const QString &text) -> QString {
+        return hasNoNotes(text) ? emphasised(noNotes()) : markdownNotes(text);
+    };
     QString out = QStringLiteral("# ") + markdownLine(title()) + QStringLiteral("\n\n") +
                   markdownLine(dateText(date)) + u'\n';
     for (int step = 1; step <= kStepCount; ++step) {
         out += QStringLiteral("\n## ") + steps_titles.at(step - 1).toString() + u'\n';
-        const QString text = notes.value(step - 1);
-        // In italics, apart from anything a user typed.
-        out += u'\n' + (hasNoNotes(text) ? u'*' + noNotes() + u'*' : markdownNotes(text)) + u'\n';
+        const notes::StepState state = steps.value(step - 1);
+        if (const QString by = byline(state); !by.isEmpty())
+            out += u'\n' + emphasised(by) + u'\n';
+        const QList<notes::StepRevision> versions = versionsOf(state);
+        if (versions.isEmpty())
+            out += u'\n' + notesOf(state.current ? state.current->text : QString()) + u'\n';
+        for (const notes::StepRevision &version : versions)
+            out += u'\n' + emphasised(versionLabel(version), true) + QStringLiteral("\n\n") +
+                   notesOf(version.text) + u'\n';
     }
     return out;
+}
+
+QString ReportDocument::byline(const notes::StepState &step)
+{
+    // My notes name nobody; a step never written has nobody to name.
+    if (!step.current || !step.conflicts.isEmpty() ||
+        (step.current->changedBy.isEmpty() && !step.current->changedAt.isValid()))
+        return {};
+    return tr("Last changed by %1").arg(whoAndWhenOf(*step.current));
+}
+
+QList<notes::StepRevision> ReportDocument::versionsOf(const notes::StepState &step)
+{
+    if (step.conflicts.isEmpty())
+        return {};
+    QList<notes::StepRevision> versions;
+    if (step.current)
+        versions.append(*step.current);
+    versions.append(step.conflicts);
+    return versions;
+}
+
+QString ReportDocument::versionLabel(const notes::StepRevision &version)
+{
+    return tr("Version by %1").arg(whoAndWhenOf(version));
 }
 
 QString ReportDocument::noNotes()

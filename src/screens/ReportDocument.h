@@ -1,7 +1,10 @@
 #pragma once
 
+#include "notes/ProjectTypes.h"
+
 #include <QCoreApplication>
 #include <QDate>
+#include <QList>
 #include <QPageSize>
 #include <QPointF>
 #include <QStringList>
@@ -11,6 +14,8 @@ class QLocale;
 class QPagedPaintDevice;
 class QPainter;
 class QTextBlock;
+class QTextCharFormat;
+class QTextCursor;
 class QTextFrame;
 
 namespace screens {
@@ -24,8 +29,13 @@ class ReportDocument {
 public:
     static constexpr auto kTitle = "VOQ Report";
 
-    // `notes`: the six texts in step order (missing ones read as empty).
+    // `notes`: the six texts in step order (missing ones read as empty), with no author.
     ReportDocument(const QStringList &notes, QDate date);
+    // `steps`: the six steps in step order, as DataManager::getSavedSteps() gives them. Under
+    // each title, who last changed the step and when; a step in conflict shows each of its
+    // versions under a label naming who saved it and when. (The steps come after the date here
+    // and below, so that notes given as {} still read as six empty texts.)
+    ReportDocument(QDate date, const QList<notes::StepState> &steps);
     Q_DISABLE_COPY_MOVE(ReportDocument)
 
     QTextDocument *document() { return &m_doc; }
@@ -56,11 +66,27 @@ public:
     // The same report as text for a mail or a chat: the title, the date, then each step's
     // title over its notes, a blank line between steps.
     static QString plainText(const QStringList &notes, QDate date);
+    static QString plainText(QDate date, const QList<notes::StepState> &steps);
     // The same report as Markdown that any viewer shows as typed: lines that begin as items of a
     // list in plain text ("- ", "* ", "+ ", "1. ", "1) ") are a list, nested by their
     // indentation; everything else Markdown would take as formatting is escaped, and every line
     // break is kept. UTF-8 once encoded, LF line ends, one newline at the end.
+    // Who last changed a step stands in italics under its title, and each version of a step in
+    // conflict under its label in bold.
     static QString markdown(const QStringList &notes, QDate date);
+    static QString markdown(QDate date, const QList<notes::StepState> &steps);
+    // "Last changed by ann, 17 Dec 2026, 09:30", for a step whose author or time is known and
+    // that is not in conflict; the empty text otherwise (My notes, a step never written).
+    static QString byline(const notes::StepState &step);
+    // The versions of a step in conflict, the current one first; none when it is not in one.
+    static QList<notes::StepRevision> versionsOf(const notes::StepState &step);
+    // "Version by ann, 17 Dec 2026, 09:30": the label over one version of a step in conflict.
+    static QString versionLabel(const notes::StepRevision &version);
+    // Writes the notes of `step` at `cursor` as a box of notes shows them, in `notesChars`: its
+    // text; for a step in conflict each version under its label, a blank line between two. The
+    // texts go in as plain text.
+    static void insertNotes(QTextCursor &cursor, const notes::StepState &step,
+                            const QTextCharFormat &notesChars);
     // What every form of the report says for a step without notes: "No notes yet.".
     static QString noNotes();
     // Whether `notes` hold nothing to show: empty, or only spaces and line breaks.
@@ -110,6 +136,7 @@ private:
     QTextDocument m_doc;
     // State.
     QList<int> m_headingPositions; // a position in each heading, in step order
+    QList<int> m_bylinePositions;  // in the line under each heading; -1 where there is none
     QList<QTextFrame *> m_frames;
     QList<PrintedLine> m_lines;
     QList<Page> m_pages;

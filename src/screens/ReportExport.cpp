@@ -88,8 +88,9 @@ void ReportExport::run(Action action)
         return;
     m_busy = true;
     // What the store holds now, not what the page last showed.
-    DataManager::getSavedNotesList()
-        .then(this, [this, action](const QStringList &notes) { carryOut(action, notes); })
+    DataManager::getSavedSteps()
+        .then(this,
+              [this, action](const QList<notes::StepState> &steps) { carryOut(action, steps); })
         .onFailed(this, [this, action] {
             // An empty report passed off as the real one would be worse than none.
             showProblem(tr("The notes could not be read"),
@@ -99,25 +100,25 @@ void ReportExport::run(Action action)
         });
 }
 
-void ReportExport::carryOut(Action action, const QStringList &notes)
+void ReportExport::carryOut(Action action, const QList<notes::StepState> &steps)
 {
     switch (action) {
     case Action::Print:
-        print(notes);
+        print(steps);
         break;
     case Action::SavePdf:
     case Action::SaveMarkdown:
-        save(action, notes);
+        save(action, steps);
         break;
     case Action::Copy:
-        copy(notes);
+        copy(steps);
         break;
     }
     m_busy = false;
     Q_EMIT finished(action);
 }
 
-void ReportExport::print(const QStringList &notes)
+void ReportExport::print(const QList<notes::StepState> &steps)
 {
     const QDate today = QDate::currentDate();
     QPrinter printer(QPrinter::HighResolution);
@@ -135,7 +136,7 @@ void ReportExport::print(const QStringList &notes)
         printer.setOutputFileName(suggestedPath(today, u"pdf"));
     if (!m_dialogs->setUpPrinter(m_page, printer))
         return;
-    ReportDocument report(notes, today);
+    ReportDocument report(today, steps);
     if (!report.paint(printer)) {
         const QString name = printer.outputFileName().isEmpty()
                                  ? printer.printerName()
@@ -146,7 +147,7 @@ void ReportExport::print(const QStringList &notes)
     }
 }
 
-void ReportExport::save(Action action, const QStringList &notes)
+void ReportExport::save(Action action, const QList<notes::StepState> &steps)
 {
     const bool pdf = action == Action::SavePdf;
     const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("md");
@@ -168,10 +169,10 @@ void ReportExport::save(Action action, const QStringList &notes)
         writer.setPageLayout(pageLayoutFor(QLocale::system()));
         writer.setTitle(ReportDocument::title());
         writer.setCreator(QStringLiteral("VOQ Guide"));
-        ReportDocument report(notes, today);
+        ReportDocument report(today, steps);
         written = report.paint(writer);
     } else if (written) {
-        const QByteArray bytes = ReportDocument::markdown(notes, today).toUtf8();
+        const QByteArray bytes = ReportDocument::markdown(today, steps).toUtf8();
         written = file.write(bytes) == bytes.size();
     }
     const QString error = file.errorString();
@@ -192,12 +193,12 @@ void ReportExport::save(Action action, const QStringList &notes)
                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
-void ReportExport::copy(const QStringList &notes)
+void ReportExport::copy(const QList<notes::StepState> &steps)
 {
     const QDate today = QDate::currentDate();
     auto *mime = new QMimeData;
-    mime->setText(ReportDocument::plainText(notes, today));
-    const ReportDocument report(notes, today);
+    mime->setText(ReportDocument::plainText(today, steps));
+    const ReportDocument report(today, steps);
     mime->setHtml(report.toHtml());
     QGuiApplication::clipboard()->setMimeData(mime);
     showNotice(tr("Report copied to the clipboard"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notes/ProjectTypes.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -54,10 +56,10 @@ Q_SIGNALS:
     void finished(screens::ReportExport::Action action);
 
 private:
-    void carryOut(Action action, const QStringList &notes);
-    void print(const QStringList &notes);
-    void save(Action action, const QStringList &notes);
-    void copy(const QStringList &notes);
+    void carryOut(Action action, const QList<notes::StepState> &steps);
+    void print(const QList<notes::StepState> &steps);
+    void save(Action action, const QList<notes::StepState> &steps);
+    void copy(const QList<notes::StepState> &steps);
     // Where a file of the report for `date` is first offered: the user's documents folder, or
     // their home folder where there is none.
     static QString suggestedPath(QDate date, QStringView suffix);

@@ -3,6 +3,7 @@
 #include "content/ContentsManager.h"
 #include "notes/DataManager.h"
 #include "notes/Projects.h"
+#include "screens/ReportDocument.h"
 #include "screens/ReportExport.h"
 #include "screens/ReportStyle.h"
 #include "ui/Accent.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using content::ContentsManager;
@@ -93,6 +95,20 @@ ReportScreen::ReportScreen(QWidget *parent)
         hp.setColor(QPalette::WindowText, color);
         heading->setPalette(hp);
 
+        // Shown only where a project names who last changed the step.
+        auto *byline = new QLabel(section);
+        byline->setObjectName(QStringLiteral("byline%1").arg(step));
+        byline->setTextFormat(Qt::PlainText);
+        byline->setAlignment(Qt::AlignHCenter);
+        byline->setWordWrap(true);
+        QFont bf = byline->font();
+        bf.setPixelSize(ReportStyle::kBylinePixelSize);
+        byline->setFont(bf);
+        QPalette bp = byline->palette();
+        bp.setColor(QPalette::WindowText, QColor::fromRgba(ReportStyle::kQuietColor));
+        byline->setPalette(bp);
+        byline->hide();
+
         // Notes are shown as the plain text they are, never read as markup.
         auto *notes = new ui::GrowingTextEdit;
         notes->setObjectName(QStringLiteral("notes%1").arg(step));
@@ -114,9 +130,11 @@ ReportScreen::ReportScreen(QWidget *parent)
         box->setContent(notes, ReportStyle::kNotesPadding - ui::FocusRing::kRoom);
 
         sectionColumn->addWidget(heading);
+        sectionColumn->addWidget(byline);
         sectionColumn->addWidget(box);
         column->addWidget(section);
         m_notes.append(notes);
+        m_bylines.append(byline);
     }
     column->addStretch(1);
 
@@ -148,30 +166,43 @@ void ReportScreen::relayout()
 {
     // Every pass loads afresh; until the newest load completes the last notes stay in place.
     const int load = ++m_latestLoad;
-    DataManager::getSavedNotesList()
+    DataManager::getSavedSteps()
         .then(this,
-              [this, load](const QStringList &notes) {
+              [this, load](const QList<notes::StepState> &steps) {
                   if (load == m_latestLoad)
-                      showNotes(notes);
+                      showSteps(steps);
               })
         .onFailed(this, [this, load] {
             if (load == m_latestLoad)
-                showNotes({});
+                showSteps({});
         });
 }
 
-void ReportScreen::showNotes(const QStringList &notes)
+void ReportScreen::showSteps(const QList<notes::StepState> &steps)
 {
     // Compared with what was last shown, not read back out of the boxes: rebuilding a long
     // note's text from its lines costs more than the resize that asked for the load.
-    m_shown.resize(m_notes.size());
     for (int i = 0; i < m_notes.size(); ++i) {
-        const QString text = notes.value(i);
-        if (m_shown.at(i) != text) {
-            m_notes.at(i)->setText(text);
-            m_shown[i] = text;
+        const notes::StepState step = steps.value(i);
+        if (i < m_shown.size() && m_shown.at(i) == step)
+            continue;
+        const QString byline = ReportDocument::byline(step);
+        m_bylines.at(i)->setText(byline);
+        m_bylines.at(i)->setVisible(!byline.isEmpty());
+        ui::GrowingTextEdit *notes = m_notes.at(i);
+        if (ReportDocument::versionsOf(step).isEmpty()) {
+            notes->setText(step.current ? step.current->text : QString());
+        } else {
+            // Each version under its label, as the printed report shows them.
+            notes->clear();
+            QTextCursor cursor(notes->document());
+            QTextCharFormat chars;
+            chars.setFont(notes->font());
+            ReportDocument::insertNotes(cursor, step, chars);
         }
     }
+    m_shown = steps;
+    m_shown.resize(m_notes.size());
 }
 
 } // namespace screens

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notes/ProjectTypes.h"
 #include "ui/PageFrame.h"
 
 #include <QList>
@@ -39,15 +40,16 @@ protected:
     void relayout() override;
 
 private:
-    void showNotes(const QStringList &notes);
+    void showSteps(const QList<notes::StepState> &steps);
 
     // Widgets.
     QScrollArea *m_scroll = nullptr;
     QList<ui::GrowingTextEdit *> m_notes;
+    QList<QLabel *> m_bylines; // who last changed each step, under its title
     // State.
     ReportExport *m_export;
     int m_latestLoad = 0; // only the newest load may change what is shown
-    QStringList m_shown;  // the notes each box shows (the boxes are read-only)
+    QList<notes::StepState> m_shown; // what each box shows (the boxes are read-only)
 };
 
 } // namespace screens

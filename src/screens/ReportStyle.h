@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRgb>
+
 namespace screens {
 
 // The report's sizes in logical pixels, shared by the page and by the printed and PDF document,
@@ -13,6 +15,10 @@ struct ReportStyle {
     static constexpr int kBorderRadius = 10;
     static constexpr int kNotesPadding = 10;
     static constexpr int kNotesPixelSize = 16;
+    // The line under a step's title that says who last changed it: smaller than the notes, in
+    // the grey of the printed report's date and of "No notes yet.".
+    static constexpr int kBylinePixelSize = 13;
+    static constexpr QRgb kQuietColor = 0xFF616161;
 };
 
 } // namespace screens

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void cleanup();
 
     void notes_goToTheOpenProjectAndMyNotesStayAsTheyWere();
+    void savedSteps_nameTheProjectsAuthorsAndNobodyForMyNotes();
     void saveMyNotesAs_copiesThemAndOpensTheCopy();
     void badFile_namesTheReasonAndTheOpenProjectStays();
     void sameFileTwice_staysOpenOnce();
@@ -126,6 +127,35 @@ void TestProjects::notes_goToTheOpenProjectAndMyNotesStayAsTheyWere()
         allNotes(),
         (QStringList{
             {}, QStringLiteral("clinic problem"), {}, QStringLiteral("clinic ideas"), {}, {}}));
+}
+
+// The report's view of the steps: a project's as its file holds them, My notes' without authors.
+void TestProjects::savedSteps_nameTheProjectsAuthorsAndNobodyForMyNotes()
+{
+    auto savedSteps = [] {
+        QFuture<QList<notes::StepState>> loaded = DataManager::getSavedSteps();
+        return finishes(loaded) ? loaded.result() : QList<notes::StepState>();
+    };
+    QVERIFY(save(2, QStringLiteral("mine")));
+    QList<notes::StepState> steps = savedSteps();
+    QCOMPARE(steps.size(), 6);
+    QCOMPARE(steps.at(1).current->text, QStringLiteral("mine"));
+    QVERIFY(steps.at(1).current->changedBy.isEmpty() && !steps.at(1).current->changedAt.isValid());
+    QVERIFY(!steps.at(0).current);
+
+    QCOMPARE(Projects::instance()->create(path(QStringLiteral("Team.voq")), QStringLiteral("Team")),
+             QString());
+    // Asked before the save, answered after it: each operation in the order it was called.
+    QFuture<QList<notes::StepState>> before = DataManager::getSavedSteps();
+    QVERIFY(save(3, QStringLiteral("ours")));
+    QVERIFY(finishes(before));
+    QVERIFY(!before.result().at(2).current);
+    steps = savedSteps();
+    QCOMPARE(steps.size(), 6);
+    QCOMPARE(steps.at(2).current->text, QStringLiteral("ours"));
+    QCOMPARE(steps.at(2).current->changedBy, notes::ProjectStore::userName());
+    QVERIFY(steps.at(2).current->changedAt.isValid());
+    QVERIFY(!steps.at(1).current);
 }
 
 void TestProjects::saveMyNotesAs_copiesThemAndOpensTheCopy()

@@ -331,6 +331,8 @@ private Q_SLOTS:
     void start_reopensTheLastProject_orSaysWhyNot();
     void readOnlyProject_saysSo();
     void linkInTheProjectsFolder_isNamedInANotice();
+    void conflictCopies_mergedSaySoInANotice_data();
+    void conflictCopies_mergedSaySoInANotice();
     void about_namesVersionLicenceAndQt();
     void report_headerAndFileNameCarryTheProject();
     void requestWhileADialogIsOpen_waitsForIt_data();
@@ -856,6 +858,41 @@ void TestProjectsMenu::linkInTheProjectsFolder_isNamedInANotice()
     QCOMPARE(dialogText(app, 1), QStringLiteral("ours"));
     QVERIFY(QFileInfo(link).isSymLink());
 #endif
+}
+
+void TestProjectsMenu::conflictCopies_mergedSaySoInANotice_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("one") << 1 << "Merged 1 copy left by the sync service; it is in .voq-merged";
+    QTest::newRow("two") << 2
+                         << "Merged 2 copies left by the sync service; they are in .voq-merged";
+}
+
+// A sync service left copies of the project beside it: they are merged in and put away, and
+// the user hears how many and where they went.
+void TestProjectsMenu::conflictCopies_mergedSaySoInANotice()
+{
+    QFETCH(int, copies);
+    QFETCH(QString, notice);
+    const QString file = path(QStringLiteral("Shared.voq"));
+    notes::ProjectStore::create(file, QStringLiteral("Shared"), {QStringLiteral("ours")});
+    const QByteArray base = sharedproject::fileBytes(file);
+    QStringList names;
+    for (int i = 1; i <= copies; ++i) {
+        names.append(
+            path(QStringLiteral("Shared.sync-conflict-20261217-10150%1-ABCDEF7.voq").arg(i)));
+        QVERIFY(sharedproject::replaceWith(
+            names.last(), sharedproject::savedElsewhere(base, i + 1, QStringLiteral("bob"),
+                                                        QStringLiteral("theirs %1").arg(i))));
+    }
+    AppFixture app({1280, 800});
+    app.window().openProjectFile(file);
+    QVERIFY2(AppFixture::waitFor([&] { return visibleNotice(app) == notice; }),
+             qPrintable(visibleNotice(app)));
+    for (const QString &name : std::as_const(names))
+        QVERIFY(!QFile::exists(name));
+    QCOMPARE(dialogText(app, 2), QStringLiteral("theirs 1"));
 }
 
 void TestProjectsMenu::about_namesVersionLicenceAndQt()

@@ -1,9 +1,12 @@
 // The report as a document and as text, apart from any window: the Markdown it becomes, exactly
 // and as a Markdown reader gives it back; the text for the clipboard; how the document is cut
-// into pages; the paper and the file names.
+// into pages; the paper and the file names; who last changed each step of a project and the
+// labelled versions of a step in conflict, in every form.
 #include "support/AppFixture.h"
 
+#include "notes/SharedNotes.h"
 #include "screens/ReportDocument.h"
+#include "screens/ReportStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLocale>
@@ -14,7 +17,10 @@
 #include <QTextFrame>
 #include <QTextLayout>
 
+using notes::StepRevision;
+using notes::StepState;
 using screens::ReportDocument;
+using screens::ReportStyle;
 
 namespace {
 
@@ -93,6 +99,37 @@ QList<PrintedLine> printedLines(ReportDocument &report, int step)
     return lines;
 }
 
+// 17 Dec 2026, 09:30 wherever the test runs: the report shows local time.
+const QDateTime kChangedAt = QDateTime(QDate(2026, 12, 17), QTime(9, 30)).toUTC();
+
+StepRevision versionBy(const QString &who, const QString &text, const QDateTime &at = kChangedAt)
+{
+    return StepRevision{text, who, at, QStringLiteral("rev-") + who, {}};
+}
+
+StepState changedBy(const QString &who, const QString &text)
+{
+    return StepState{versionBy(who, text), {}, {}};
+}
+
+// A project's six steps: Discover by ann, Define in conflict between ann and bob (a name that
+// looks like Markdown), Frame never written, Ideate written before authors were kept, Translate
+// by someone the file does not name, Implement emptied by ann.
+QList<StepState> projectSteps()
+{
+    StepState conflict{versionBy(QStringLiteral("ann"), QStringLiteral("ann's text")),
+                       {versionBy(QStringLiteral("*bob_b*"), QStringLiteral("- bob's item"))},
+                       {}};
+    StepState unsigned_{
+        StepRevision{QStringLiteral("old"), {}, {}, QStringLiteral("r"), {}}, {}, {}};
+    return {changedBy(QStringLiteral("ann"), QStringLiteral("first\nsecond")),
+            conflict,
+            {},
+            unsigned_,
+            changedBy({}, QStringLiteral("x")),
+            changedBy(QStringLiteral("ann"), {})};
+}
+
 } // namespace
 
 class TestReportDocument : public QObject {
@@ -111,6 +148,11 @@ private Q_SLOTS:
     void paper_followsTheLocale_data();
     void paper_followsTheLocale();
     void fileName_carriesTheDate();
+    void changedAt_inTheLocalesWay_data();
+    void changedAt_inTheLocalesWay();
+    void authors_inPlainTextAndMarkdown();
+    void authors_inTheDocument();
+    void myNotes_nameNobody();
 };
 
 void TestReportDocument::markdown_isExact_data()
@@ -438,6 +480,121 @@ void TestReportDocument::fileName_carriesTheDate()
     QCOMPARE(ReportDocument::fileName(kDate, u"pdf"), QStringLiteral("VOQ Report 2026-03-05.pdf"));
     QCOMPARE(ReportDocument::fileName(QDate(2027, 12, 31), u"md"),
              QStringLiteral("VOQ Report 2027-12-31.md"));
+}
+
+void TestReportDocument::changedAt_inTheLocalesWay_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("British") << QStringLiteral("en_GB") << QStringLiteral("17 Dec 2026, 09:30");
+    QTest::newRow("American") << QStringLiteral("en_US") << QStringLiteral("Dec 17, 2026, 9:30 AM");
+    QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("17. Dez. 2026, 09:30");
+    QTest::newRow("no seconds in C") << QStringLiteral("C") << QStringLiteral("17 Dec 2026, 09:30");
+}
+
+void TestReportDocument::changedAt_inTheLocalesWay()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    QString shown = notes::changedAtText(kChangedAt, QLocale(locale));
+    // Newer locale data parts the time from AM with a narrow no-break space.
+    shown.replace(QChar(0x202F), u' ');
+    QCOMPARE(shown, expected);
+    QCOMPARE(notes::changedAtText(QDateTime(), QLocale(locale)), QString());
+}
+
+void TestReportDocument::authors_inPlainTextAndMarkdown()
+{
+    const QString when = notes::changedAtText(kChangedAt);
+    const QList<StepState> steps = projectSteps();
+    QCOMPARE(ReportDocument::plainText(kDate, steps),
+             QStringLiteral("VOQ Report\nThursday, March 5, 2026\n\n"
+                            "Discover\nLast changed by ann, %1\nfirst\nsecond\n\n"
+                            "Define\nVersion by ann, %1\nann's text\n\n"
+                            "Version by *bob_b*, %1\n- bob's item\n\n"
+                            "Frame\nNo notes yet.\n\n"
+                            "Ideate\nold\n\n"
+                            "Translate\nLast changed by someone, %1\nx\n\n"
+                            "Implement\nLast changed by ann, %1\nNo notes yet.\n")
+                 .arg(when));
+    // Labels in emphasis, escaped as notes are; the notes under them as always.
+    QCOMPARE(ReportDocument::markdown(kDate, steps),
+             kHeader + QStringLiteral("\n## Discover\n\n*Last changed by ann, %1*\n\n"
+                                      "first\\\nsecond\n"
+                                      "\n## Define\n\n**Version by ann, %1**\n\nann's text\n"
+                                      "\n**Version by \\*bob\\_b\\*, %1**\n\n- bob's item\n"
+                                      "\n## Frame\n\n*No notes yet.*\n"
+                                      "\n## Ideate\n\nold\n"
+                                      "\n## Translate\n\n*Last changed by someone, %1*\n\nx\n"
+                                      "\n## Implement\n\n*Last changed by ann, %1*\n\n"
+                                      "*No notes yet.*\n")
+                           .arg(when));
+    // A reader of Markdown shows the labels as they read, never as marker lines.
+    QTextDocument read;
+    read.setMarkdown(ReportDocument::markdown(kDate, steps));
+    const QString text = read.toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Version by *bob_b*, ") + when), qPrintable(text));
+    QVERIFY(!text.contains(u"\u2014"));
+}
+
+void TestReportDocument::authors_inTheDocument()
+{
+    const QString when = notes::changedAtText(kChangedAt);
+    ReportDocument report(kDate, projectSteps());
+    // Under the title, in a line of its own: who last changed the step.
+    QCOMPARE(report.heading(1).next().text(), QStringLiteral("Last changed by ann, ") + when);
+    QCOMPARE(report.heading(1).next().charFormat().font().pixelSize(),
+             ReportStyle::kBylinePixelSize);
+    QCOMPARE(report.heading(3).next(), report.notesFrame(3)->begin().currentBlock());
+    // A step in conflict: each version under its label, in bold, a blank line between.
+    QStringList lines;
+    QList<bool> bold;
+    for (QTextFrame::iterator it = report.notesFrame(2)->begin(); !it.atEnd(); ++it) {
+        lines.append(it.currentBlock().text());
+        if (!it.currentBlock().text().isEmpty())
+            bold.append(it.currentBlock().begin().fragment().charFormat().fontWeight() >=
+                        QFont::Bold);
+    }
+    QCOMPARE(lines,
+             QStringList({QStringLiteral("Version by ann, ") + when, QStringLiteral("ann's text"),
+                          QString(), QStringLiteral("Version by *bob_b*, ") + when,
+                          QStringLiteral("- bob's item")}));
+    QCOMPARE(bold, QList<bool>({true, false, true, false}));
+    // Cut into pages, a heading keeps the line under it and three lines of its notes.
+    QStringList many;
+    for (int i = 1; i <= 200; ++i)
+        many.append(QStringLiteral("line %1").arg(i));
+    QList<StepState> steps;
+    for (int step = 1; step <= 6; ++step)
+        steps.append(changedBy(QStringLiteral("ann"),
+                               step == 3 ? many.join(u'\n') : QStringLiteral("a\nb\nc")));
+    for (int extra = 0; extra < 40; ++extra) {
+        steps[2].current->text += QStringLiteral("\nmore");
+        ReportDocument pages(kDate, steps);
+        const int count = pages.paginate(QSizeF(642.5, 944.9));
+        QVERIFY(count > 1);
+        for (int step = 1; step <= 6; ++step) {
+            const int headingPage = pages.pageOf(pages.heading(step));
+            QCOMPARE(pages.pageOf(pages.heading(step).next()), headingPage);
+            int under = 0;
+            for (QTextFrame::iterator it = pages.notesFrame(step)->begin();
+                 !it.atEnd() && under < 3; ++it)
+                under += pages.pageOf(it.currentBlock()) == headingPage ? 1 : 0;
+            QVERIFY2(under == 3,
+                     qPrintable(QStringLiteral("step %1, %2 more").arg(step).arg(extra)));
+        }
+    }
+}
+
+void TestReportDocument::myNotes_nameNobody()
+{
+    const QStringList notes{QStringLiteral("mine"), {}, {}, {}, {}, {}};
+    ReportDocument report(notes, kDate);
+    QCOMPARE(report.heading(1).next(), report.notesFrame(1)->begin().currentBlock());
+    QVERIFY(!ReportDocument::plainText(notes, kDate).contains(u"changed by"));
+    QVERIFY(!ReportDocument::markdown(notes, kDate).contains(u"changed by"));
+    for (const StepState &step : notes::stepsOfMyNotes(notes))
+        QCOMPARE(ReportDocument::byline(step), QString());
 }
 
 VOQ_TEST_MAIN(TestReportDocument)

@@ -1,14 +1,18 @@
 // The report page's ways out, through the real window: its title-bar actions and their keys,
 // the PDF (read back with pdftotext), the printed pages (a printer that writes a PDF), the
 // Markdown file, the clipboard, and what happens when a file cannot be written, the notes cannot
-// be read or a dialog is cancelled. The dialogs are answered by the test, for its page alone.
+// be read or a dialog is cancelled; with a project, who changed each step and a conflict's
+// labelled versions in every form. The dialogs are answered by the test, for its page alone.
 #include "support/AppFixture.h"
 #include "support/Idle.h"
+#include "support/TeamProject.h"
 #include "support/TempDataHome.h"
 #include "support/UrlCatcher.h"
 
 #include "notes/DataManager.h"
 #include "notes/PreferenceStore.h"
+#include "notes/Projects.h"
+#include "notes/SharedNotes.h"
 #include "screens/MainScreen.h"
 #include "screens/ReportDocument.h"
 #include "screens/ReportExport.h"
@@ -36,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -265,6 +270,7 @@ private Q_SLOTS:
     void suggestedFolder_isDocumentsOrElseHome();
     void failedLoad_saysSoAndProducesNothing();
     void systemSaveDialog_offersTheNameAndConfirmsReplacing();
+    void project_everyFormNamesAuthorsAndLabelsAConflict();
 };
 
 void TestReportExport::actions_inTheTitleBarNamedAndReachable()
@@ -897,6 +903,77 @@ void TestReportExport::systemSaveDialog_offersTheNameAndConfirmsReplacing()
     // A name typed without its suffix gets it; a cancel gives nothing.
     QCOMPARE(answer(QStringLiteral("mine"), true).second, s.file(QStringLiteral("mine.md")));
     QCOMPARE(answer({}, false).second, QString());
+}
+
+void TestReportExport::project_everyFormNamesAuthorsAndLabelsAConflict()
+{
+    TeamProjectWindow team;
+    QVERIFY(team.open());
+    AppFixture &app = team.app;
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString when = notes::changedAtText(team.changedAt);
+    const QString lastChanged = QStringLiteral("Last changed by ann, ") + when;
+    const QString byAnn = QStringLiteral("Version by ann, ") + when;
+    const QString byBob = QStringLiteral("Version by bob, ") + when;
+    ReportScreen::start(app.home());
+    auto *page = app.topAs<ReportScreen>();
+    QVERIFY(page);
+    auto *answers = new Answers;
+    page->setDialogs(std::unique_ptr<ReportDialogs>(answers));
+
+    // Markdown: who in italics under the title, each version under its label in bold.
+    const QString markdown = out.filePath(QStringLiteral("report.md"));
+    answers->files = {markdown};
+    QVERIFY(pressAndFinish(app, page, kSaveMarkdown));
+    const QString md = readAll(markdown);
+    for (const QString &part :
+         {QString(u"## Discover\n\n*" + lastChanged + u"*\n\nann's step\n"),
+          QString(u"\n**" + byAnn + u"**\n\nann's\n"), QString(u"\n**" + byBob + u"**\n\nbob's\n")})
+        QVERIFY2(md.contains(part), qPrintable(md));
+    QVERIFY2(!md.contains(u"\u2014"), qPrintable(md));
+    QCOMPARE(md.count(u"Last changed by"), 1);
+
+    // The copied text and its HTML.
+    QVERIFY(pressAndFinish(app, page, kCopy));
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    const QString text = copied->text();
+    // The versions in the order the report takes them: the current one first.
+    QString define = QStringLiteral("Define\n");
+    const QList<notes::StepRevision> versions =
+        ReportDocument::versionsOf(notes::Projects::instance()->openProject()->steps().at(1));
+    QCOMPARE(versions.size(), 2);
+    for (const notes::StepRevision &version : versions)
+        define += (version == versions.first() ? QString() : QStringLiteral("\n")) +
+                  ReportDocument::versionLabel(version) + u'\n' + version.text + u'\n';
+    for (const QString &part : {QString(u"Discover\n" + lastChanged + u"\nann's step\n"), define,
+                                QStringLiteral("Frame\nNo notes yet.\n")})
+        QVERIFY2(text.contains(part), qPrintable(text));
+    QTextDocument pasted;
+    pasted.setHtml(copied->html());
+    QVERIFY(pasted.toPlainText().contains(lastChanged));
+    QVERIFY(pasted.toPlainText().contains(byBob));
+
+    // The PDF: each line where it belongs, and no marker line.
+    if (!hasPdfToText())
+        QSKIP("pdftotext (Debian poppler-utils) is not installed: cannot read the PDF back");
+    const QString pdf = out.filePath(QStringLiteral("report.pdf"));
+    answers->files = {pdf};
+    QVERIFY(pressAndFinish(app, page, kSavePdf));
+    QString error;
+    const QStringList lines = textLines(pdfPages(pdf, &error));
+    QVERIFY2(!lines.isEmpty(), qPrintable(error));
+    auto at_ = [&](const QString &line) { return lines.indexOf(line); };
+    QVERIFY2(at_(kTitles.at(0)) < at_(lastChanged) &&
+                 at_(lastChanged) < at_(QStringLiteral("ann's step")),
+             qPrintable(lines.join(u'\n')));
+    for (const QString &label : {byAnn, byBob})
+        QVERIFY2(at_(kTitles.at(1)) < at_(label) && at_(label) < at_(kTitles.at(2)),
+                 qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.count(lastChanged), 1);
+    for (const QString &line : lines)
+        QVERIFY2(!line.startsWith(u"\u2014"), qPrintable(line));
 }
 
 VOQ_TEST_MAIN(TestReportExport)

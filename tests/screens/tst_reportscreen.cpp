@@ -1,13 +1,18 @@
 // The report page, driven through the real window over a fresh preference store: its six
 // sections before and after the notes arrive, notes shown as the plain text they are, long
-// notes growing their boxes, failed loads, and notes saved between two visits.
+// notes growing their boxes, failed loads, and notes saved between two visits; with a project,
+// who last changed each step and a conflict's versions each under its label.
 #include "support/AppFixture.h"
 #include "support/Idle.h"
+#include "support/TeamProject.h"
 #include "support/TempDataHome.h"
 
 #include "notes/DataManager.h"
 #include "notes/PreferenceStore.h"
+#include "notes/Projects.h"
+#include "notes/SharedNotes.h"
 #include "screens/MainScreen.h"
+#include "screens/ReportDocument.h"
 #include "screens/ReportScreen.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
@@ -30,6 +35,7 @@
 
 using notes::DataManager;
 using screens::MainScreen;
+using screens::ReportDocument;
 using screens::ReportScreen;
 
 namespace {
@@ -95,6 +101,8 @@ private Q_SLOTS:
     void failedLoad_leavesBoxesEmptyAndNextPassRecovers();
     void laterFailedLoad_emptiesShownNotes();
     void everyLayoutPassAndVisit_loadsAfresh();
+    void project_namesWhoChangedEachStepAndLabelsAConflict();
+    void myNotes_nameNobody();
 };
 
 void TestReportScreen::sections_showAtOnceAndFillWhenLoaded()
@@ -474,6 +482,67 @@ void TestReportScreen::everyLayoutPassAndVisit_loadsAfresh()
              (QStringList{
                  QStringLiteral("found a need"), {}, {}, QStringLiteral("edited ideas"), {}, {}}));
     QCOMPARE(app.navigator()->depth(), 2);
+}
+
+void TestReportScreen::project_namesWhoChangedEachStepAndLabelsAConflict()
+{
+    TeamProjectWindow team;
+    QVERIFY(team.open());
+    ReportScreen::start(team.app.home());
+    auto *page = team.app.topAs<ReportScreen>();
+    QVERIFY(page);
+    const QString when = notes::changedAtText(team.changedAt);
+    QList<QLabel *> bylines = numberedParts<QLabel>(page, QStringLiteral("byline%1"), 6);
+    QCOMPARE(bylines.size(), 6);
+
+    // Under the title and above the notes, who last changed the step and when.
+    QTRY_COMPARE(notesShown(page, 1), QStringLiteral("ann's step"));
+    QTRY_VERIFY(bylines.at(0)->isVisible());
+    QCOMPARE(bylines.at(0)->text(), QStringLiteral("Last changed by ann, ") + when);
+    QCOMPARE(bylines.at(0)->textFormat(), Qt::PlainText);
+    const auto *heading = part<QLabel>(page, QStringLiteral("heading1"));
+    const auto *box = part<ui::BorderBox>(page, QStringLiteral("box1"));
+    QVERIFY(heading->geometry().bottom() < bylines.at(0)->geometry().top());
+    QVERIFY(bylines.at(0)->geometry().bottom() < box->geometry().top());
+
+    // A step in conflict: each version under its label, in bold, and no marker lines.
+    const QList<notes::StepRevision> versions =
+        ReportDocument::versionsOf(notes::Projects::instance()->openProject()->steps().at(1));
+    QCOMPARE(versions.size(), 2);
+    QStringList expected;
+    for (const notes::StepRevision &version : versions)
+        expected.append(ReportDocument::versionLabel(version) + u'\n' + version.text);
+    QTRY_COMPARE(notesShown(page, 2), expected.join(QStringLiteral("\n\n")));
+    QVERIFY(notesShown(page, 2).contains(QStringLiteral("Version by bob, ") + when));
+    QVERIFY(!notesShown(page, 2).contains(u"\u2014"));
+    const QTextBlock label = notesView(page, 2)->document()->firstBlock();
+    QVERIFY(label.begin().fragment().charFormat().fontWeight() >= QFont::Bold);
+    QVERIFY(label.next().begin().fragment().charFormat().fontWeight() < QFont::Bold);
+    QVERIFY(!bylines.at(1)->isVisible());
+
+    // A step never written names nobody.
+    QCOMPARE(notesShown(page, 3), QString());
+    QVERIFY(!bylines.at(2)->isVisible());
+
+    // The conflict settled elsewhere: its one text, and who settled it.
+    QVERIFY(sharedproject::saveElsewhere(team.path, 2, QStringLiteral("cy"),
+                                         QStringLiteral("settled")));
+    notes::Projects::instance()->openProject()->checkForChanges();
+    QTRY_COMPARE(notesShown(page, 2), QStringLiteral("settled"));
+    QTRY_VERIFY(bylines.at(1)->isVisible());
+    QVERIFY(bylines.at(1)->text().startsWith(QStringLiteral("Last changed by cy, ")));
+}
+
+void TestReportScreen::myNotes_nameNobody()
+{
+    TempDataHome home;
+    QVERIFY(home.isValid());
+    AppFixture app({1280, 800});
+    QVERIFY(save(1, QStringLiteral("mine")));
+    ReportScreen *page = openReport(app, {QStringLiteral("mine"), {}, {}, {}, {}, {}});
+    QVERIFY(page);
+    for (QLabel *byline : numberedParts<QLabel>(page, QStringLiteral("byline%1"), 6))
+        QVERIFY(byline && !byline->isVisible());
 }
 
 VOQ_TEST_MAIN(TestReportScreen)

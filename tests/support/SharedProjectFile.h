@@ -80,6 +80,23 @@ inline QByteArray savedElsewhere(QByteArrayView file, int step, const QString &w
     return project.toJson();
 }
 
+// A project at `path` as a team leaves it: step 1 saved by ann, step 2 saved by ann and by bob
+// from the same version (a conflict that keeps both), the others never written; each at `at`.
+inline bool writeTeamProject(const QString &path, const QDateTime &at)
+{
+    notes::ProjectStore::create(path, QStringLiteral("Intake"));
+    notes::ProjectFile project = notes::ProjectFile::fromJson(fileBytes(path));
+    project.steps.at(0) = notes::savedStep(
+        project.steps.at(0), revisionBy(QStringLiteral("ann"), QStringLiteral("ann's step"), at));
+    const notes::StepState base = project.steps.at(1);
+    project.steps.at(1) = notes::mergeStep(
+        notes::savedStep(base, revisionBy(QStringLiteral("ann"), QStringLiteral("ann's"), at)),
+        notes::savedStep(base, revisionBy(QStringLiteral("bob"), QStringLiteral("bob's"), at)));
+    QSaveFile file(path);
+    const QByteArray bytes = project.toJson();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 // What another copy of the program writes from `file` after its user renamed the project.
 inline QByteArray renamedElsewhere(QByteArrayView file, const QString &name)
 {
