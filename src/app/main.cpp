@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
     // file, and saves nothing. The lock is taken now, later starts' requests once the window is
     // up (below): until then a later start retries, as it does against a copy still starting.
     platform::SingleInstance instance;
-    switch (instance.claim(projectFile, platform::SingleInstance::Listening::Later)) {
+    instance.deferListening();
+    switch (instance.claim(projectFile)) {
     case platform::SingleInstance::Role::Other:
         return 0;
     case platform::SingleInstance::Role::Unresponsive:

@@ -273,18 +273,17 @@ std::optional<SingleInstance::FileIdentity> SingleInstance::identityOf(const QSt
 #endif
 }
 
-SingleInstance::Role SingleInstance::claim(const QString &argument, Listening listening)
+SingleInstance::Role SingleInstance::claim(const QString &argument)
 {
     const StoreLocation location = storeLocation();
     if (location.status != StoreLocation::Status::Ok) {
         warn(u"running without the single-instance guard: " + location.reason);
         return Role::Unguarded;
     }
-    return claim(location.directory, argument, listening);
+    return claim(location.directory, argument);
 }
 
-SingleInstance::Role SingleInstance::claim(const QString &directory, const QString &argument,
-                                           Listening listening)
+SingleInstance::Role SingleInstance::claim(const QString &directory, const QString &argument)
 {
     QString reason;
     const QString name = serverName(directory, &reason);
@@ -313,7 +312,7 @@ SingleInstance::Role SingleInstance::claim(const QString &directory, const QStri
             m_lockPath = lockPath;
             m_lockIdentity = identityOf(lockPath);
             m_serverName = name;
-            if (listening == Listening::Now)
+            if (m_listenAtClaim)
                 startListening();
             return Role::First;
         }

@@ -5,11 +5,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -19,6 +21,8 @@ using platform::SingleInstance;
 namespace {
 
 constexpr int kTimeoutMs = 30000;
+// Well within a later claim's patience.
+constexpr int kListenLaterMs = 300;
 
 // The header of a request: the format's name and version, then a 32-bit big-endian length.
 QByteArray header(QByteArrayView magic, quint32 length)
@@ -43,6 +47,7 @@ private Q_SLOTS:
     void foreignBytes_areNoRequest();
     void laterClaim_reachesTheFirst_withItsArgument();
     void laterClaim_givesUpOnAFirstThatDoesNotListen();
+    void laterClaim_beforeTheFirstListens_reachesItOnceItDoes();
     void claimBesideAnother_endingLeavesTheOthersNames();
 
 private:
@@ -153,6 +158,25 @@ void TestInstanceRequest::laterClaim_givesUpOnAFirstThatDoesNotListen()
     QVERIFY(held.tryLock());
     QCOMPARE(claimElsewhere(QStringLiteral("x")), SingleInstance::Role::Unresponsive);
     QVERIFY(held.isLocked());
+}
+
+void TestInstanceRequest::laterClaim_beforeTheFirstListens_reachesItOnceItDoes()
+{
+    SingleInstance first;
+    first.deferListening();
+    QCOMPARE(first.claim(m_directory, {}), SingleInstance::Role::First);
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+#if defined(Q_OS_UNIX)
+    // Nothing listens yet: the lock alone is taken.
+    QLocalSocket probe;
+    probe.connectToServer(SingleInstance::serverName(m_directory));
+    QVERIFY(!probe.waitForConnected(0) && probe.state() != QLocalSocket::ConnectedState);
+#endif
+    // The first starts listening while the later claim retries.
+    QTimer::singleShot(kListenLaterMs, &first, [&first] { first.startListening(); });
+    QCOMPARE(claimElsewhere(QStringLiteral("x")), SingleInstance::Role::Other);
+    QTRY_COMPARE(activations.size(), 1);
+    QCOMPARE(activations.at(0).at(0).toString(), QStringLiteral("x"));
 }
 
 // A second claim that succeeds because the first's lock file was removed: whichever ends first
