@@ -53,9 +53,11 @@ QFuture<ProjectStore *> openProjectLater(ProjectStore *store)
     return future;
 }
 
+// A program without a notes layer (a tool, a test of My notes alone) has no project to open.
 ProjectStore *openProject()
 {
-    return Projects::instance()->openProject();
+    const Projects *layer = Projects::instance();
+    return layer ? layer->openProject() : nullptr;
 }
 
 } // namespace
