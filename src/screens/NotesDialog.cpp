@@ -1,5 +1,6 @@
 #include "screens/NotesDialog.h"
 
+#include "notes/DataManager.h"
 #include "notes/SharedNotes.h"
 #include "screens/SharedNotesPanel.h"
 #include "ui/BorderBox.h"
@@ -84,8 +85,9 @@ bool NotesDialog::isEdited() const
 
 void NotesDialog::save()
 {
-    // Handed to the store without waiting for the file; the dialog closes at once.
-    m_edit->save(m_input->text());
+    // Handed to the store without waiting for the file, against the step as the dialog opened
+    // with it; the dialog closes at once.
+    notes::DataManager::saveNotes(m_step, m_input->text(), m_edit->base());
     ui::Navigator *n = ui::Navigator::of(this);
     if (n && n->top() == this)
         n->pop();
