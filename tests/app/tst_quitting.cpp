@@ -391,8 +391,10 @@ private Q_SLOTS:
         QTemporaryDir home;
         const QString project = writeProject(home);
         QVERIFY(!project.isEmpty());
-        Run run(home, mode, display ? withoutLeakChecks(display->environment()) : offscreen(),
-                {project});
+        QProcessEnvironment environment =
+            display ? withoutLeakChecks(display->environment()) : offscreen();
+        environment.insert(QStringLiteral("VOQ_DRIVER_PROJECT"), QStringLiteral("Ward round"));
+        Run run(home, mode, environment, {project});
         QCOMPARE(run.waitForLine(QStringLiteral("saved")), QStringLiteral("saved"));
         if (displayGoes) {
             QVERIFY(display->kill());
