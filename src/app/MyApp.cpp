@@ -4,7 +4,6 @@
 #include "app/Theme.h"
 #include "notes/ConflictCopies.h"
 #include "notes/DataManager.h"
-#include "notes/PreferenceStore.h"
 #include "notes/ProjectFile.h"
 #include "notes/Projects.h"
 #include "screens/MainScreen.h"
@@ -36,6 +35,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <cstdlib>
 
 using notes::DataEvents;
 using notes::DataManager;
@@ -56,6 +56,15 @@ QString droppedProject(const QMimeData *data)
     if (QFileInfo(path).suffix().compare(notes::ProjectFile::kSuffix, Qt::CaseInsensitive) != 0)
         return {};
     return path;
+}
+
+// The window whose end of the program runs if the process ends by exit() (see saveBeforeExit).
+MyApp *g_running = nullptr;
+
+void saveAtProcessExit()
+{
+    if (g_running)
+        g_running->saveBeforeExit();
 }
 } // namespace
 
@@ -114,6 +123,7 @@ QIcon MyApp::appIcon()
 
 MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     : QWidget(parent)
+    , m_notes(notes::Projects::instance() ? nullptr : std::make_unique<notes::Projects>())
     , m_navigator(new ui::Navigator(new MainScreen, this))
     , m_system(system)
 {
@@ -152,6 +162,14 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     quit->setContext(Qt::WindowShortcut);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MyApp::commitData);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MyApp::saveBeforeExit);
+    // Qt's X11 platform ends the program with exit() when its connection to the display breaks,
+    // from inside the event loop: the loop never ends and main() never returns, but the
+    // functions registered here run, with the window and the application object still there.
+    g_running = this;
+    static const bool atExitRegistered = std::atexit(saveAtProcessExit) == 0;
+    if (!atExitRegistered)
+        std::fputs("voq: saves on the way may be lost if the display goes\n", stderr);
     connect(m_navigator, &ui::Navigator::topChanged, this, &MyApp::openPendingProject);
     connect(notes::Projects::instance(), &notes::Projects::openProjectChanged, this,
             &MyApp::updateWindowTitle);
@@ -164,7 +182,18 @@ MyApp::MyApp(QWidget *parent, std::optional<platform::OperatingSystem> system)
     app::afterFirstPaint(this, [] { QApplication::setWindowIcon(appIcon()); });
 }
 
-MyApp::~MyApp() = default;
+MyApp::~MyApp()
+{
+    if (g_running == this)
+        g_running = nullptr;
+    // The pages go while the notes layer they show is still there; then the layer, writing what
+    // they left on its way. Nothing is shown any more of what it reports meanwhile.
+    disconnect(notes::Projects::instance(), nullptr, this, nullptr);
+    disconnect(DataManager::events(), nullptr, this, nullptr);
+    ui::Navigator *pages = std::exchange(m_navigator, nullptr);
+    disconnect(pages, nullptr, this, nullptr);
+    delete pages;
+}
 
 platform::OperatingSystem MyApp::operatingSystem() const
 {
@@ -210,8 +239,8 @@ void MyApp::openPendingProject()
 {
     if (m_pendingProject.isEmpty() || !qobject_cast<ui::PageFrame *>(m_navigator->top()))
         return;
-    const QString path = std::exchange(m_pendingProject, QString());
-    home()->projectsMenu()->openFile(path);
+    // The home page's projects control shows what comes of it.
+    notes::Projects::instance()->open(std::exchange(m_pendingProject, QString()));
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)
@@ -281,5 +310,10 @@ void MyApp::commitData(QSessionManager &manager)
         }
         m_leaveAnswered = true;
     }
-    notes::PreferenceStore::flushPendingWrites();
+    saveBeforeExit();
+}
+
+void MyApp::saveBeforeExit()
+{
+    notes::Projects::instance()->flush();
 }

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QApplication;
@@ -13,6 +14,9 @@ class QDragEnterEvent;
 class QDropEvent;
 class QSessionManager;
 class QIcon;
+namespace notes {
+class Projects;
+}
 namespace screens {
 class MainScreen;
 }
@@ -22,7 +26,8 @@ class Navigator;
 }
 
 // The application: its theme and locale, and the one window, which holds the page stack with
-// the home page at its bottom.
+// the home page at its bottom. It owns the notes layer and the end of the program: however the
+// program ends, saveBeforeExit() writes what is still on its way while everything is there.
 class MyApp : public QWidget, public screens::SystemSource {
     Q_OBJECT
 public:
@@ -57,6 +62,13 @@ public:
     // being typed are saved to the project they were opened from.
     void openProjectFile(const QString &path);
 
+    // The end of the program, the one place for it: every save still on its way reaches its
+    // file now (the open project's, My notes'). Called when the event loop ends (the window
+    // closed, Ctrl+Q, a termination signal, the window destroyed from outside), before a logout
+    // ends the session, and when the display goes, where Qt ends the program with exit() from
+    // inside the event loop; a later call finds nothing left to write.
+    void saveBeforeExit();
+
 Q_SIGNALS:
     // The window is going: nothing held it back, or the user answered the question about
     // unsaved notes with Save or Discard.
@@ -81,6 +93,9 @@ private:
     void updateWindowTitle();
     void openPendingProject();
 
+    // The notes layer: made before the pages, which show it, and gone after them. Null when the
+    // program made its own before the window (a test that keeps its notes across windows).
+    std::unique_ptr<notes::Projects> m_notes;
     // Widgets.
     ui::Navigator *m_navigator;
     // State.

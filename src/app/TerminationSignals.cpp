@@ -1,7 +1,5 @@
 #include "app/TerminationSignals.h"
 
-#include "notes/PreferenceStore.h"
-
 #include <QCoreApplication>
 #include <QObject>
 
@@ -59,10 +57,9 @@ void quitOnTerminationSignals(QObject *owner)
         std::array<char, 16> bytes{};
         while (::read(g_pipe[0], bytes.data(), bytes.size()) > 0) {
         }
-        // Written before anything else can go wrong on the way out.
-        notes::PreferenceStore::flushPendingWrites();
         // exit(), not quit(): quit() closes the windows first, and a window holding edits would
-        // ask about them and stay, where a signal leaves no one to answer.
+        // ask about them and stay, where a signal leaves no one to answer. The event loop ends as
+        // it does for a quit, so the window's end of the program writes what is pending.
         QCoreApplication::exit(0);
     });
     struct sigaction action = {};

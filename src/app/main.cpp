@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
     }
 
     MyApp::applyTheme(app);
-    // A save still on its way to the disk is written before a signal ends the program.
+    // A signal ends the program as a quit does: the window writes what is on its way to the disk.
     app::quitOnTerminationSignals(&app);
 
     MyApp window;

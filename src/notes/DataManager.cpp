@@ -27,7 +27,9 @@ QFuture<T> readyFuture(T value)
 // the operations built on them. A StoreOpenError from the opening travels on in the future.
 QFuture<NotesStore *> openStore()
 {
-    if (NotesStore *project = Projects::instance()->openProject())
+    // A program without a notes layer (a tool, a test of My notes alone) has no project open.
+    const Projects *layer = Projects::instance();
+    if (NotesStore *project = layer ? layer->openProject() : nullptr)
         return readyFuture(project);
     return PreferenceStore::open().then([](PreferenceStore *store) -> NotesStore * {
         // A rewrite of My notes the file did not take would lose the notes at the next start,

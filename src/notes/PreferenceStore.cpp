@@ -279,24 +279,18 @@ std::unique_ptr<PreferenceBackend> makeSystemBackend()
 }
 
 struct StoreState {
-    StoreState() = default;
-    // exit() from anywhere (Qt's own when the display connection breaks) skips the event loop's
-    // last turns but still ends the statics: a queued rewrite is done here.
-    ~StoreState()
-    {
-        if (store)
-            PreferenceStore::flushPendingWrites();
-    }
-    Q_DISABLE_COPY_MOVE(StoreState)
-
     std::unique_ptr<PreferenceStore> store;
     std::function<std::unique_ptr<PreferenceBackend>()> backendFactory;
 };
 
+// Never destroyed. The end of the program belongs to the owner of the notes layer, which writes
+// what is pending while the application object is still there, however the program ends (an
+// exit() from inside Qt included); the statics' destruction comes after that, in an order no
+// one chose, and with the application object gone.
 StoreState &state()
 {
-    static StoreState s;
-    return s;
+    static auto *s = new StoreState;
+    return *s;
 }
 
 } // namespace
@@ -317,10 +311,7 @@ makeSettingsBackend(std::function<std::unique_ptr<QSettings>()> makeSettings)
 PreferenceStore::PreferenceStore(std::unique_ptr<PreferenceBackend> backend, JsonObjectText entries)
     : m_backend(std::move(backend))
     , m_entries(std::move(entries))
-{
-    // Quitting with a rewrite still queued must not lose the last save.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &PreferenceStore::rewrite);
-}
+{}
 
 PreferenceStore::~PreferenceStore() = default;
 

@@ -4,7 +4,6 @@
 #include "notes/ProjectMerge.h"
 #include "platform/StoreFileOperations.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -106,8 +105,6 @@ ProjectStore::ProjectStore(QString path, ProjectFile file,
     m_readOnlyReason = m_operations->replaceableReason(m_path);
     // In the merge's order from the start, so that what arrives is compared like with like.
     m_file.steps = canonicalSteps(m_file.steps);
-    // Quitting with a rewrite still queued must not lose the last save.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &ProjectStore::flush);
     connect(&m_retry, &platform::HeldFileRetry::finished, this, &ProjectStore::rewriteFinished);
     startWatching(ProjectWatcher::Timing{});
     // Copies a sync service left while the project was closed; on a later turn, so that the

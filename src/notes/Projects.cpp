@@ -51,12 +51,34 @@ QString reasonOf(const std::optional<ProjectFileError> &error)
     return error ? error->reason() : QString();
 }
 
+Projects *g_instance = nullptr;
+
 } // namespace
+
+Projects::Projects()
+{
+    Q_ASSERT_X(!g_instance, "Projects", "a second notes layer beside the one that exists");
+    g_instance = this;
+}
+
+Projects::~Projects()
+{
+    flush();
+    m_open.reset();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
 
 Projects *Projects::instance()
 {
-    static Projects projects;
-    return &projects;
+    return g_instance;
+}
+
+void Projects::flush()
+{
+    if (m_open)
+        m_open->flush();
+    PreferenceStore::flushPendingWrites();
 }
 
 QString Projects::safeFileName(const QString &name)
@@ -135,7 +157,9 @@ QFuture<std::optional<ProjectFileError>> Projects::trySaveMyNotesAs(const QStrin
 
 QString Projects::open(const QString &path)
 {
-    return reasonOf(tryOpen(path));
+    const std::optional<ProjectFileError> error = tryOpen(path);
+    Q_EMIT openAnswered(path, error);
+    return reasonOf(error);
 }
 
 QString Projects::create(const QString &path, const QString &name)

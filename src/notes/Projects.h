@@ -23,7 +23,11 @@ struct RecentProject {
 
 // What the notes are kept in: the open project, or, with none, "My notes" in the preference
 // store. Also the list of recently opened projects and the one to reopen at the next start,
-// kept in the app's own settings, never among the notes. One per process.
+// kept in the app's own settings, never among the notes.
+//
+// The notes layer of the process: at most one exists at a time, and its owner decides when the
+// program ends. The window owns the program's (MyApp); a test, the gallery or a benchmark that
+// works on the notes without a window, or across several windows, makes one of its own first.
 class Projects : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +35,18 @@ public:
     static constexpr int kRecentLimit = 8;
     static constexpr auto kFileFilter = "VOQ Guide projects (*.voq)";
 
+    Projects();
+    // Writes what is still on its way (flush()), then closes the open project.
+    ~Projects() override;
+    Q_DISABLE_COPY_MOVE(Projects)
+
+    // The one that exists now; null while there is none.
     static Projects *instance();
+
+    // Writes every save still on its way now, to the open project's file and to My notes in the
+    // preference store: the program is about to end and will not reach the turn they were
+    // queued for.
+    void flush();
 
     // `name` as a file name on every system: the characters Windows, macOS or Linux refuse in a
     // name become '_', trailing dots and spaces go, and Windows' device names (CON, LPT1, ...)
@@ -55,7 +70,9 @@ public:
     // Fails (the future's exception) when My notes cannot be read.
     QFuture<std::optional<notes::ProjectFileError>> trySaveMyNotesAs(const QString &path,
                                                                      const QString &name);
-    // The same, saying only the reason: the empty text when it succeeded.
+    // The same, saying only the reason: the empty text when it succeeded. This is the user's
+    // open (the menu, a file dropped on the window, a later start's request): its outcome is
+    // announced by openAnswered() too, for the window to show.
     QString open(const QString &path);
     QString create(const QString &path, const QString &name);
     QFuture<QString> saveMyNotesAs(const QString &path, const QString &name);
@@ -92,6 +109,9 @@ public:
 Q_SIGNALS:
     // Another project, or My notes, is now open.
     void openProjectChanged();
+    // open() was asked for `path`: with `error`, it could not be opened and the project that was
+    // open stays open; without, it is the open project now (newly, or already before).
+    void openAnswered(const QString &path, const std::optional<notes::ProjectFileError> &error);
     // The open project has another name: renamed here, or by a colleague.
     void openProjectRenamed();
     // A save did not reach the open project's file; `reason` says why.
@@ -107,7 +127,6 @@ Q_SIGNALS:
     void fileLeftAlone(const QString &path, const QString &reason);
 
 private:
-    Projects() = default;
     std::optional<notes::ProjectFileError> createWith(const QString &path, const QString &name,
                                                       const QStringList &notes);
     void setOpen(std::unique_ptr<notes::ProjectStore> store);

@@ -83,6 +83,15 @@ ProjectsMenu::ProjectsMenu(QWidget *page, ui::TitleMenuButton *button)
     connect(m_button, &ui::TitleMenuButton::clicked, this, &ProjectsMenu::popup);
     connect(Projects::instance(), &Projects::openProjectChanged, this, &ProjectsMenu::updateButton);
     connect(Projects::instance(), &Projects::openProjectRenamed, this, &ProjectsMenu::updateButton);
+    // Whoever asked for the file (this menu, a file dropped on the window, a later start), the
+    // outcome is said here, over the home page.
+    connect(Projects::instance(), &Projects::openAnswered, this,
+            [this](const QString &path, const std::optional<notes::ProjectFileError> &error) {
+                if (error)
+                    showProblem(QStringLiteral("The project could not be opened"), path, *error);
+                else
+                    tellIfReadOnly();
+            });
     updateButton();
 }
 
@@ -278,11 +287,7 @@ void ProjectsMenu::showProjectFile()
 
 void ProjectsMenu::openFile(const QString &path)
 {
-    if (const auto error = Projects::instance()->tryOpen(path)) {
-        showProblem(QStringLiteral("The project could not be opened"), path, *error);
-        return;
-    }
-    tellIfReadOnly();
+    Projects::instance()->open(path);
 }
 
 void ProjectsMenu::reopenLast()

@@ -63,8 +63,8 @@ public:
     void renameProject();
     // The system's file manager shows the folder that holds the open project's file.
     void showProjectFile();
-    // Opens the project file at `path`, saying in an alert why when it cannot, and in a notice
-    // when it opens read-only.
+    // Opens the project file at `path`. Whoever opens one through Projects::open(), the menu
+    // says in an alert why when it cannot, and in a notice when it opens read-only.
     void openFile(const QString &path);
     // At start: the project open when the program last ended; when it cannot be opened, a
     // notice names the file and the reason, and My notes are shown.

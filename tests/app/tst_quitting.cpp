@@ -1,6 +1,7 @@
 // The end of a run, with real processes of the app: a save is on the disk however the program
-// ends (a signal right after Save, a display server that goes away), closing the window through
-// the window manager asks about unsaved notes, and the window opens where the last run left it.
+// ends (a signal right after Save, a display server that goes away), in My notes or in the open
+// project, closing the window through the window manager asks about unsaved notes, and the
+// window opens where the last run left it.
 // A driver plugin inside the app clicks and types; the display is the offscreen platform, or a
 // virtual X server with a window manager where the window system takes part.
 #include "platform/AppSettings.h"
@@ -189,7 +190,9 @@ private:
 // One run of the app with the driver, against per-user folders of the test's own.
 class Run {
 public:
-    Run(const QTemporaryDir &home, const QString &mode, QProcessEnvironment environment)
+    // `arguments`: the command line after the program's name (a project file).
+    Run(const QTemporaryDir &home, const QString &mode, QProcessEnvironment environment,
+        const QStringList &arguments = {})
         : m_report(home.filePath(QStringLiteral("report-%1.txt").arg(++s_runs)))
         , m_go(home.filePath(QStringLiteral("go-%1").arg(s_runs)))
     {
@@ -208,7 +211,7 @@ public:
         environment.insert(QStringLiteral("VOQ_DRIVER_NOTES"), kNotes);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(app(), {});
+        m_process.start(app(), arguments);
     }
     ~Run()
     {
@@ -273,6 +276,35 @@ QByteArray storeFile(const QTemporaryDir &home)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Qt's xcb ends the program with exit() from inside the event loop when the connection breaks,
+// so nothing the running program holds is freed; LeakSanitizer would count all of it and abort.
+// The other checks of the sanitizers stay on.
+QProcessEnvironment withoutLeakChecks(QProcessEnvironment environment)
+{
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":detect_leaks=0"));
+    return environment;
+}
+
+// An empty project the app opens from its command line; its path, or empty.
+QString writeProject(const QTemporaryDir &home)
+{
+    const QString path = home.filePath(QStringLiteral("Ward round.voq"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"format":"voq-project","version":1,"name":"Ward round","steps":{}})") < 0)
+        return {};
+    return path;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray savedNotes()
 {
     return "\"voq.STEP_4\":\"" + kNotes.toUtf8() + '"';
@@ -327,15 +359,8 @@ private Q_SLOTS:
         QTemporaryDir home;
         VirtualDisplay display;
         QVERIFY(display.isValid());
-        QProcessEnvironment environment = display.environment();
-        // Qt's xcb ends the program with exit() from inside the event loop when the connection
-        // breaks, so nothing the running program holds is freed; LeakSanitizer would count all
-        // of it and abort. The other checks of the sanitizers stay on.
-        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-            environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                                   QStringLiteral(":detect_leaks=0"));
-        Run run(home, QStringLiteral("save-then-display"), environment);
+        Run run(home, QStringLiteral("save-then-display"),
+                withoutLeakChecks(display.environment()));
         QCOMPARE(run.waitForLine(QStringLiteral("saved")), QStringLiteral("saved"));
         QVERIFY(display.kill());
         QVERIFY(run.go());
@@ -343,6 +368,44 @@ private Q_SLOTS:
         // Qt's own exit() on a broken connection, with nothing crashing on the way out.
         QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
         QVERIFY2(storeFile(home).contains(savedNotes()), storeFile(home).constData());
+    }
+
+    // With a project open, its last save reaches the project's file, not My notes, however the
+    // program ends: the project is written by the same end of the program as My notes are.
+    void projectOpen_saveRightBeforeTheEnd_reachesItsFile_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("SIGTERM") << QStringLiteral("save-then-SIGTERM");
+        QTest::newRow("display gone") << QStringLiteral("save-then-display");
+    }
+    void projectOpen_saveRightBeforeTheEnd_reachesItsFile()
+    {
+        QFETCH(QString, mode);
+        const bool displayGoes = mode == u"save-then-display";
+        std::unique_ptr<VirtualDisplay> display;
+        if (displayGoes) {
+            REQUIRE_DISPLAY_TOOLS(false);
+            display = std::make_unique<VirtualDisplay>();
+            QVERIFY(display->isValid());
+        }
+        QTemporaryDir home;
+        const QString project = writeProject(home);
+        QVERIFY(!project.isEmpty());
+        QProcessEnvironment environment =
+            display ? withoutLeakChecks(display->environment()) : offscreen();
+        environment.insert(QStringLiteral("VOQ_DRIVER_PROJECT"), QStringLiteral("Ward round"));
+        Run run(home, mode, environment, {project});
+        QCOMPARE(run.waitForLine(QStringLiteral("saved")), QStringLiteral("saved"));
+        if (displayGoes) {
+            QVERIFY(display->kill());
+            QVERIFY(run.go());
+        }
+        QVERIFY(run.finishes());
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        if (!displayGoes)
+            QCOMPARE(run.process().exitCode(), 0);
+        QVERIFY2(fileBytes(project).contains(kNotes.toUtf8()), fileBytes(project).constData());
+        QVERIFY(!storeFile(home).contains(kNotes.toUtf8()));
     }
 
     // The window manager's close (Alt+F4 under openbox), as a user closes the window.

@@ -4,6 +4,7 @@
 #include "support/TempDataHome.h"
 
 #include "notes/PreferenceStore.h"
+#include "notes/Projects.h"
 #include "platform/StoreLocation.h"
 
 #include <QDir>
@@ -288,11 +289,13 @@ void TestPreferenceStore::failedRewrite_printsOneLineAndTheNextRewriteWritesEver
              QByteArray(R"({"voq.A":"first","voq.B":"second"})"));
 }
 
-// Save, then quit within the same turn: the queued rewrite never gets its turn, so the store
-// does it as the application quits.
+// Save, then quit within the same turn: the queued rewrite never gets its turn, so the owner of
+// the notes layer does it as the application quits (the window does so in the app).
 void TestPreferenceStore::quit_doesTheRewriteStillPending()
 {
     TempDataHome home;
+    notes::Projects layer;
+    connect(qApp, &QCoreApplication::aboutToQuit, &layer, &notes::Projects::flush);
     PreferenceStore *store = openStore();
     QVERIFY(store);
     QTimer::singleShot(0, store, [store] {

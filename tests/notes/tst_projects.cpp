@@ -84,6 +84,8 @@ private Q_SLOTS:
 private:
     QString path(const QString &name) const { return QDir(m_home->path()).filePath(name); }
     std::unique_ptr<TempDataHome> m_home;
+    // The notes layer, owned here as the window owns the app's.
+    Projects m_notes;
 };
 
 void TestProjects::init()

@@ -44,6 +44,8 @@ private:
     void openProject(bool systemWatcher = true);
 
     std::optional<TempDataHome> m_home;
+    // The notes layer, owned here as the window owns the app's.
+    Projects m_notes;
     std::optional<QTemporaryDir> m_folder;
     QString m_path;
 };

@@ -24,9 +24,12 @@ AppFixture::~AppFixture()
 {
     m_window.reset();
     settle();
-    // The next window starts on My notes, as a first run does.
-    notes::Projects::instance()->resetForTesting();
-    notes::Projects::instance()->setFileOperationsFactoryForTesting({});
+    // The next window starts on My notes, as a first run does: with a notes layer of its own, or
+    // with the program's, closed here.
+    if (notes::Projects *layer = notes::Projects::instance()) {
+        layer->resetForTesting();
+        layer->setFileOperationsFactoryForTesting({});
+    }
 }
 
 void AppFixture::resize(QSize size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MyApp.h"
+#include "notes/Projects.h"
 #include "support/KitTest.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
@@ -84,7 +85,9 @@ inline QString shownText(const QLabel *label)
     return label ? label->text().remove(QChar(0x200B)) : QString();
 }
 
-// A QtTest main() that sets the application up as the real one does.
+// A QtTest main() that sets the application up as the real one does. The program owns the notes
+// layer, so that a test can open a project before the window it shows in, and the windows made
+// one after another use it.
 #define VOQ_TEST_MAIN(TestObject)                                                                  \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
@@ -92,6 +95,7 @@ inline QString shownText(const QLabel *label)
         QApplication app(argc, argv);                                                              \
         MyApp::applyTheme(app);                                                                    \
         ui::AnimationStyle::ofApplication()->setDuration(0);                                       \
+        notes::Projects notesLayer;                                                                \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \

@@ -14,6 +14,8 @@
 // place: puts the window where VOQ_DRIVER_GEOMETRY says ("x,y,w,h" or "maximized"), then
 //     closes it.
 // report-place: reports where the window opened ("x,y,w,h maximized|normal"), then closes it.
+// With VOQ_DRIVER_PROJECT set, each mode first waits for the window's title to name that project,
+// which opens once the first frame is up.
 #include "support/DriverSteps.h"
 
 #include <QAbstractButton>
@@ -78,6 +80,11 @@ QByteArray place(const QWidget *window)
 void run(const QString &mode)
 {
     QWidget *window = driver::waitForWindow(kWindowWaitMs);
+    const QString project = qEnvironmentVariable("VOQ_DRIVER_PROJECT");
+    require(
+        project.isEmpty() ||
+            QTest::qWaitFor([&] { return window->windowTitle().contains(project); }, kWindowWaitMs),
+        "the project did not open");
     report("started");
     if (mode.startsWith(u"save-then-")) {
         typeIdeateNotes(window);
