@@ -50,7 +50,7 @@ LAYERS = {
     # Input as an X server delivers it, for the tests of the whole window; Qt only.
     "test-support-input": (["tests/support/FakeInput.h"], []),
     "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h",
-                          "tests/support/UrlCatcher.h"],
+                          "tests/support/UrlCatcher.h", "tests/support/ProjectInWindow.h"],
                          ["app", "test-support-ui", "test-support-notes"]),
     # Each layer's tests, with that layer's fixture.
     "test-ui": (["tests/ui/"], ["ui", "test-support-ui"]),

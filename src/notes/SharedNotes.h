@@ -35,6 +35,8 @@ public:
 
     bool isShared() const { return m_project != nullptr; }
     bool inConflict() const { return m_openedWith && !m_openedWith->conflicts.isEmpty(); }
+    // The step as the dialog opened with it, in a project; nothing with My notes.
+    const std::optional<notes::StepState> &openedWith() const { return m_openedWith; }
 
     // Hands the text to the store without waiting for the file.
     void save(const QString &text);
