@@ -66,12 +66,16 @@ HistoryDialog::HistoryDialog(const QString &stepTitle, const notes::StepState &s
     m_list->setWordWrap(false);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::NoFrame);
+    // Added in one go: the list then takes in a long history as one change, not one per row.
+    QStringList rows;
+    rows.reserve(m_versions.size());
     for (qsizetype i = 0; i < m_versions.size(); ++i) {
         const notes::StepRevision &version = m_versions.at(i);
         const QString heading =
             notes::whoAndWhen(version) + (i == 0 ? QStringLiteral(" (current)") : QString());
-        m_list->addItem(heading + u'\n' + firstLineOf(version.text));
+        rows.append(heading + u'\n' + firstLineOf(version.text));
     }
+    m_list->addItems(rows);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
