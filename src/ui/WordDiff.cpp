@@ -13,6 +13,8 @@ namespace {
 
 enum class CharClass { Word, Space, Other };
 
+constexpr size_t kLongStretch = 10000; // tokens of both texts together
+
 CharClass classOf(QChar c)
 {
     if (c.isLetterOrNumber() || c.isMark() || c == u'_')
@@ -97,6 +99,10 @@ QList<DiffRun> wordDiff(const QString &from, const QString &to)
     } else {
         // Removals first where a stretch was replaced: the old words, then the new ones.
         dtl::Diff<int> diff(middleA, middleB, true);
+        // A long stretch with many edits walks many paths: room for them all at once (address
+        // space only, until used) spares copying them over and over as the list of them grows.
+        if (middleA.size() + middleB.size() > kLongStretch)
+            diff.enableHuge();
         diff.compose();
         qsizetype i = head;
         qsizetype j = head;
