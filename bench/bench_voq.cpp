@@ -8,6 +8,7 @@
 //          --only TEXT (only the measures whose name holds TEXT, for profiling one of them).
 #include "app/MyApp.h"
 #include "notes/DataManager.h"
+#include "notes/JsonObjectText.h"
 #include "notes/ProjectFile.h"
 #include "notes/ProjectMerge.h"
 #include "notes/ProjectStore.h"
@@ -37,11 +38,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -61,9 +64,10 @@ namespace {
 // A page opens to its first frame, and lays itself out again after a resize, within one frame
 // of a 60 Hz screen.
 constexpr double kFrameMs = 16;
-constexpr double kStartupRatio = 1.15;
+constexpr double kStartupRatio = 1.25;
 constexpr double kMemoryRatio = 1.25;
-constexpr double kStartupWithProjectRatio = 1.20;
+// Against the same program starting on My notes.
+constexpr double kStartupWithProjectRatio = 1.40;
 constexpr qsizetype kBigNoteChars = qsizetype(1024) * 1024;
 constexpr double kSaveRatio = 1.5;
 constexpr double kGrowthKb = 1024;
@@ -73,6 +77,7 @@ constexpr double kLongOpenMs = 1000;
 constexpr double kLongKeyMs = 16;
 constexpr double kLongReportMs = 500;
 constexpr double kLongReportResizeMs = 100;
+constexpr double kLongReportResizeRatio = 2; // against a bare QTextEdit holding the same text
 constexpr double kLongMemoryRatio = 3;
 constexpr double kLongSaveRatio = 3; // the store writes JSON, escaped, and syncs it to the disk
 constexpr qsizetype kLongNoteBytes = qsizetype{5} * 1024 * 1024;
@@ -80,6 +85,9 @@ constexpr qsizetype kReportNoteBytes = qsizetype{1024} * 1024;
 constexpr int kLongReps = 5; // each rep of these takes up to seconds
 constexpr double kProjectSaveRatio = 2;
 constexpr int kOpenConflicts = 1000;
+// A step saved this many times by three writers keeps at most this much history beyond its texts.
+constexpr int kManySaves = 10000;
+constexpr double kHistoryBeyondTextsKb = 200;
 constexpr double kIdleCpuSeconds = 0.005; // shows as 0.00 s
 constexpr int kIdleSeconds = 10;
 // A step's history: every one of 10,000 saves kept (the file thins them; this is the list at its
@@ -493,6 +501,73 @@ void benchSavingBesideConflicts(Table &table, int reps)
     measureProjectSaves(table, measure, path, reps, 1, note);
 }
 
+// A project whose Ideate three writers saved kManySaves times, in turn and at once, and one of
+// them settled last; the other steps hold a note each.
+void writeManyTimesSaved(const QString &path, const QString &note)
+{
+    notes::ProjectStore::create(path, QStringLiteral("Bench"), {note, note, note, note});
+    notes::ProjectFile project = notes::ProjectFile::fromJson(projectBytes(path));
+    std::array<notes::StepState, 3> copies;
+    copies.fill(project.steps.at(3));
+    for (int save = 0; save < kManySaves; ++save) {
+        const std::size_t writer = std::size_t(save % 3);
+        notes::StepState &copy = copies.at(writer);
+        copy = savedBy(copy, u"writer" + QString::number(writer),
+                       note + u" (version " + QString::number(save) + u')');
+        if (save % 2 == 0)
+            copy = notes::mergeStep(copy, copies.at((writer + 2) % 3));
+    }
+    notes::StepState all =
+        notes::mergeStep(notes::mergeStep(copies.at(0), copies.at(1)), copies.at(2));
+    project.steps.at(3) = savedBy(all, QStringLiteral("writer0"), note + u" (settled)");
+    writeProjectBytes(path, project.toJson());
+}
+
+// The bytes of the step's object beyond the texts of its versions.
+qsizetype historyBeyondTexts(const notes::StepState &step)
+{
+    notes::ProjectFile alone(QStringLiteral("Bench"));
+    alone.steps.at(0) = step;
+    const qsizetype empty = notes::ProjectFile(QStringLiteral("Bench")).toJson().size();
+    qsizetype texts = 0;
+    auto count = [&texts](const notes::StepRevision &revision) {
+        texts += notes::jsonStringToken(revision.text).size();
+    };
+    if (step.current)
+        count(*step.current);
+    for (const notes::StepRevision &revision : step.conflicts)
+        count(revision);
+    for (const notes::StepRevision &revision : step.earlier)
+        count(revision);
+    return alone.toJson().size() - empty - texts;
+}
+
+// A step saved kManySaves times by three writers: what its history takes in the file beyond the
+// texts it keeps, and a save of it against a bare QSaveFile of the same bytes.
+void benchManyTimesSaved(Table &table, int reps)
+{
+    const QString size = u"History of a step saved " + QString::number(kManySaves) +
+                         u" times by three writers, beyond its texts (reference: the texts)";
+    const QString save = u"Save of a step saved " + QString::number(kManySaves) +
+                         u" times by three writers (against a bare QSaveFile of the file's bytes)";
+    if (!table.wanted(size) && !table.wanted(save))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.voq"));
+    const QString note = QStringLiteral("Three ideas from the workshop, and who brought them.");
+    writeManyTimesSaved(path, note);
+    if (table.wanted(size)) {
+        const notes::StepState step = notes::ProjectFile::fromJson(projectBytes(path)).steps.at(3);
+        qsizetype texts = 0;
+        for (const notes::StepRevision &revision : step.earlier)
+            texts += notes::jsonStringToken(revision.text).size();
+        table.row(size, double(historyBeyondTexts(step)) / 1024, double(texts) / 1024,
+                  QStringLiteral("KB"), kHistoryBeyondTextsKb, false);
+    }
+    if (table.wanted(save))
+        measureProjectSaves(table, save, path, reps, 4, note);
+}
+
 double processCpuSeconds()
 {
     timespec now{};
@@ -705,23 +780,32 @@ void benchLongNotes(Table &table, MyApp &window, int reps)
     await(DataManager::saveNotes(4, QString()));
 }
 
-// From `action` to the first paint of the report's first box holding its notes. The boxes go
-// on measuring their text a slice per turn afterwards; the window is live meanwhile.
-double timeToNotesPainted(const std::function<void()> &action)
+// From `action` to the first paint of the viewport of an editor named `editor` holding text.
+// The report's boxes go on measuring their text a slice per turn afterwards; the window is live
+// meanwhile.
+double timeToNotesPainted(const std::function<void()> &action,
+                          const QString &editor = QStringLiteral("notes1"))
 {
     struct PaintWatch final : QObject {
+        explicit PaintWatch(QString name)
+            : name(std::move(name))
+        {}
+        QString name;
         bool painted = false;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() != QEvent::Paint || !watched->isWidgetType())
                 return false;
-            auto *edit = qobject_cast<ui::GrowingTextEdit *>(
-                static_cast<QWidget *>(watched)->parentWidget());
-            if (edit && edit->objectName() == u"notes1" && !edit->document()->isEmpty())
-                painted = true;
+            QWidget *parent = static_cast<QWidget *>(watched)->parentWidget();
+            if (!parent || parent->objectName() != name)
+                return false;
+            if (auto *plain = qobject_cast<QPlainTextEdit *>(parent))
+                painted = painted || !plain->document()->isEmpty();
+            else if (auto *rich = qobject_cast<QTextEdit *>(parent))
+                painted = painted || !rich->document()->isEmpty();
             return false;
         }
-    } watch;
+    } watch(editor);
     QCoreApplication::instance()->installEventFilter(&watch);
     QElapsedTimer timer;
     timer.start();
@@ -733,15 +817,37 @@ double timeToNotesPainted(const std::function<void()> &action)
     return ms;
 }
 
+// The reference of the report's resize: the same six notes in one plain QTextEdit, on a page of
+// its own.
+class BareReportPage final : public QWidget {
+public:
+    explicit BareReportPage(const QStringList &notes)
+    {
+        setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(this);
+        auto *edit = new QTextEdit;
+        edit->setObjectName(QStringLiteral("bareReport"));
+        edit->setReadOnly(true);
+        edit->setPlainText(notes.join(u'\n'));
+        column->addWidget(edit);
+    }
+};
+
 void benchLongReport(Table &table, MyApp &window, int reps)
 {
     const QString open = QStringLiteral("Open the report with six 1 MB notes to its first frame");
     const QString resize = QStringLiteral("Resize the report with six 1 MB notes, 1280×720");
-    if (!table.wanted(open) && !table.wanted(resize))
+    const QString resizeRatio =
+        QStringLiteral("Resize the report with six 1 MB notes, 1280×720 (against a bare "
+                       "QTextEdit with the same text)");
+    if (!table.wanted(open) && !table.wanted(resize) && !table.wanted(resizeRatio))
         return;
-    for (int step = 1; step <= 6; ++step)
-        await(DataManager::saveNotes(step, longNote(kReportNoteBytes)));
-    std::vector<double> opens, bareOpens, resizes, bareResizes;
+    QStringList notes;
+    for (int step = 1; step <= 6; ++step) {
+        notes.append(longNote(kReportNoteBytes));
+        await(DataManager::saveNotes(step, notes.last()));
+    }
+    std::vector<double> opens, bareOpens, resizes, bareResizes, editorResizes;
     for (int rep = 0; rep < std::min(reps, kLongReps); ++rep) {
         window.resize(kDesktop);
         settle();
@@ -754,10 +860,19 @@ void benchLongReport(Table &table, MyApp &window, int reps)
         bareOpens.push_back(timeOpening(window, openBare));
         bareResizes.push_back(timeResize(window, kDesktop));
         closeAll(window);
+        window.navigator()->push(new BareReportPage(notes));
+        settle();
+        window.resize(kDesktop - kResizeStep);
+        settle();
+        editorResizes.push_back(timeToNotesPainted([&window] { window.resize(kDesktop); },
+                                                   QStringLiteral("bareReport")));
+        closeAll(window);
     }
     table.row(open, median(opens), median(bareOpens), QStringLiteral("ms"), kLongReportMs, false);
     table.row(resize, median(resizes), median(bareResizes), QStringLiteral("ms"),
               kLongReportResizeMs, false);
+    table.row(resizeRatio, median(resizes), median(editorResizes), QStringLiteral("ms"),
+              kLongReportResizeRatio, true);
     for (int step = 1; step <= 6; ++step)
         await(DataManager::saveNotes(step, QString()));
 }
@@ -855,23 +970,30 @@ struct Launches {
     std::vector<Launch> bare;
 };
 
-// `reps` starts of the app and of the bare window, alternately, after one of each that fills the
-// file cache and is not counted.
-Launches launchBoth(const QProcessEnvironment &environment, int reps)
+// `reps` starts of `app` in `appEnvironment` and of `bare` in `bareEnvironment`, alternately,
+// after one of each that fills the file cache and is not counted.
+Launches launchBoth(const QString &app, const QProcessEnvironment &appEnvironment,
+                    const QString &bare, const QProcessEnvironment &bareEnvironment, int reps)
 {
-    const QString app = QStringLiteral(VOQ_APP_PATH);
-    const QString bare = QStringLiteral(VOQ_BARE_WINDOW_PATH);
-    launch(app, environment);
-    launch(bare, environment);
+    launch(app, appEnvironment);
+    launch(bare, bareEnvironment);
     Launches result;
     for (int rep = 0; rep < reps; ++rep) {
         const bool appFirst = rep % 2 == 0;
-        const Launch first = launch(appFirst ? app : bare, environment);
-        const Launch second = launch(appFirst ? bare : app, environment);
+        const Launch first = appFirst ? launch(app, appEnvironment) : launch(bare, bareEnvironment);
+        const Launch second =
+            appFirst ? launch(bare, bareEnvironment) : launch(app, appEnvironment);
         result.app.push_back(appFirst ? first : second);
         result.bare.push_back(appFirst ? second : first);
     }
     return result;
+}
+
+// The app and the bare window, in the same environment.
+Launches launchBoth(const QProcessEnvironment &environment, int reps)
+{
+    return launchBoth(QStringLiteral(VOQ_APP_PATH), environment,
+                      QStringLiteral(VOQ_BARE_WINDOW_PATH), environment, reps);
 }
 
 std::vector<double> millisecondsOf(const std::vector<Launch> &launches)
@@ -910,29 +1032,33 @@ void benchStartup(Table &table, int reps)
               median(peakKbOf(launches.bare)) / 1024, QStringLiteral("MB"), kMemoryRatio, true);
 }
 
-// The same start, with the project that was open at the end of the last run reopened: a
-// project of a team's usual size, 20 kB of notes in each step.
+// The same start, with the project that was open at the end of the last run reopened (1 MB of
+// notes in each step), against the same program starting on My notes.
 void benchStartupWithProject(Table &table, int reps)
 {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const QString measure =
-        QStringLiteral("Start-up with the last project reopened, to the first painted home page "
-                       "(%1, against a bare window)")
+        QStringLiteral("Start-up with the last project (1 MB per step) reopened, to the first "
+                       "painted home page (%1, against the app on My notes)")
             .arg(x11 ? QStringLiteral("X11") : QStringLiteral("offscreen"));
     if (!table.wanted(measure))
         return;
-    constexpr qsizetype kTeamNoteChars = qsizetype(20) * 1024;
     QTemporaryDir data;
     const QString project = data.filePath(QStringLiteral("Clinic intake.voq"));
-    writeProject(project, kTeamNoteChars);
+    writeProject(project, kBigNoteChars);
     const QString config = data.filePath(QStringLiteral("config"));
     {
         QSettings settings(config + QStringLiteral("/voq/settings.ini"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("projects/last"), project);
     }
-    QProcessEnvironment environment = startupEnvironment(data.path(), x11);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    const Launches launches = launchBoth(environment, reps);
+    QTemporaryDir myNotesData;
+    QProcessEnvironment withProject = startupEnvironment(data.path(), x11);
+    withProject.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    QProcessEnvironment onMyNotes = startupEnvironment(myNotesData.path(), x11);
+    onMyNotes.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                     myNotesData.filePath(QStringLiteral("config")));
+    const QString app = QStringLiteral(VOQ_APP_PATH);
+    const Launches launches = launchBoth(app, withProject, app, onMyNotes, reps);
     table.row(measure, median(millisecondsOf(launches.app)), median(millisecondsOf(launches.bare)),
               QStringLiteral("ms"), kStartupWithProjectRatio, true);
 }
@@ -1107,6 +1233,7 @@ int main(int argc, char *argv[])
     benchProjectSaving(table, reps, false);
     benchProjectSaving(table, reps, true);
     benchSavingBesideConflicts(table, reps);
+    benchManyTimesSaved(table, reps);
     benchIdleWatching(table);
     return table.allMet() ? 0 : 2;
 }

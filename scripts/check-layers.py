@@ -49,18 +49,23 @@ LAYERS = {
     "test-support-ui": (["tests/support/KitTest.h"], ["ui", "test-support-idle"]),
     # Input as an X server delivers it, for the tests of the whole window; Qt only.
     "test-support-input": (["tests/support/FakeInput.h"], []),
+    # The steps of the drivers that Qt loads into the real program, on Linux and on Windows; Qt
+    # only.
+    "test-support-driver": (["tests/support/DriverSteps.h"], []),
     "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h",
+                          "tests/support/FreshRunTest.h", "tests/support/HomeTabOrder.h",
                           "tests/support/UrlCatcher.h", "tests/support/ProjectInWindow.h"],
                          ["app", "test-support-ui", "test-support-notes"]),
     # Each layer's tests, with that layer's fixture.
     "test-ui": (["tests/ui/"], ["ui", "test-support-ui"]),
-    "test-platform": (["tests/platform/", "tests/windows/"], ["platform", "test-support-platform"]),
+    "test-platform": (["tests/platform/", "tests/windows/"],
+                      ["platform", "test-support-platform", "test-support-driver"]),
     "test-notes": (["tests/notes/"], ["notes", "test-support-notes"]),
     # The pictures are made by the pages' ImageManager, so the content's tests reach the pages.
     "test-content": (["tests/content/"], ["content", "screens", "test-support-ui"]),
     "test-screens": (["tests/screens/"], ["app", "test-support-app", "test-support-input"]),
     # The program as a whole, in processes of its own.
-    "test-app": (["tests/app/"], ["platform", "test-support-platform"]),
+    "test-app": (["tests/app/"], ["platform", "test-support-platform", "test-support-driver"]),
     # Programs beside the app.
     "bench": (["bench/"], ["app", "test-support-idle"]),
     "gallery": (["scripts/gallery/"], ["app", "test-support-idle"]),

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    libxcb1-dev # the X events' layout, by name, for the watch on the window's destruction
     # The words added and removed between two versions of a note (header-only; the Windows
     # cross-build takes its headers from here too).
     libdtl-dev
@@ -22,8 +23,8 @@ packages=(
     cmark
     # Real windows on a virtual X server under a window manager: the focus and the notices; closing
     # the window as a user does (xdotool sends the keys) and a display server that goes away; the
-    # single-instance test's X client that destroys a window (the X protocol's C binding).
-    xvfb xauth openbox xdotool x11-utils libxcb1-dev
+    # single-instance test's X client that destroys a window (with libxcb1-dev above).
+    xvfb xauth openbox xdotool x11-utils
     # Shared projects through a real sync service: two instances on the loopback address.
     syncthing
 )

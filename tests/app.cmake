@@ -40,7 +40,8 @@ endif()
 # How a run ends, and what the next one finds: real processes of the app, driven from inside by a
 # generic plugin that Qt loads into the unchanged program.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    qt_add_library(voq_process_driver MODULE app/driver/ProcessDriver.cpp)
+    qt_add_library(voq_process_driver MODULE app/driver/ProcessDriver.cpp support/DriverSteps.h)
+    target_include_directories(voq_process_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(voq_process_driver PRIVATE Qt6::Widgets Qt6::Test voq_warnings)
     set_target_properties(voq_process_driver PROPERTIES OUTPUT_NAME voqdriver
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/driverplugins/generic)

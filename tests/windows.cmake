@@ -32,7 +32,7 @@ file(MAKE_DIRECTORY ${win_out})
 
 set(win_cxxflags -std=c++20 -O1 -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}/src)
 set(win_headers
-    ${win_src}/AppDataLocation.h ${win_src}/VersionNameCleaning.h
+    ${win_src}/AppDataLocation.h ${win_src}/VersionNameCleaning.h ${win_src}/Win32.h
     ${win_tests}/VersionNameCleaningCases.h)
 
 # The three translation units are compiled once and linked into every program.

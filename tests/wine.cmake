@@ -43,7 +43,8 @@ set_property(TEST ${voq_tests} PROPERTY TIMEOUT 120)
 # virtual X server, driven from inside by a generic plugin (tests/windows/driver) that Qt loads
 # when asked to. Its notes must land in the prefix's %APPDATA%\VOQ\VOQ Guide and come back in a
 # second run.
-qt_add_library(voq_e2e_driver MODULE windows/driver/DriverPlugin.cpp)
+qt_add_library(voq_e2e_driver MODULE windows/driver/DriverPlugin.cpp support/DriverSteps.h)
+target_include_directories(voq_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # shell32: the command line as the process got it (CommandLineToArgvW).
 target_link_libraries(voq_e2e_driver PRIVATE Qt6::Widgets Qt6::Test shell32 voq_warnings)
 # Where Qt looks for generic plugins beside the program; not part of the installed app.

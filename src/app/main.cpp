@@ -1,3 +1,4 @@
+#include "app/FirstPaint.h"
 #include "app/MyApp.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowGeometry.h"
@@ -47,9 +48,10 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, qtArgv);
 
     // One window per user: a later start brings the running one forward, hands it its project
-    // file, and saves nothing.
+    // file, and saves nothing. The lock is taken now, later starts' requests once the window is
+    // up (below): until then a later start retries, as it does against a copy still starting.
     platform::SingleInstance instance;
-    switch (instance.claim(projectFile)) {
+    switch (instance.claim(projectFile, platform::SingleInstance::Listening::Later)) {
     case platform::SingleInstance::Role::Other:
         return 0;
     case platform::SingleInstance::Role::Unresponsive:
@@ -71,7 +73,13 @@ int main(int argc, char *argv[])
                          if (!file.isEmpty())
                              window.openProjectFile(file);
                      });
-    window.openAtStart(projectFile);
+    // The first frame shows the home page; the last project (read whole, however large) and
+    // the request server come right after it. The project opens first, so that a file a later
+    // start hands over is opened after it, not under it.
+    app::afterFirstPaint(&window, [&window, &instance, projectFile] {
+        window.openAtStart(projectFile);
+        instance.startListening();
+    });
     // A window destroyed from outside leaves nothing for a later start to bring forward: quit,
     // as closing it would, rather than go on holding the lock without it.
     const platform::NativeWindowWatch windowWatch(

@@ -1,113 +1,76 @@
 #include "notes/DataManager.h"
 
+#include "notes/NotesStore.h"
 #include "notes/PreferenceStore.h"
 #include "notes/ProjectStore.h"
 #include "notes/Projects.h"
-#include "notes/SharedNotes.h"
 
 #include <QCoreApplication>
-
-using notes::PreferenceStore;
-using notes::ProjectStore;
 
 namespace notes {
 
 namespace {
 
-// The caller's index as given, unchecked: STEP_0 or STEP_7 are just other keys.
-QString notesKey(int step)
+template<typename T>
+QFuture<T> readyFuture(T value)
 {
-    return u"STEP_" + QString::number(step);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    return QtFuture::makeReadyValueFuture(std::move(value));
+#else
+    return QtFuture::makeReadyFuture(std::move(value));
+#endif
 }
 
-QString notesOf(const PreferenceStore &store, int step)
+// The store the notes go to now, the one decision between the two: the open project, or My
+// notes. A project is read when it opens and answers at once. My notes' store opens on a later
+// turn, as the pages expect of it; openings complete in the order they were called, and so do
+// the operations built on them. A StoreOpenError from the opening travels on in the future.
+QFuture<NotesStore *> openStore()
 {
-    return store.readText(notesKey(step)).value_or(QString());
-}
-
-// A step in conflict shows every version, each marked with who saved it and when.
-QString projectNotesOf(const ProjectStore &store, int step)
-{
-    if (step < 1 || step > notes::kProjectStepCount)
-        return {};
-    return notes::notesOf(store.steps().at(step - 1));
-}
-
-// The open project's store, handed on a later turn, as the preference store's opening is: every
-// operation, whichever store it acts on, completes in the order it was called. The project is the
-// one open when the operation was called; one closed in the meantime fails the operation.
-QFuture<ProjectStore *> openProjectLater(ProjectStore *store)
-{
-    auto promise = std::make_shared<QPromise<ProjectStore *>>();
-    QFuture<ProjectStore *> future = promise->future();
-    promise->start();
-    QMetaObject::invokeMethod(
-        store,
-        [promise, store] {
-            promise->addResult(store);
-            promise->finish();
-        },
-        Qt::QueuedConnection);
-    // A store gone before its turn came never runs the call: the promise is then abandoned,
-    // and its future is cancelled, which no continuation takes for a result.
-    return future;
-}
-
-ProjectStore *openProject()
-{
-    return Projects::instance()->openProject();
+    if (NotesStore *project = Projects::instance()->openProject())
+        return readyFuture(project);
+    return PreferenceStore::open().then([](PreferenceStore *store) -> NotesStore * {
+        // A rewrite of My notes the file did not take would lose the notes at the next start,
+        // so the user must hear of it. The project tells of its own through Projects.
+        QObject::connect(store, &NotesStore::saveFailed, DataManager::events(),
+                         &DataEvents::saveFailed, Qt::UniqueConnection);
+        return store;
+    });
 }
 
 } // namespace
 
-// With a project open, each operation acts on it; otherwise on My notes.
-// Each operation opens the store first; the continuations run as the opening completes, so the
-// operations reach the store in the order they were called. A StoreOpenError from the opening
-// or a StoreTypeError from a read travels on in the returned future.
+// The continuations run as the store is handed over, with the application as their context:
+// a StoreTypeError from a read travels on in the returned future.
 QFuture<QString> DataManager::getSavedNotes(int step)
 {
-    if (ProjectStore *project = openProject())
-        return openProjectLater(project).then(
-            qApp, [step](ProjectStore *store) { return projectNotesOf(*store, step); });
-    return PreferenceStore::open().then(
-        qApp, [step](PreferenceStore *store) { return notesOf(*store, step); });
+    return openStore().then(qApp,
+                            [step](NotesStore *store) { return notesOf(store->readStep(step)); });
 }
 
 QFuture<QStringList> DataManager::getSavedNotesList()
 {
-    if (ProjectStore *project = openProject()) {
-        return openProjectLater(project).then(qApp, [](ProjectStore *store) {
-            QStringList notes;
-            notes.reserve(kProjectStepCount);
-            for (int step = 1; step <= kProjectStepCount; ++step)
-                notes.append(projectNotesOf(*store, step));
-            return notes;
-        });
-    }
-    return PreferenceStore::open().then(qApp, [](PreferenceStore *store) {
+    return openStore().then(qApp, [](NotesStore *store) {
         QStringList notes;
         notes.reserve(kProjectStepCount);
         for (int step = 1; step <= kProjectStepCount; ++step)
-            notes.append(notesOf(*store, step));
+            notes.append(notesOf(store->readStep(step)));
         return notes;
     });
 }
 
 QFuture<void> DataManager::saveNotes(int step, const QString &notes)
 {
-    if (ProjectStore *project = openProject()) {
-        // The project tells of a failed rewrite itself, with its reason (Projects::saveFailed).
-        return openProjectLater(project).then(
-            qApp, [step, notes](ProjectStore *store) { store->writeText(step, notes); });
-    }
-    return PreferenceStore::open().then(qApp, [step, notes](PreferenceStore *store) {
-        // The caller is not kept waiting for the disk; but a rewrite the file did not take
-        // would lose these notes at the next start, so the user must hear of it.
-        store->writeText(notesKey(step), notes).then(events(), [](bool written) {
-            if (!written)
-                Q_EMIT events()->saveFailed();
-        });
-    });
+    return saveNotes(step, notes, std::nullopt);
+}
+
+QFuture<void> DataManager::saveNotes(int step, const QString &notes,
+                                     const std::optional<StepState> &base)
+{
+    // The caller is not kept waiting for the disk: the store's saveFailed tells of a rewrite
+    // the file did not take.
+    return openStore().then(
+        qApp, [step, notes, base](NotesStore *store) { store->writeStep(step, notes, base); });
 }
 
 DataEvents *DataManager::events()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notes/JsonObjectWriter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -53,6 +55,7 @@ public:
                                                TextTokens textTokens = TextTokens::Kept);
 
     // Compact: no white space between the object's own tokens; each member's raw text as it is.
+    // (Written by the writer unit, JsonObjectWriter.)
     QByteArray toJson() const;
 
     const QList<Member> &members() const { return m_members; }
@@ -98,10 +101,5 @@ struct JsonValueText {
 // byte-order mark is not allowed here: an array is always a value inside a file); its elements in
 // order. Nothing, with the reason in `error`, for anything else.
 std::optional<QList<JsonValueText>> parseJsonArray(QByteArrayView bytes, QString *error = nullptr);
-
-// A JSON string token for the text: quotation mark, backslash and control characters escaped,
-// and U+FEFF and lone surrogates as \u escapes so that they come back as they were; every other
-// character as UTF-8.
-QByteArray jsonStringToken(QStringView text);
 
 } // namespace notes

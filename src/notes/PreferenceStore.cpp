@@ -364,6 +364,31 @@ std::optional<QString> PreferenceStore::readText(const QString &key) const
     return member->text;
 }
 
+QString PreferenceStore::stepKey(int step)
+{
+    return u"STEP_" + QString::number(step);
+}
+
+StepState PreferenceStore::readStep(int step) const
+{
+    StepState state;
+    if (std::optional<QString> text = readText(stepKey(step)))
+        state.current = StepRevision{std::move(*text), {}, {}, {}, {}};
+    return state;
+}
+
+QFuture<bool> PreferenceStore::writeStep(int step, const QString &text,
+                                         const std::optional<StepState> &base)
+{
+    Q_UNUSED(base);
+    return writeText(stepKey(step), text);
+}
+
+void PreferenceStore::flush()
+{
+    rewrite();
+}
+
 QFuture<bool> PreferenceStore::writeText(const QString &key, const QString &value)
 {
     const QString name = kPrefix + key;
@@ -385,11 +410,17 @@ void PreferenceStore::rewrite()
     const std::shared_ptr<QPromise<bool>> promise = std::exchange(m_pendingRewrite, nullptr);
     if (!promise)
         return;
-    promise->addResult(mergeAndSave());
+    QList<int> arrived;
+    const QString failure = mergeAndSave(&arrived);
+    promise->addResult(failure.isEmpty());
     promise->finish();
+    if (!arrived.isEmpty())
+        Q_EMIT stepsChangedOnDisk(arrived);
+    if (!failure.isEmpty())
+        Q_EMIT saveFailed(failure);
 }
 
-bool PreferenceStore::mergeAndSave()
+QString PreferenceStore::mergeAndSave(QList<int> *arrived)
 {
     m_backend->beginRewrite();
     const auto end = qScopeGuard([this] { m_backend->endRewrite(); });
@@ -399,8 +430,9 @@ bool PreferenceStore::mergeAndSave()
     } catch (const StoreOpenError &error) {
         // What it holds may be another writer's notes in a form this build cannot read: never
         // written over. The texts stay in memory, still unsaved, for the next rewrite.
-        reportFailure(u"voq: preferences not saved: " + QString::fromStdString(error.what()));
-        return false;
+        const QString reason = QString::fromStdString(error.what());
+        reportFailure(u"voq: preferences not saved: " + reason);
+        return reason;
     }
     if (current) {
         // In the copy's own order, so that new members are appended as they were first saved.
@@ -412,18 +444,28 @@ bool PreferenceStore::mergeAndSave()
                 merged.insert(member.name);
             }
         }
+        // Another writer's notes on a step, taken in with the merge.
+        for (int step = 1; step <= kProjectStepCount; ++step) {
+            const QString name = kPrefix + stepKey(step);
+            const JsonObjectText::Member *before = m_entries.find(name);
+            const JsonObjectText::Member *after = current->find(name);
+            const bool had = before && before->text;
+            const bool has = after && after->text;
+            if (had != has || (had && *before->text != *after->text))
+                arrived->append(step);
+        }
         m_entries = std::move(*current);
     }
     if (!m_backend->save(m_entries))
-        return false;
+        return QStringLiteral("the preferences file could not be written");
     m_unsaved.clear();
-    return true;
+    return {};
 }
 
 void PreferenceStore::flushPendingWrites()
 {
     if (PreferenceStore *store = state().store.get())
-        store->rewrite();
+        store->flush();
 }
 
 void PreferenceStore::resetForTesting()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/JsonObjectText.h"
+#include "notes/NotesStore.h"
 
 #include <QFuture>
 #include <QObject>
@@ -80,7 +81,9 @@ makeSettingsBackend(std::function<std::unique_ptr<QSettings>()> makeSettings);
 // starts from what it holds now; only the entries written here since the last rewrite replace
 // theirs, and the merged whole becomes the in-memory copy. A file that cannot be read then is
 // never written over: the rewrite fails and the next one tries again.
-class PreferenceStore : public QObject {
+//
+// As My notes' NotesStore, step n is the entry STEP_n (the index as given, unchecked).
+class PreferenceStore : public NotesStore {
     Q_OBJECT
 public:
     static constexpr QStringView kPrefix = u"voq.";
@@ -95,6 +98,18 @@ public:
 
     // The copy holds the text from now on; the future says whether the file took it.
     QFuture<bool> writeText(const QString &key, const QString &value);
+
+    // The key of a step's notes: "STEP_" and the index as given, so STEP_0 or STEP_7 are just
+    // other keys.
+    static QString stepKey(int step);
+
+    // NotesStore. A step holds no author or versions here; its base is not looked at, since
+    // nobody else edits My notes in this run, and what another process saved to other entries
+    // is kept by the rewrite's merge.
+    StepState readStep(int step) const override;
+    QFuture<bool> writeStep(int step, const QString &text,
+                            const std::optional<StepState> &base = std::nullopt) override;
+    void flush() override;
 
     // Does the rewrite still queued, if any, now: the program is about to end (a signal, a
     // display that went away, exit()) and will not reach the turn it was queued for.
@@ -116,8 +131,9 @@ private:
     Q_DISABLE_COPY_MOVE(PreferenceStore)
 
     void rewrite();
-    // False when the file could not be read again or written.
-    bool mergeAndSave();
+    // Why the file could not be read again or written; the empty text when it took the copy.
+    // The steps whose notes another writer changed meanwhile go to `arrived`.
+    QString mergeAndSave(QList<int> *arrived);
 
     std::unique_ptr<PreferenceBackend> m_backend;
     JsonObjectText m_entries;

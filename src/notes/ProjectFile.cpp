@@ -2,6 +2,7 @@
 
 #include "notes/ContentHash.h"
 
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -22,6 +23,11 @@ const QString kChangedAtMember = QStringLiteral("changedAt");
 const QString kRevMember = QStringLiteral("rev");
 const QString kHistoryMember = QStringLiteral("history");
 const QString kConflictsMember = QStringLiteral("conflicts");
+const QString kEarlierMember = QStringLiteral("earlier");
+
+// More earlier versions of one step than the merge ever keeps by far: a list longer than this
+// is no file a program of this format wrote.
+constexpr qsizetype kMostEarlierVersions = 10000;
 
 [[noreturn]] void damaged(const QString &what)
 {
@@ -65,8 +71,9 @@ void refuseDuplicates(const JsonObjectText &object, const QString &where,
 
 const QStringList &revisionMembers()
 {
-    static const QStringList names = {kTextMember, kChangedByMember, kChangedAtMember,
-                                      kRevMember,  kHistoryMember,   kConflictsMember};
+    static const QStringList names = {kTextMember,   kChangedByMember, kChangedAtMember,
+                                      kRevMember,    kHistoryMember,   kConflictsMember,
+                                      kEarlierMember};
     return names;
 }
 
@@ -370,7 +377,9 @@ void ProjectFile::readStep(int step, const JsonObjectText::Member &member, const
             state = read.state;
             m_stepObjects.at(step - 1) = known->m_stepObjects.at(step - 1);
             for (qsizetype i = 0; i < state.conflicts.size(); ++i)
-                m_conflictObjects.insert(state.conflicts.at(i).rev, read.conflictObjects.at(i));
+                m_versionObjects.insert(state.conflicts.at(i).rev, read.conflictObjects.at(i));
+            for (qsizetype i = 0; i < state.earlier.size(); ++i)
+                m_versionObjects.insert(state.earlier.at(i).rev, read.earlierObjects.at(i));
             return;
         }
     }
@@ -379,50 +388,71 @@ void ProjectFile::readStep(int step, const JsonObjectText::Member &member, const
     if (!object)
         damaged(stepName + u" is not an object");
     state.current = revisionOf(*object, stepName);
-    if (const JsonObjectText::Member *conflicts = object->find(kConflictsMember)) {
-        const QString where = stepName + u"'s " + kConflictsMember;
-        const std::optional<QList<JsonValueText>> elements = parseJsonArray(conflicts->rawValue);
-        if (!elements)
-            damaged(where + u" is not a list");
-        for (const JsonValueText &element : *elements) {
-            std::optional<JsonObjectText> conflict = JsonObjectText::parse(element.raw);
-            if (!conflict)
-                damaged(where + u" holds something other than objects");
-            StepRevision revision = revisionOf(*conflict, where);
-            m_conflictObjects.insert(revision.rev, *conflict);
-            read.conflictObjects.append(*conflict);
-            state.conflicts.append(std::move(revision));
-        }
-    }
+    state.conflicts = readVersions(*object, kConflictsMember, stepName, read.conflictObjects);
+    state.earlier = readVersions(*object, kEarlierMember, stepName, read.earlierObjects);
     read.state = state;
     m_stepObjects.at(step - 1) = std::move(*object);
 }
 
-QByteArray ProjectFile::conflictsJson(int step) const
+QList<StepRevision> ProjectFile::readVersions(const JsonObjectText &object, const QString &name,
+                                              const QString &stepName,
+                                              QList<JsonObjectText> &objects)
 {
-    const QList<StepRevision> &revisions = steps.at(step - 1).conflicts;
-    WrittenConflicts &written = m_writtenConflicts.at(step - 1);
+    QList<StepRevision> revisions;
+    const JsonObjectText::Member *member = object.find(name);
+    if (!member)
+        return revisions;
+    const QString where = stepName + u"'s " + name;
+    const std::optional<QList<JsonValueText>> elements = parseJsonArray(member->rawValue);
+    if (!elements)
+        damaged(where + u" is not a list");
+    const bool earlier = name == kEarlierMember;
+    if (earlier && elements->size() > kMostEarlierVersions)
+        damaged(where + u" holds more versions than any project keeps");
+    QSet<QString> revs;
+    for (const JsonValueText &element : *elements) {
+        std::optional<JsonObjectText> version = JsonObjectText::parse(element.raw);
+        if (!version)
+            damaged(where + u" holds something other than objects");
+        StepRevision revision = revisionOf(*version, where);
+        // One version twice in the list: the file says two things of it, and one would be lost.
+        if (earlier && !revision.rev.isEmpty()) {
+            if (revs.contains(revision.rev))
+                damaged(where + u" holds the version " + revision.rev + u" more than once");
+            revs.insert(revision.rev);
+        }
+        m_versionObjects.insert(revision.rev, *version);
+        objects.append(*version);
+        revisions.append(std::move(revision));
+    }
+    return revisions;
+}
+
+QByteArray ProjectFile::versionsJson(const QList<StepRevision> &revisions,
+                                     WrittenVersions &written) const
+{
     // The same list (mostly the very same, shared) as at the last write: a save of another step
-    // beside a thousand conflicts would otherwise write all of them afresh every time.
+    // beside a thousand conflicts or a long history would otherwise write all of them afresh every
+    // time.
     if (!written.json.isEmpty() && written.revisions == revisions)
         return written.json;
-    QByteArray conflicts = "[";
+    QByteArray json = "[";
     for (const StepRevision &revision : revisions) {
-        if (conflicts.size() > 1)
-            conflicts += ',';
-        JsonObjectText conflict = m_conflictObjects.value(revision.rev);
-        if (holdsOnlyKnownMembers(conflict)) {
-            appendRevision(conflicts, revision);
+        if (json.size() > 1)
+            json += ',';
+        JsonObjectText object = m_versionObjects.value(revision.rev);
+        if (holdsOnlyKnownMembers(object)) {
+            appendRevision(json, revision);
             continue;
         }
-        writeRevision(conflict, revision);
-        conflicts += ordered(conflict, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
-                                        kHistoryMember})
-                         .toJson();
+        writeRevision(object, revision);
+        json += ordered(object, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
+                                 kHistoryMember})
+                    .toJson();
     }
-    conflicts += ']';
-    written = WrittenConflicts{revisions, conflicts};
-    return conflicts;
+    json += ']';
+    written = WrittenVersions{revisions, json};
+    return json;
 }
 
 QByteArray ProjectFile::toJson() const
@@ -449,13 +479,18 @@ void ProjectFile::writeJson(QByteArray &out) const
         }
         JsonObjectText object = m_stepObjects.at(step - 1);
         writeRevision(object, *state.current);
-        if (state.conflicts.isEmpty()) {
+        if (state.conflicts.isEmpty())
             object.remove(kConflictsMember);
-        } else {
-            object.setRaw(kConflictsMember, conflictsJson(step));
-        }
+        else
+            object.setRaw(kConflictsMember,
+                          versionsJson(state.conflicts, m_writtenConflicts.at(step - 1)));
+        if (state.earlier.isEmpty())
+            object.remove(kEarlierMember);
+        else
+            object.setRaw(kEarlierMember,
+                          versionsJson(state.earlier, m_writtenEarlier.at(step - 1)));
         object = ordered(object, {kTextMember, kChangedByMember, kChangedAtMember, kRevMember,
-                                  kHistoryMember, kConflictsMember});
+                                  kHistoryMember, kConflictsMember, kEarlierMember});
         size += jsonSize(object);
         steps.setRaw(stepName, {}); // written from stepObjects below
         stepObjects.at(step - 1) = std::move(object);

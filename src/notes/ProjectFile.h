@@ -72,30 +72,38 @@ public:
 
 private:
     // What the file held besides the known members: the objects as read, whose unknown
-    // members are written back. A conflict's object goes with its revision id.
+    // members are written back. A conflict's or an earlier version's object goes with its
+    // revision id, so that it travels with the version from one list to the other.
     JsonObjectText m_top;
     JsonObjectText m_stepsObject;
     std::array<JsonObjectText, kProjectStepCount> m_stepObjects;
-    QHash<QString, JsonObjectText> m_conflictObjects;
+    QHash<QString, JsonObjectText> m_versionObjects;
 
     // Each step as the file held it when read: the hash of its object's bytes (empty when there
-    // was none), what they were read into, and its conflicts' objects in their order.
+    // was none), what they were read into, and its conflicts' and earlier versions' objects in
+    // their order.
     struct ReadStep {
         QByteArray hash;
         StepState state;
         QList<JsonObjectText> conflictObjects;
+        QList<JsonObjectText> earlierObjects;
     };
     void readStep(int step, const JsonObjectText::Member &member, const ProjectFile *known);
+    // The list of versions in the step's member `name` (conflicts or earlier), their objects
+    // appended to `objects`.
+    QList<StepRevision> readVersions(const JsonObjectText &object, const QString &name,
+                                     const QString &stepName, QList<JsonObjectText> &objects);
     std::array<ReadStep, kProjectStepCount> m_readSteps;
 
-    // The step's conflicts as JSON, and the list they were last written from; they depend on
-    // nothing else that may change, since the conflicts' objects are only ever set by reading.
-    QByteArray conflictsJson(int step) const;
-    struct WrittenConflicts {
+    // A list of versions as JSON, and the list it was last written from; it depends on nothing
+    // else that may change, since the versions' objects are only ever set by reading.
+    struct WrittenVersions {
         QList<StepRevision> revisions;
         QByteArray json;
     };
-    mutable std::array<WrittenConflicts, kProjectStepCount> m_writtenConflicts;
+    QByteArray versionsJson(const QList<StepRevision> &revisions, WrittenVersions &written) const;
+    mutable std::array<WrittenVersions, kProjectStepCount> m_writtenConflicts;
+    mutable std::array<WrittenVersions, kProjectStepCount> m_writtenEarlier;
 };
 
 // The member name of step `step` (1 to 6): "STEP_1" to "STEP_6".

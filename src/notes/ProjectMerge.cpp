@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -75,10 +76,12 @@ QStringList united(const QStringList &a, const QStringList &b)
     return out;
 }
 
-// One version as the merge works on it.
+// One version as the merge works on it; `earlier` when some copy keeps it as an earlier
+// version, which is a copy's word that it was replaced.
 struct Version {
     StepRevision revision;
     QString id;
+    bool earlier = false;
 };
 
 bool sameContent(const StepRevision &a, const StepRevision &b)
@@ -94,14 +97,70 @@ bool savedBefore(const Version *a, const Version *b)
            std::tie(b->revision.changedAt, b->id, b->revision.text, b->revision.changedBy);
 }
 
+// When a version was saved, in milliseconds since 1970 (UTC); one without a time counts as
+// saved then, among the oldest.
+qint64 savedMs(const StepRevision &revision)
+{
+    return revision.changedAt.isValid() ? revision.changedAt.toMSecsSinceEpoch() : 0;
+}
+
+// Which stretch of time an earlier version falls in, against the newest version's time. The
+// stretches are whole UTC days and whole weeks (Monday to Sunday), and a version only ever
+// moves to a longer one as newer versions arrive: so a version one copy thinned away is one
+// that any copy holding more, or newer, versions thins away too, and copies thinned apart merge
+// into the same versions as copies merged first and thinned after.
+class Thinning {
+public:
+    enum class Kind { Recent, Day, Week };
+    struct Place {
+        Kind kind;
+        qint64 key; // the day or the week, told apart by its kind
+    };
+
+    explicit Thinning(qint64 newestMs)
+        : m_newestDay(dayOf(newestMs))
+        , m_newestWeek(weekOf(m_newestDay))
+    {}
+
+    Place placeOf(qint64 ms) const
+    {
+        const qint64 day = dayOf(ms);
+        const qint64 week = weekOf(day);
+        if (day > m_newestDay - kEarlierRecentDays)
+            return {Kind::Recent, 3 * day};
+        if (week > m_newestWeek - kEarlierDailyWeeks)
+            return {Kind::Day, 3 * day + 1};
+        return {Kind::Week, 3 * week + 2};
+    }
+
+private:
+    static qint64 dayOf(qint64 ms)
+    {
+        constexpr qint64 kDayMs = qint64(24) * 60 * 60 * 1000;
+        return ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);
+    }
+    // 1970-01-01 was a Thursday: three days on, weeks begin on Mondays.
+    static qint64 weekOf(qint64 day)
+    {
+        constexpr qint64 kWeekDays = 7;
+        const qint64 shifted = day + 3;
+        return shifted >= 0 ? shifted / kWeekDays : -((-shifted + kWeekDays - 1) / kWeekDays);
+    }
+
+    qint64 m_newestDay;
+    qint64 m_newestWeek;
+};
+
 class Merge {
 public:
     void add(const StepState &state)
     {
         if (state.current)
-            add(*state.current);
+            add(*state.current, false);
         for (const StepRevision &conflict : state.conflicts)
-            add(conflict);
+            add(conflict, false);
+        for (const StepRevision &earlier : state.earlier)
+            add(earlier, true);
     }
 
     StepState result()
@@ -111,11 +170,12 @@ public:
         split(live, superseded);
         absorb(live, superseded);
         std::sort(live.begin(), live.end(), savedBefore);
-        const std::vector<Version *> kept = collapse(live);
+        const std::vector<Version *> kept = collapse(live, superseded);
 
         StepState state;
         if (kept.empty())
             return state;
+        state.earlier = earlierVersions(superseded);
         state.current = std::move(kept.back()->revision);
         state.conflicts.reserve(qsizetype(kept.size()) - 1);
         for (auto it = kept.cbegin(); it + 1 != kept.cend(); ++it)
@@ -125,14 +185,15 @@ public:
 
 private:
     // Copies of one version are one, with what each knew of its ancestry.
-    void add(const StepRevision &revision)
+    void add(const StepRevision &revision, bool earlier)
     {
-        Version version{revision, idOf(revision)};
+        Version version{revision, idOf(revision), earlier};
         normalise(version.revision.history, version.id);
         for (const qsizetype index : m_byId.values(version.id)) {
             Version &known = m_versions.at(std::size_t(index));
             if (sameContent(known.revision, version.revision)) {
                 known.revision.history = united(known.revision.history, version.revision.history);
+                known.earlier = known.earlier || earlier;
                 return;
             }
         }
@@ -152,11 +213,17 @@ private:
                 named.insert(id);
         }
         for (Version &version : m_versions)
-            (named.contains(version.id) ? superseded : live).push_back(&version);
+            (version.earlier || named.contains(version.id) ? superseded : live).push_back(&version);
         // Only a file made by hand names its versions in a circle: then none is taken as old,
-        // rather than every text dropped.
-        if (live.empty())
-            std::swap(live, superseded);
+        // rather than every text dropped; the ones a copy keeps as earlier stay earlier.
+        if (live.empty()) {
+            std::vector<Version *> old;
+            for (Version *version : superseded)
+                (version->earlier ? old : live).push_back(version);
+            if (live.empty())
+                std::swap(live, old);
+            superseded = std::move(old);
+        }
     }
 
     // What a superseded version descended from is the ancestry of what replaced it too, so that
@@ -188,8 +255,10 @@ private:
         }
     }
 
-    // Of the versions holding one text, in the file's order, the first stays and names the others.
-    static std::vector<Version *> collapse(const std::vector<Version *> &ordered)
+    // Of the versions holding one text, in the file's order, the first stays and names the
+    // others, which become earlier versions.
+    static std::vector<Version *> collapse(const std::vector<Version *> &ordered,
+                                           std::vector<Version *> &superseded)
     {
         std::vector<Version *> kept;
         QHash<QString, Version *> byText;
@@ -218,8 +287,63 @@ private:
             extra.append(version->id);
             normalise(extra, keeper->id);
             keeper->revision.history = united(keeper->revision.history, extra);
+            superseded.push_back(version);
         }
         return kept;
+    }
+
+    // The versions replaced, as the file keeps them: thinned, newest first, each with the start
+    // of its history. The time they are thinned against is the newest version's, so that every
+    // machine thins the same versions alike whatever its own clock says.
+    std::vector<Version *> thinned(std::vector<Version *> versions) const
+    {
+        qint64 newest = std::numeric_limits<qint64>::min();
+        for (const Version &version : m_versions)
+            newest = std::max(newest, savedMs(version.revision));
+        // Newest first, so that each bucket's first comer is the one it keeps.
+        std::sort(versions.begin(), versions.end(),
+                  [](const Version *a, const Version *b) { return savedBefore(b, a); });
+        const Thinning thinning(newest);
+        // Each rule looks only at the version itself and the newer ones of its day or week, so
+        // that what one copy thinned away stays away in any merge of it.
+        QHash<qint64, qsizetype> seen;  // versions of each day or week met so far
+        QHash<qint64, qsizetype> small; // of those, the ones of a short text
+        qsizetype weeksKept = 0;
+        std::vector<Version *> kept;
+        for (Version *version : versions) {
+            // Nothing tells how old a version without a time is (none of this program's).
+            if (!version->revision.changedAt.isValid()) {
+                kept.push_back(version);
+                continue;
+            }
+            const Thinning::Place place = thinning.placeOf(savedMs(version->revision));
+            const bool first = seen[place.key]++ == 0;
+            const bool isSmall = version->revision.text.size() <= kEarlierShortText;
+            bool keep = first;
+            if (place.kind == Thinning::Kind::Recent && !first && isSmall)
+                keep = small.value(place.key) < kEarlierPerRecentDay;
+            else if (place.kind == Thinning::Kind::Week && first)
+                keep = weeksKept++ < kEarlierWeeks;
+            if (isSmall && !first)
+                ++small[place.key];
+            if (keep)
+                kept.push_back(version);
+        }
+        return kept;
+    }
+
+    QList<StepRevision> earlierVersions(const std::vector<Version *> &superseded) const
+    {
+        QList<StepRevision> earlier;
+        const std::vector<Version *> kept = thinned(superseded);
+        earlier.reserve(qsizetype(kept.size()));
+        for (Version *version : kept) {
+            StepRevision revision = version->revision;
+            if (revision.history.size() > kEarlierHistoryLimit)
+                revision.history.resize(kEarlierHistoryLimit);
+            earlier.append(std::move(revision));
+        }
+        return earlier;
     }
 
     std::vector<Version> m_versions;
@@ -291,7 +415,16 @@ StepState savedStep(const StepState &state, StepRevision revision)
     std::set_union(parents.cbegin(), parents.cend(), ancestry.cbegin(), ancestry.cend(),
                    std::back_inserter(history), kHistoryOrder);
     revision.history = std::move(history);
-    return StepState{std::move(revision), {}, {}};
+    // What it replaces is kept as earlier versions, as the merge keeps them.
+    QList<StepRevision> earlier = std::move(now.earlier);
+    if (now.current)
+        earlier.append(std::move(*now.current));
+    earlier.append(std::move(now.conflicts));
+    QStringList named = revision.history;
+    StepState saved = canonicalStep(StepState{std::move(revision), {}, std::move(earlier)});
+    // As the save named them: the ancestry of what it replaced fills only the room left.
+    saved.current->history = std::move(named);
+    return saved;
 }
 
 QString newRevisionId()

@@ -25,6 +25,22 @@ namespace notes {
 // A version a side lacks is never taken as removed: nothing in a file says "removed", and the
 // app never removes a step, so a copy older than some step keeps that step.
 //
+// Every version the merge no longer shows, replaced or collapsed into another, is one of the
+// step's earlier versions: a copy that keeps a version as earlier says it was replaced, so it
+// never comes back as the current text or a conflict. Earlier versions are thinned, as a
+// function of the versions alone (never of the clock of the machine that merges), against the
+// day of the newest version of the step, in whole UTC days and weeks:
+// - of the last kEarlierRecentDays days, each day's newest version, and its newest
+//   kEarlierPerRecentDay others whose texts are short (at most kEarlierShortText characters);
+// - of the kEarlierDailyWeeks weeks up to the newest, one a day (the day's newest);
+// - before that, one a week (the week's newest), for the kEarlierWeeks newest such weeks.
+// A version only ever falls into a longer stretch as newer ones arrive, and each rule looks at
+// nothing but the version and the newer ones of its day or week: so a version that one copy
+// thinned away is thinned away by every merge that meets it, and copies thinned apart merge into
+// the same step as copies merged first and thinned after. The current version and the conflicts
+// are never thinned, nor is a version without a time (never one this program wrote), since
+// nothing tells how old it is. An earlier version keeps the first kEarlierHistoryLimit ids of its history.
+//
 // A version without a rev (written by hand or by another tool) is known by its text, author and
 // time: a save names it in its history by an id made from them, so that it is superseded too.
 //
@@ -37,6 +53,13 @@ namespace notes {
 // Most ids a version's history carries: about 117 KiB in the file. A save keeps every version it
 // replaces however many there are, then the nearest of their ancestors up to the bound.
 inline constexpr int kStepHistoryLimit = 3000;
+
+inline constexpr int kEarlierRecentDays = 3;
+inline constexpr int kEarlierPerRecentDay = 32;
+inline constexpr qsizetype kEarlierShortText = 32 * 1024;
+inline constexpr int kEarlierDailyWeeks = 5;
+inline constexpr int kEarlierWeeks = 52;
+inline constexpr qsizetype kEarlierHistoryLimit = 4;
 
 // True when `older` was edited, directly or through others, into `newer`.
 bool isAncestorOf(const StepRevision &older, const StepRevision &newer);
@@ -52,7 +75,8 @@ ProjectSteps canonicalSteps(const ProjectSteps &steps);
 
 // The step after the user saved `revision` (its text, author, time and a fresh rev): it becomes
 // current, its history names every version it replaces (the user has seen them all in the
-// dialog) and their ancestry, and the conflict is resolved. Saving the current text again with
+// dialog) and their ancestry, the versions it replaces become earlier ones, and the conflict is
+// resolved. A restore is such a save of an earlier text. Saving the current text again with
 // no conflict open changes nothing, so an unchanged Save never makes a conflict elsewhere.
 StepState savedStep(const StepState &state, StepRevision revision);
 

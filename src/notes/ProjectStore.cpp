@@ -47,7 +47,8 @@ std::optional<ProjectFile> readProject(const QString &path, QByteArray *bytes = 
     return file;
 }
 
-// Every rev a project's steps know of: their revisions and all they grew from.
+// Every rev a project's steps know of: their revisions, earlier ones too, and all they grew
+// from.
 QSet<QString> knownRevs(const ProjectSteps &steps)
 {
     QSet<QString> revs;
@@ -62,6 +63,8 @@ QSet<QString> knownRevs(const ProjectSteps &steps)
             add(*step.current);
         for (const StepRevision &conflict : step.conflicts)
             add(conflict);
+        for (const StepRevision &earlier : step.earlier)
+            add(earlier);
     }
     return revs;
 }
@@ -192,6 +195,13 @@ QString ProjectStore::text(int step) const
         return {};
     const std::optional<StepRevision> &current = m_file.steps.at(step - 1).current;
     return current ? current->text : QString();
+}
+
+StepState ProjectStore::readStep(int step) const
+{
+    if (step < 1 || step > kProjectStepCount)
+        return {};
+    return m_file.steps.at(step - 1);
 }
 
 QFuture<bool> ProjectStore::writeText(int step, const QString &text,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notes/NotesStore.h"
 #include "notes/ProjectFile.h"
 #include "notes/ProjectWatcher.h"
 #include "platform/HeldFile.h"
@@ -20,14 +21,14 @@ namespace notes {
 // One open `.voq` file: its content in memory, read when opened, and written back whole on a
 // later turn of the event loop after every change. Before each write it reads the file again
 // and merges what others saved since (a colleague's copy in a synced folder) step by step
-// (platform/ProjectMerge), so a save never takes back someone else's step and a step saved on
+// (notes/ProjectMerge), so a save never takes back someone else's step and a step saved on
 // both sides keeps both texts as a conflict. A file it cannot read is never written over.
 //
-// While open it watches the file (platform/ProjectWatcher): what others save is merged in as it
+// While open it watches the file (notes/ProjectWatcher): what others save is merged in as it
 // arrives, and the conflict copies sync services leave beside it are merged in and then moved
 // into a `.voq-merged` folder. A save that another program's hold on the file refuses is tried
 // again for a few seconds (platform/HeldFile).
-class ProjectStore : public QObject {
+class ProjectStore : public NotesStore {
     Q_OBJECT
 public:
     // Reads the file at `path`; throws ProjectFileError with the reason when it cannot. A path
@@ -71,7 +72,15 @@ public:
     // as any change of theirs is.
     QFuture<bool> rename(const QString &name);
     // A rewrite still pending is done now (as the program quits, or the project closes).
-    void flush();
+    void flush() override;
+
+    // NotesStore: a step is as steps() holds it, and a write is writeText's.
+    StepState readStep(int step) const override;
+    QFuture<bool> writeStep(int step, const QString &text,
+                            const std::optional<StepState> &base = std::nullopt) override
+    {
+        return writeText(step, text, base);
+    }
 
     // A look at the file and its folder soon, as when the window is activated.
     void checkForChanges();
@@ -81,11 +90,8 @@ public:
     void setHeldRetryTiming(const platform::HeldFileRetry::Timing &timing);
 
 Q_SIGNALS:
-    // A rewrite did not reach the file; `reason` says why.
-    void saveFailed(const QString &reason);
-    // These steps (1 to 6) hold other notes than before because of what arrived on disk: a
-    // colleague's save, a sync client's delivery, a merged conflict copy.
-    void stepsChangedOnDisk(const QList<int> &steps);
+    // Besides NotesStore's saveFailed and stepsChangedOnDisk (a colleague's save, a sync
+    // client's delivery, a merged conflict copy):
     // The project has another name: given here, or by a colleague whose save arrived.
     void nameChanged();
     // Something in the project's folder named like one of its conflict copies, or the

@@ -128,7 +128,7 @@ QFuture<std::optional<ProjectFileError>> Projects::trySaveMyNotesAs(const QStrin
     return PreferenceStore::open().then(this, [this, path, name](PreferenceStore *store) {
         QStringList notes;
         for (int step = 1; step <= kProjectStepCount; ++step)
-            notes.append(store->readText(u"STEP_" + QString::number(step)).value_or(QString()));
+            notes.append(notesOf(store->readStep(step)));
         return createWith(path, name, notes);
     });
 }

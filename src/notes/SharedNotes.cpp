@@ -1,75 +1,33 @@
 #include "notes/SharedNotes.h"
 
-#include "notes/DataManager.h"
 #include "notes/ProjectStore.h"
 #include "notes/Projects.h"
 
-#include <QLocale>
-
 namespace notes {
-
-namespace {
-
-QString headingOf(const notes::StepRevision &revision)
-{
-    return u"\u2014 Version by " + whoAndWhen(revision) + u" \u2014";
-}
-
-} // namespace
-
-QString notesOf(const notes::StepState &state)
-{
-    if (state.conflicts.isEmpty())
-        return state.current ? state.current->text : QString();
-    QStringList parts;
-    if (state.current)
-        parts.append(headingOf(*state.current) + u'\n' + state.current->text);
-    for (const notes::StepRevision &conflict : state.conflicts)
-        parts.append(headingOf(conflict) + u'\n' + conflict.text);
-    return parts.join(QStringLiteral("\n\n"));
-}
-
-QString whoAndWhen(const notes::StepRevision &revision)
-{
-    // A file written by another tool may leave either out.
-    const QString who =
-        revision.changedBy.isEmpty() ? QStringLiteral("someone") : revision.changedBy;
-    if (!revision.changedAt.isValid())
-        return who + u" at an unknown time";
-    return who + u" at " +
-           QLocale().toString(revision.changedAt.toLocalTime(),
-                              QStringLiteral("MMM d, yyyy h:mm AP"));
-}
 
 StepEdit::StepEdit(int step, QObject *parent)
     : QObject(parent)
     , m_step(step)
-    , m_project(Projects::instance()->openProject())
+    , m_store(Projects::instance()->openProject())
 {
-    if (!m_project || step < 1 || step > notes::kProjectStepCount)
+    if (!m_store || step < 1 || step > kProjectStepCount)
         return;
-    m_openedWith = m_project->steps().at(step - 1);
-    connect(m_project, &notes::ProjectStore::stepsChangedOnDisk, this,
-            [this](const QList<int> &steps) {
-                if (!steps.contains(m_step) || !m_project)
-                    return;
-                const notes::StepState &now = m_project->steps().at(m_step - 1);
-                if (!now.current)
-                    return;
-                Q_EMIT changedElsewhere(u"Changed by " + whoAndWhen(*now.current) +
-                                            u" while you were writing",
-                                        notesOf(now));
-            });
+    m_openedWith = m_store->readStep(step);
+    connect(m_store, &NotesStore::stepsChangedOnDisk, this, [this](const QList<int> &steps) {
+        if (!steps.contains(m_step) || !m_store)
+            return;
+        const StepState now = m_store->readStep(m_step);
+        if (!now.current)
+            return;
+        Q_EMIT changedElsewhere(
+            u"Changed by " + whoAndWhen(*now.current) + u" while you were writing", notesOf(now));
+    });
 }
 
-void StepEdit::save(const QString &text)
+std::optional<StepState> StepEdit::base() const
 {
-    // A project closed meanwhile: the text goes wherever the notes go now.
-    if (!m_project || !m_openedWith) {
-        DataManager::saveNotes(m_step, text);
-        return;
-    }
-    m_project->writeText(m_step, text, m_openedWith);
+    // The store goes with its project: a project closed, or opened again since, is another.
+    return m_store ? m_openedWith : std::nullopt;
 }
 
 } // namespace notes

@@ -5,9 +5,7 @@
 #include <QStringList>
 
 #if defined(Q_OS_WIN)
-#include <windows.h>
-
-#include <shellapi.h>
+#include "platform/windows/WideCommandLine.h"
 #endif
 
 namespace platform {
@@ -16,21 +14,16 @@ namespace {
 
 QStringList arguments(int argc, const char *const *argv)
 {
-    QStringList list;
 #if defined(Q_OS_WIN)
     Q_UNUSED(argc);
     Q_UNUSED(argv);
-    int count = 0;
-    if (LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i)
-            list.append(QString::fromWCharArray(wide[i]));
-        LocalFree(wide);
-    }
+    return windows::wideCommandLine();
 #else
+    QStringList list;
     for (int i = 0; i < argc && argv[i]; ++i)
         list.append(QFile::decodeName(argv[i]));
-#endif
     return list;
+#endif
 }
 
 } // namespace

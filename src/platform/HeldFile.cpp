@@ -1,12 +1,10 @@
 #include "platform/HeldFile.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <thread>
 
 #if defined(Q_OS_WIN)
-#include <windows.h>
+#include "platform/windows/FileSharing.h"
 #endif
 
 namespace platform {
@@ -14,18 +12,7 @@ namespace platform {
 bool isHeldByAnotherProgram(const QString &path)
 {
 #if defined(Q_OS_WIN)
-    // Replacing a file needs DELETE access to it; asking for it with every share mode of our
-    // own fails only when someone else's handle does not share deletion.
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-    const HANDLE handle =
-        CreateFileW(native.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-    }
-    CloseHandle(handle);
-    return false;
+    return windows::isHeldByAnotherProgram(path);
 #else
     Q_UNUSED(path)
     return false;

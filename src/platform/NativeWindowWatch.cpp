@@ -2,19 +2,11 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
+#if defined(VOQ_HAVE_XCB)
+#include <xcb/xproto.h>
+#endif
 
 namespace platform {
-
-namespace {
-
-// An X11 event as Qt's xcb platform hands it over: 32 bytes, the event's code in the first (its
-// top bit marks an event another client sent); for DestroyNotify, the destroyed window as a
-// 32-bit number at byte 8.
-constexpr quint8 kX11DestroyNotify = 17;
-constexpr std::size_t kX11WindowOffset = 8;
-
-} // namespace
 
 NativeWindowWatch::NativeWindowWatch(std::function<quintptr()> currentWindow,
                                      std::function<void()> lost)
@@ -32,17 +24,23 @@ NativeWindowWatch::~NativeWindowWatch()
 bool NativeWindowWatch::nativeEventFilter(const QByteArray &eventType, void *message,
                                           qintptr * /*result*/)
 {
+#if defined(VOQ_HAVE_XCB)
     if (!m_lost || eventType != "xcb_generic_event_t")
         return false;
-    const auto *bytes = static_cast<const unsigned char *>(message);
-    // Only the server reports a destruction; the same code sent by a client is a forgery.
-    if (bytes[0] != kX11DestroyNotify)
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    // Only the server reports a destruction: the top bit of the code marks an event another
+    // client sent, and the same code sent by a client is a forgery.
+    if (event->response_type != XCB_DESTROY_NOTIFY)
         return false;
-    quint32 window = 0;
-    std::memcpy(&window, bytes + kX11WindowOffset, sizeof window);
+    const xcb_window_t window = static_cast<const xcb_destroy_notify_event_t *>(message)->window;
     if (window == 0 || window != m_currentWindow())
         return false;
     std::exchange(m_lost, nullptr)();
+#else
+    // Only X11 lets another client destroy the window.
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+#endif
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,8 +17,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
-#include <QtEndian>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <vector>
@@ -34,11 +35,14 @@ namespace platform {
 namespace {
 
 // A request: these four bytes (a name and the version of the format), the argument's length in
-// bytes as a 32-bit big-endian number, then the argument's UTF-8.
+// bytes as a 32-bit big-endian number, then the argument's UTF-8. Copies of earlier builds that
+// are still running read exactly this, so it stays byte for byte.
 constexpr QByteArrayView kRequestMagic = "VOQ\x01";
-constexpr qsizetype kHeaderSize = kRequestMagic.size() + 4;
+constexpr qsizetype kHeaderSize = kRequestMagic.size() + qsizetype(sizeof(quint32));
 // What the first copy answers once it has taken a request.
 constexpr QByteArrayView kAnswer = "VOQ\x01ok";
+// The requests' numbers are big-endian, QDataStream's order in every version.
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 // A connection that has not sent a whole request by then is dropped.
 constexpr std::chrono::milliseconds kRequestTimeout{2000};
 // Between two tries to reach a first copy that is still starting.
@@ -62,22 +66,31 @@ int remainingMs(const QDeadlineTimer &deadline)
 
 enum class Progress { Incomplete, Complete, Foreign };
 
-// How far the bytes read so far are from a whole request, judged as early as possible so that a
-// stranger is dropped before it has sent much.
-Progress progressOf(QByteArrayView bytes)
+// Reads one request from `in` in a transaction: what is not yet whole is left unread for the
+// next try, and a stranger is refused as soon as its first eight bytes have come, before it has
+// sent much. A whole request followed by more bytes is no request either.
+Progress readRequest(QDataStream &in, QString *argument)
 {
-    const qsizetype magic = qMin(bytes.size(), kRequestMagic.size());
-    if (bytes.first(magic) != kRequestMagic.first(magic))
+    in.startTransaction();
+    std::array<char, kRequestMagic.size()> magic{};
+    quint32 length = 0;
+    in.readRawData(magic.data(), int(magic.size()));
+    in >> length;
+    if (in.status() == QDataStream::Ok &&
+        (QByteArrayView(magic.data(), magic.size()) != kRequestMagic ||
+         length > quint32(SingleInstance::kMaxArgumentBytes))) {
+        in.abortTransaction();
         return Progress::Foreign;
-    if (bytes.size() < kHeaderSize)
-        return Progress::Incomplete;
-    const quint32 length = qFromBigEndian<quint32>(bytes.data() + kRequestMagic.size());
-    if (length > quint32(SingleInstance::kMaxArgumentBytes))
+    }
+    QByteArray utf8(qsizetype(length), Qt::Uninitialized);
+    in.readRawData(utf8.data(), int(utf8.size()));
+    if (!in.commitTransaction())
+        return in.status() == QDataStream::ReadPastEnd ? Progress::Incomplete : Progress::Foreign;
+    if (!in.atEnd())
         return Progress::Foreign;
-    const qsizetype whole = kHeaderSize + qsizetype(length);
-    if (bytes.size() < whole)
-        return Progress::Incomplete;
-    return bytes.size() == whole ? Progress::Complete : Progress::Foreign;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *argument = decoder(utf8);
+    return decoder.hasError() ? Progress::Foreign : Progress::Complete;
 }
 
 #if defined(Q_OS_UNIX)
@@ -198,15 +211,19 @@ bool sendRequest(const QString &name, const QByteArray &request, const QDeadline
         if (!socket.waitForBytesWritten(remainingMs(deadline)))
             return false;
     }
-    QByteArray answer;
-    while (answer.size() < kAnswer.size()) {
-        answer += socket.read(kAnswer.size() - answer.size());
-        if (answer.size() == kAnswer.size() || deadline.hasExpired())
-            break;
-        if (!socket.waitForReadyRead(remainingMs(deadline)) && socket.bytesAvailable() == 0)
-            break;
+    QDataStream in(&socket);
+    in.setVersion(kStreamVersion);
+    for (;;) {
+        in.startTransaction();
+        std::array<char, kAnswer.size()> answer{};
+        in.readRawData(answer.data(), int(answer.size()));
+        if (in.commitTransaction())
+            return QByteArrayView(answer.data(), answer.size()) == kAnswer;
+        // The first copy hangs up right after its answer: what came before the hang-up counts.
+        if (deadline.hasExpired() || (!socket.waitForReadyRead(remainingMs(deadline)) &&
+                                      socket.bytesAvailable() < kAnswer.size()))
+            return false;
     }
-    return answer == kAnswer;
 }
 
 // A lock that is no longer this copy's: QLockFile, destroyed or unlocked, would remove whatever
@@ -256,17 +273,18 @@ std::optional<SingleInstance::FileIdentity> SingleInstance::identityOf(const QSt
 #endif
 }
 
-SingleInstance::Role SingleInstance::claim(const QString &argument)
+SingleInstance::Role SingleInstance::claim(const QString &argument, Listening listening)
 {
     const StoreLocation location = storeLocation();
     if (location.status != StoreLocation::Status::Ok) {
         warn(u"running without the single-instance guard: " + location.reason);
         return Role::Unguarded;
     }
-    return claim(location.directory, argument);
+    return claim(location.directory, argument, listening);
 }
 
-SingleInstance::Role SingleInstance::claim(const QString &directory, const QString &argument)
+SingleInstance::Role SingleInstance::claim(const QString &directory, const QString &argument,
+                                           Listening listening)
 {
     QString reason;
     const QString name = serverName(directory, &reason);
@@ -294,7 +312,9 @@ SingleInstance::Role SingleInstance::claim(const QString &directory, const QStri
             m_lock = std::move(lock);
             m_lockPath = lockPath;
             m_lockIdentity = identityOf(lockPath);
-            listen(name);
+            m_serverName = name;
+            if (listening == Listening::Now)
+                startListening();
             return Role::First;
         }
         if (lock->error() != QLockFile::LockFailedError) {
@@ -349,21 +369,30 @@ QString SingleInstance::serverName(const QString &directory, QString *reason)
 QByteArray SingleInstance::encodeRequest(const QString &argument)
 {
     const QByteArray utf8 = argument.toUtf8();
-    QByteArray request = kRequestMagic.toByteArray();
-    request.resize(kHeaderSize);
-    qToBigEndian<quint32>(quint32(utf8.size()), request.data() + kRequestMagic.size());
-    return request + utf8;
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out.writeRawData(kRequestMagic.data(), int(kRequestMagic.size()));
+    out << quint32(utf8.size());
+    out.writeRawData(utf8.constData(), int(utf8.size()));
+    return request;
 }
 
 std::optional<QString> SingleInstance::decodeRequest(QByteArrayView bytes)
 {
-    if (progressOf(bytes) != Progress::Complete)
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString argument = decoder(bytes.sliced(kHeaderSize));
-    if (decoder.hasError())
+    const QByteArray copy = bytes.toByteArray();
+    QDataStream in(copy);
+    in.setVersion(kStreamVersion);
+    QString argument;
+    if (readRequest(in, &argument) != Progress::Complete)
         return std::nullopt;
     return argument;
+}
+
+void SingleInstance::startListening()
+{
+    if (!m_server && !m_serverName.isEmpty())
+        listen(m_serverName);
 }
 
 void SingleInstance::listen(const QString &name)
@@ -380,24 +409,23 @@ void SingleInstance::listen(const QString &name)
                 socket->deleteLater();
             });
             const auto read = [this, socket] {
-                const QByteArray bytes = socket->peek(socket->bytesAvailable());
-                const Progress progress = progressOf(bytes);
+                QDataStream in(socket);
+                in.setVersion(kStreamVersion);
+                QString argument;
+                const Progress progress = readRequest(in, &argument);
                 if (progress == Progress::Incomplete)
                     return;
-                const std::optional<QString> argument =
-                    progress == Progress::Complete ? decodeRequest(bytes) : std::nullopt;
-                if (!argument) {
+                if (progress == Progress::Foreign) {
                     socket->abort();
                     socket->deleteLater();
                     return;
                 }
-                socket->readAll();
                 // The answer goes first: what the request starts may take a while (a dialog),
                 // and the later start is waiting only to know that it was heard.
                 socket->write(kAnswer.data(), kAnswer.size());
                 socket->flush();
                 socket->disconnectFromServer();
-                Q_EMIT activationRequested(*argument);
+                Q_EMIT activationRequested(argument);
             };
             connect(socket, &QLocalSocket::readyRead, this, read);
             read();

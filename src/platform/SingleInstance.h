@@ -44,12 +44,21 @@ public:
     ~SingleInstance() override;
     Q_DISABLE_COPY_MOVE(SingleInstance)
 
+    // When the first copy starts taking later starts' requests: at once, or at the call of
+    // startListening(). Until then a later start retries within its patience, as it does against
+    // a first copy that is still starting.
+    enum class Listening { Now, Later };
+
     // Decides for the running program's per-user directory (the store's directory, or the
     // system's application data directory where the store is the system's preferences).
     // `argument` travels to the first copy when there is one; empty for a plain start.
-    Role claim(const QString &argument = {});
+    Role claim(const QString &argument = {}, Listening listening = Listening::Now);
     // Decides for `directory`, which is created when it is missing.
-    Role claim(const QString &directory, const QString &argument);
+    Role claim(const QString &directory, const QString &argument,
+               Listening listening = Listening::Now);
+    // The first copy of a claim made with Listening::Later starts taking requests; nothing
+    // otherwise, or when it listens already.
+    void startListening();
 
     // The local server's name for `directory`: a path in this user's private runtime directory
     // (a pipe name holding the user's SID on Windows), different for every directory, so two
@@ -83,6 +92,7 @@ private:
     QString m_lockPath;
     std::optional<FileIdentity> m_lockIdentity;
     QLocalServer *m_server = nullptr;
+    QString m_serverName; // the name to listen on, once the lock is this copy's
     // The public name later starts connect to, and the socket this copy put there.
     QString m_serverPath;
     std::optional<FileIdentity> m_serverIdentity;

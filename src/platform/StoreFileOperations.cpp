@@ -71,6 +71,17 @@ QString systemReason()
 }
 #endif
 
+// A file where a folder should be is named as that, not as a name already taken.
+QString lastStepReason()
+{
+#if defined(Q_OS_WIN)
+    return qt_error_string();
+#else
+    const int error = errno;
+    return qt_error_string(error == EEXIST ? ENOTDIR : error);
+#endif
+}
+
 } // namespace
 
 QString linkRefusedReason()
@@ -378,28 +389,17 @@ QString StoreTemporary::temporaryPath() const
 
 QString StoreFileOperations::makeDirectories(const QString &path)
 {
-#if defined(Q_OS_WIN)
-    return windows::makeDirectories(path);
-#else
-    // Level by level from the top, so that the reason is the one of the level that failed.
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
-    for (qsizetype end = 1; end <= native.size(); ++end) {
-        if (end < native.size() && native.at(end) != '/')
-            continue;
-        const QByteArray level = native.left(end);
-        if (::mkdir(level.constData(), 0777) == 0)
-            continue;
-        int error = errno;
-        struct stat info {};
-        if (error == EEXIST) {
-            if (::stat(level.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-                continue;
-            error = ENOTDIR;
-        }
-        return QFile::decodeName(level) + u": " + qt_error_string(error);
-    }
-    return {};
-#endif
+    if (QDir().mkpath(path))
+        return {};
+    // QDir does not say why: the system's answer to its last step is read before anything else
+    // asks the system again.
+    const QString reason = lastStepReason();
+    // The level named is the topmost one that is not a folder: where the making stopped.
+    QString level = QDir::cleanPath(QDir(path).absolutePath());
+    for (QString above = QFileInfo(level).absolutePath();
+         above != level && !QFileInfo(above).isDir(); above = QFileInfo(level).absolutePath())
+        level = above;
+    return QDir::toNativeSeparators(level) + u": " + reason;
 }
 
 QString StoreFileOperations::openTemporary(StoreTemporary &file)

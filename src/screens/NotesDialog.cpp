@@ -1,5 +1,6 @@
 #include "screens/NotesDialog.h"
 
+#include "notes/DataManager.h"
 #include "notes/SharedNotes.h"
 #include "screens/HistoryPanel.h"
 #include "screens/SharedNotesPanel.h"
@@ -95,8 +96,9 @@ bool NotesDialog::isEdited() const
 
 void NotesDialog::save()
 {
-    // Handed to the store without waiting for the file; the dialog closes at once.
-    m_edit->save(m_input->text());
+    // Handed to the store without waiting for the file, against the step as the dialog opened
+    // with it; the dialog closes at once.
+    notes::DataManager::saveNotes(m_step, m_input->text(), m_edit->base());
     ui::Navigator *n = ui::Navigator::of(this);
     if (n && n->top() == this)
         n->pop();
@@ -104,7 +106,7 @@ void NotesDialog::save()
 
 void NotesDialog::showHistory()
 {
-    screens::showHistory(this, m_title, m_edit->openedWith(), isEdited(),
+    screens::showHistory(this, m_title, m_edit->base(), isEdited(),
                          [this](const QString &text) { restore(text); });
 }
 

@@ -41,7 +41,8 @@ public:
     int step() const { return m_step; }
     // Whether the input holds a text other than the one the dialog opened with.
     bool isEdited() const;
-    // Hands the input's text to the store, without waiting for the file, and closes the dialog.
+    // Hands the input's text to DataManager::saveNotes, without waiting for the file, and
+    // closes the dialog.
     void save();
 
     // Asks "Save your notes on <step>?" over the dialog, with Save (which saves and closes the

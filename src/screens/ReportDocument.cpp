@@ -2,7 +2,7 @@
 
 #include "content/ContentsManager.h"
 #include "notes/Projects.h"
-#include "screens/ReportScreen.h"
+#include "screens/ReportStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -32,13 +32,13 @@ constexpr int kTitlePixels = 29;
 // Between a project's name and what it names, as in the window's title.
 constexpr QStringView kNameSeparator = u" \u2013 ";
 constexpr int kDatePixels = 16;
-constexpr int kHeadingPixels = ReportScreen::kHeadingPixelSize;
-constexpr int kNotesPixels = ReportScreen::kNotesPixelSize;
+constexpr int kHeadingPixels = ReportStyle::kHeadingPixelSize;
+constexpr int kNotesPixels = ReportStyle::kNotesPixelSize;
 constexpr int kFooterPixels = 12;
-constexpr qreal kBorder = ReportScreen::kBorderWidth;
-constexpr qreal kRadius = ReportScreen::kBorderRadius;
-constexpr qreal kPadding = ReportScreen::kNotesPadding;
-constexpr qreal kSectionGap = 2 * ReportScreen::kSectionMargin;
+constexpr qreal kBorder = ReportStyle::kBorderWidth;
+constexpr qreal kRadius = ReportStyle::kBorderRadius;
+constexpr qreal kPadding = ReportStyle::kNotesPadding;
+constexpr qreal kSectionGap = 2 * ReportStyle::kSectionMargin;
 // From a box's outer edge to its text.
 constexpr qreal kBoxInset = kBorder + kPadding;
 // How far a line's edge may stray over a page's edge through rounding and still count as on its

@@ -4,6 +4,7 @@
 #include "notes/DataManager.h"
 #include "notes/Projects.h"
 #include "screens/ReportExport.h"
+#include "screens/ReportStyle.h"
 #include "ui/Accent.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
@@ -76,8 +77,8 @@ ReportScreen::ReportScreen(QWidget *parent)
         ui::setAccessibleRole(section, QAccessible::Grouping);
         section->setAccessibleName(title);
         auto *sectionColumn = new QVBoxLayout(section);
-        sectionColumn->setContentsMargins(kSectionMargin, kSectionMargin, kSectionMargin,
-                                          kSectionMargin);
+        sectionColumn->setContentsMargins(ReportStyle::kSectionMargin, ReportStyle::kSectionMargin,
+                                          ReportStyle::kSectionMargin, ReportStyle::kSectionMargin);
         sectionColumn->setSpacing(0);
 
         auto *heading = new QLabel(steps_titles.at(step - 1).toString(), section);
@@ -85,7 +86,7 @@ ReportScreen::ReportScreen(QWidget *parent)
         heading->setTextFormat(Qt::PlainText);
         heading->setAlignment(Qt::AlignHCenter);
         QFont hf = heading->font();
-        hf.setPixelSize(kHeadingPixelSize);
+        hf.setPixelSize(ReportStyle::kHeadingPixelSize);
         hf.setWeight(QFont::Bold);
         heading->setFont(hf);
         QPalette hp = heading->palette();
@@ -103,13 +104,14 @@ ReportScreen::ReportScreen(QWidget *parent)
         notes->setCursorWidth(0);
         notes->document()->setDocumentMargin(0);
         QFont nf = notes->font();
-        nf.setPixelSize(kNotesPixelSize);
+        nf.setPixelSize(ReportStyle::kNotesPixelSize);
         notes->setFont(nf);
-        auto *box = new ui::BorderBox(color, kBorderWidth, kBorderRadius, section);
+        auto *box = new ui::BorderBox(color, ReportStyle::kBorderWidth, ReportStyle::kBorderRadius,
+                                      section);
         box->setObjectName(QStringLiteral("box%1").arg(step));
         // The notes keep the room of their focus ring inside their padding, so the text stands
         // the padding's width inside the border.
-        box->setContent(notes, kNotesPadding - ui::FocusRing::kRoom);
+        box->setContent(notes, ReportStyle::kNotesPadding - ui::FocusRing::kRoom);
 
         sectionColumn->addWidget(heading);
         sectionColumn->addWidget(box);
@@ -160,10 +162,15 @@ void ReportScreen::relayout()
 
 void ReportScreen::showNotes(const QStringList &notes)
 {
+    // Compared with what was last shown, not read back out of the boxes: rebuilding a long
+    // note's text from its lines costs more than the resize that asked for the load.
+    m_shown.resize(m_notes.size());
     for (int i = 0; i < m_notes.size(); ++i) {
         const QString text = notes.value(i);
-        if (m_notes.at(i)->text() != text)
+        if (m_shown.at(i) != text) {
             m_notes.at(i)->setText(text);
+            m_shown[i] = text;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ui/PageFrame.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 
@@ -25,14 +26,6 @@ class ReportExport;
 class ReportScreen : public ui::PageFrame {
     Q_OBJECT
 public:
-    // The page's sizes in logical pixels; the printed and PDF report uses the same.
-    static constexpr int kSectionMargin = 10; // around each section, so 20 between two
-    static constexpr int kHeadingPixelSize = 22;
-    static constexpr int kBorderWidth = 3;
-    static constexpr int kBorderRadius = 10;
-    static constexpr int kNotesPadding = 10;
-    static constexpr int kNotesPixelSize = 16;
-
     static void start(QWidget *context);
 
     explicit ReportScreen(QWidget *parent = nullptr);
@@ -54,6 +47,7 @@ private:
     // State.
     ReportExport *m_export;
     int m_latestLoad = 0; // only the newest load may change what is shown
+    QStringList m_shown;  // the notes each box shows (the boxes are read-only)
 };
 
 } // namespace screens

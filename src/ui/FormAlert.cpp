@@ -30,7 +30,7 @@ const QColor kButtonInk(0xFF007AFF);
 const InteractionLook kButtonLook{
     .highlight = Qt::black, .focus = 16 / 255.0, .pressed = 30 / 255.0, .focusRing = true};
 
-void setPixelSize(QWidget *w, int size)
+void setFontPixelSize(QWidget *w, int size)
 {
     QFont f = w->font();
     f.setPixelSize(size);
@@ -42,7 +42,7 @@ QLabel *plainLabel(const QString &text, int pixelSize, const QColor &color)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    setPixelSize(label, pixelSize);
+    setFontPixelSize(label, pixelSize);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
@@ -79,7 +79,7 @@ public:
         trackInteraction(this);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setPixelSize(this, kFieldPixelSize);
+        setFontPixelSize(this, kFieldPixelSize);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override
@@ -168,7 +168,7 @@ QLineEdit *FormAlert::addTextField(const QString &label)
 {
     QLabel *caption = addCaption(label);
     auto *field = new QLineEdit;
-    setPixelSize(field, kFieldPixelSize);
+    setFontPixelSize(field, kFieldPixelSize);
     field->setAccessibleName(label);
     caption->setBuddy(field);
     // The field's frame in the alert's rounded look, its line thicker and coloured in focus.
@@ -190,7 +190,7 @@ FormAlert::Choice FormAlert::addChoice(const QString &label, const QString &butt
 {
     QLabel *caption = addCaption(label);
     auto *value = new ElidedLabel;
-    setPixelSize(value, kFieldPixelSize);
+    setFontPixelSize(value, kFieldPixelSize);
     auto *button = new ChoiceButton(buttonText);
     button->setAccessibleName(buttonText);
     caption->setBuddy(button);
@@ -208,7 +208,7 @@ QCheckBox *FormAlert::addCheckBox(const QString &text)
     startRow();
     // Its own text is its label: no caption above it.
     auto *box = new QCheckBox(text);
-    setPixelSize(box, kFieldPixelSize);
+    setFontPixelSize(box, kFieldPixelSize);
     m_fields->addWidget(box);
     return box;
 }

@@ -237,11 +237,9 @@ void GrowingTextEdit::invalidateHeight()
 
 qreal GrowingTextEdit::estimatedHeight(const QTextBlock &block) const
 {
-    const QFontMetricsF metrics(font());
-    const qreal width = std::max<qreal>(1, viewport()->width() - 2 * document()->documentMargin());
     const qreal lines =
-        std::max<qreal>(1, std::ceil(block.length() * metrics.averageCharWidth() / width));
-    return lines * metrics.lineSpacing();
+        std::max<qreal>(1, std::ceil(block.length() * m_estimate.charWidth / m_estimate.lineWidth));
+    return lines * m_estimate.lineSpacing;
 }
 
 qreal GrowingTextEdit::textHeight(qreal limit) const
@@ -263,6 +261,11 @@ qreal GrowingTextEdit::measuredSoFar() const
     // Blocks are measured in order, so the painted part above any line is always measured:
     // painting lays out what it shows.
     if (m_estimatedRest < 0) {
+        // Read once for the whole pass, which visits every line of a long text at each resize.
+        const QFontMetricsF metrics(font());
+        m_estimate = {metrics.averageCharWidth(),
+                      std::max<qreal>(1, viewport()->width() - 2 * document()->documentMargin()),
+                      metrics.lineSpacing()};
         m_estimatedRest = 0;
         QTextBlock b = document()->findBlockByNumber(m_measuredBlocks);
         for (; b.isValid(); b = b.next())

@@ -75,6 +75,13 @@ private:
     mutable qreal m_measuredHeight = 0;
     mutable std::vector<qreal> m_blockTops; // of each measured block, from the text's top
     mutable qreal m_estimatedRest = -1;     // not estimated yet
+    // What the estimate of a line's height reads, taken as the rest is estimated.
+    struct Estimate {
+        qreal charWidth = 1;
+        qreal lineWidth = 1;
+        qreal lineSpacing = 1;
+    };
+    mutable Estimate m_estimate;
     mutable QTimer m_measuring;
 };
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -38,13 +39,18 @@ QSize renditionSize(QStringView name, QStringView base, QStringView suffix)
 }
 
 // `picture` laid on `backdrop`, as the same picture drawn on a surface of that colour would be.
-QImage onBackdrop(const QImage &picture, const QColor &backdrop)
+// The backdrop goes under the picture in its own pixels: the home page's diagram is decoded as
+// the first frame is drawn, and a second copy of it would raise the start's peak memory.
+QImage onBackdrop(QImage picture, const QColor &backdrop)
 {
-    QImage out(picture.size(), QImage::Format_RGB32);
-    out.fill(backdrop);
-    QPainter p(&out);
-    p.drawImage(0, 0, picture);
-    return out;
+    picture = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&picture);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        p.fillRect(picture.rect(), QColor(backdrop.rgb())); // opaque, as an RGB32 fill is
+    }
+    // Opaque now: the same pixels, without the alpha channel's work at every paint.
+    return std::move(picture).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -183,7 +189,7 @@ void ImageView::decode(QSize pixels)
     QImage image = reader.read();
     // Laid on its backdrop once, here: the cache holds one copy of the pixels as shown.
     if (m_backdrop.isValid() && !image.isNull())
-        image = onBackdrop(image, m_backdrop);
+        image = onBackdrop(std::move(image), m_backdrop);
     m_pixmap = QPixmap::fromImage(std::move(image));
     m_pixmap.setDevicePixelRatio(devicePixelRatioF());
     QPixmapCache::insert(cacheKey(pixels), m_pixmap);

@@ -175,6 +175,17 @@ private:
     QString m_display;
 };
 
+// `name`: a virtual display with openbox when `wanted` (the test skipped without the tools),
+// otherwise none, for a run offscreen.
+#define OPEN_DISPLAY_IF(name, wanted)                                                              \
+    std::unique_ptr<VirtualDisplay> name;                                                          \
+    if (wanted) {                                                                                  \
+        REQUIRE_DISPLAY_TOOLS(false);                                                              \
+        name = std::make_unique<VirtualDisplay>();                                                 \
+        QVERIFY(name->isValid());                                                                  \
+    }                                                                                              \
+    static_assert(true, "a statement follows")
+
 // One run of the app with the driver, against per-user folders of the test's own.
 class Run {
 public:
@@ -397,12 +408,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, placed);
         QFETCH(bool, windowManager);
-        std::unique_ptr<VirtualDisplay> display;
-        if (windowManager) {
-            REQUIRE_DISPLAY_TOOLS(false);
-            display = std::make_unique<VirtualDisplay>();
-            QVERIFY(display->isValid());
-        }
+        OPEN_DISPLAY_IF(display, windowManager);
         QTemporaryDir home;
         QProcessEnvironment environment = display ? display->environment() : offscreen();
         environment.insert(QStringLiteral("VOQ_DRIVER_GEOMETRY"), placed);
@@ -444,12 +450,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, windowManager);
         QFETCH(QRect, screen);
-        std::unique_ptr<VirtualDisplay> display;
-        if (windowManager) {
-            REQUIRE_DISPLAY_TOOLS(false);
-            display = std::make_unique<VirtualDisplay>();
-            QVERIFY(display->isValid());
-        }
+        OPEN_DISPLAY_IF(display, windowManager);
         QTemporaryDir home;
         QWidget elsewhere;
         elsewhere.setGeometry(5000, 4000, 640, 480);

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void savedStep_namesItsAuthorTimeAndAncestry();
     void history_namesEveryEarlierSaveNewestFirst();
     void unknownMembers_keptAtEveryLevel();
+    void unknownMembers_travelWithTheVersionIntoEarlier();
     void readAgain_sameAsAFreshRead_data();
     void readAgain_sameAsAFreshRead();
     void refusedFile_namesTheReasonAndStaysAsItWas_data();
@@ -182,7 +183,10 @@ void TestProjectFile::savedStep_namesItsAuthorTimeAndAncestry()
         R"re("text":"second","changedBy":"[^"]+",)re"
         R"re("changedAt":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z",)re"
         R"re("rev":"([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})",)re"
-        R"re("history":\["([0-9a-f-]{36})"\]\}\}\}\z)re"));
+        R"re("history":\["([0-9a-f-]{36})"\],)re"
+        // The version it replaced, whole, as the earlier one.
+        R"re("earlier":\[\{"text":"first","changedBy":"[^"]+",)re"
+        R"re("changedAt":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z","rev":"\2","history":\[\]\}\]\}\}\}\z)re"));
     const QRegularExpressionMatch match = shape.match(json);
     QVERIFY2(match.hasMatch(), qPrintable(json));
     QVERIFY(match.captured(1) != match.captured(2));
@@ -230,6 +234,38 @@ void TestProjectFile::unknownMembers_keptAtEveryLevel()
     const std::unique_ptr<ProjectStore> store = ProjectStore::open(m_path);
     QCOMPARE(store->text(3), QStringLiteral("three"));
     QCOMPARE(store->steps().at(0).conflicts.at(0).text, QStringLiteral("uno"));
+}
+
+// A conflict resolved by a save becomes an earlier version, and what the file held of it that
+// this program does not know goes with it; so do an earlier version's own.
+void TestProjectFile::unknownMembers_travelWithTheVersionIntoEarlier()
+{
+    QVERIFY(writeBytes(m_path, R"({"format":"voq-project","version":1,"name":"P","steps":{)"
+                               R"("STEP_1":{"text":"one","rev":"r1","history":["r0"],)"
+                               R"("conflicts":[{"text":"uno","rev":"c1","device":"phone"}],)"
+                               R"("earlier":[{"text":"zero","rev":"r0","mood":"calm"}]}}})"));
+    {
+        const std::unique_ptr<ProjectStore> store = ProjectStore::open(m_path);
+        const notes::StepState &step = store->steps().at(0);
+        QCOMPARE(step.earlier.size(), 1);
+        QCOMPARE(step.earlier.first().text, QStringLiteral("zero"));
+        QVERIFY(finishes(store->writeText(1, QStringLiteral("both"))));
+    }
+    const QByteArray after = *fileBytes(m_path);
+    for (const QByteArray &kept :
+         {QByteArray(R"("text":"uno","changedBy":"","rev":"c1","history":[],"device":"phone")"),
+          QByteArray(R"("text":"zero","changedBy":"","rev":"r0","history":[],"mood":"calm")")})
+        QVERIFY2(after.contains(kept), after.constData());
+    const std::unique_ptr<ProjectStore> store = ProjectStore::open(m_path);
+    const notes::StepState &step = store->steps().at(0);
+    QCOMPARE(store->text(1), QStringLiteral("both"));
+    QVERIFY(step.conflicts.isEmpty());
+    QStringList earlier;
+    for (const notes::StepRevision &version : step.earlier)
+        earlier.append(version.text);
+    // Without times, newest first is by their ids.
+    QCOMPARE(earlier,
+             (QStringList{QStringLiteral("one"), QStringLiteral("zero"), QStringLiteral("uno")}));
 }
 
 // A file read again beside what was read before takes the steps whose bytes are the same from
@@ -341,6 +377,28 @@ void TestProjectFile::refusedFile_namesTheReasonAndStaysAsItWas_data()
     row("a rev twice in a conflict",
         project(R"({"STEP_2":{"text":"a","conflicts":[{"text":"b","rev":"x","rev":"y"}]}})"),
         u"conflicts holds rev " + twice);
+    row("earlier not a list", project(R"({"STEP_2":{"text":"t","earlier":{}}})"), damaged);
+    row("earlier of texts", project(R"({"STEP_2":{"text":"t","earlier":["u"]}})"), damaged);
+    row("earlier version without text",
+        project(R"({"STEP_2":{"text":"t","earlier":[{"rev":"r0"}]}})"), damaged);
+    row("earlier version with a bad time",
+        project(R"({"STEP_2":{"text":"t","earlier":[{"text":"u","changedAt":7}]}})"), damaged);
+    row("earlier version's history of numbers",
+        project(R"({"STEP_2":{"text":"t","earlier":[{"text":"u","history":[1]}]}})"), damaged);
+    row("one earlier version twice",
+        project(R"({"STEP_2":{"text":"t","earlier":[{"text":"u","rev":"r0"},)"
+                R"({"text":"v","rev":"r0"}]}})"),
+        QStringLiteral("holds the version r0 more than once"));
+    row("earlier twice in a step",
+        project(R"({"STEP_2":{"text":"a","earlier":[],"earlier":[{"text":"b"}]}})"), twice);
+    {
+        QByteArray many = R"({"STEP_2":{"text":"t","earlier":[)";
+        for (int i = 0; i < 10001; ++i)
+            many += (i ? "," : "") + QByteArray(R"({"text":")") + QByteArray::number(i) + "\"}";
+        many += "]}}";
+        row("more earlier versions than any project keeps", project(many),
+            QStringLiteral("more versions than any project keeps"));
+    }
 }
 
 void TestProjectFile::refusedFile_namesTheReasonAndStaysAsItWas()

@@ -2,9 +2,11 @@
 // file or a sync service's conflict copy holds), a Save that resolves a conflict, and the merge
 // as a function of the versions: whatever the order copies meet in, the same step, byte for byte.
 // Every case says which texts survive and which one is current.
+#include "notes/JsonObjectText.h"
 #include "notes/ProjectFile.h"
 #include "notes/ProjectMerge.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimeZone>
 
@@ -45,16 +47,20 @@ StepRevision revision(QString spec)
 }
 
 // "-" for a step that is not there; else revisions separated by " | ", the current one first (the
-// one saved last, then the highest rev), then the conflicts, the first saved first.
+// one saved last, then the highest rev), then the conflicts, the first saved first; then, after
+// " ~ " and separated by " ~ ", the earlier versions, newest first.
 StepState state(const QString &spec)
 {
     StepState s;
     if (spec == u"-")
         return s;
-    const QStringList parts = spec.split(QStringLiteral(" | "));
+    QStringList earlier = spec.split(QStringLiteral(" ~ "));
+    const QStringList parts = earlier.takeFirst().split(QStringLiteral(" | "));
     s.current = revision(parts.first());
     for (qsizetype i = 1; i < parts.size(); ++i)
         s.conflicts.append(revision(parts.at(i)));
+    for (const QString &part : std::as_const(earlier))
+        s.earlier.append(revision(part));
     return s;
 }
 
@@ -70,12 +76,15 @@ QString describe(const StepRevision &r)
 // Everything that matters of a step, so that a failure shows what came out.
 QString describe(const StepState &s)
 {
-    if (!s.current && s.conflicts.isEmpty())
+    if (!s.current && s.conflicts.isEmpty() && s.earlier.isEmpty())
         return QStringLiteral("-");
     QStringList parts{s.current ? describe(*s.current) : QStringLiteral("(no current)")};
     for (const StepRevision &r : s.conflicts)
         parts.append(describe(r));
-    return parts.join(QStringLiteral(" | "));
+    QStringList earlier{parts.join(QStringLiteral(" | "))};
+    for (const StepRevision &r : s.earlier)
+        earlier.append(describe(r));
+    return earlier.join(QStringLiteral(" ~ "));
 }
 
 // The step's bytes as a project file writes them.
@@ -125,6 +134,8 @@ private Q_SLOTS:
     void resolve_staysResolved_data();
     void resolve_staysResolved();
     void twoWindows_convergeOnEveryText();
+    void threeWriters_aYearOfSaves_thinnedAlikeInAnyOrder();
+    void manySaves_historyWithinItsBudget();
     void newRevisionId_carriesItsTime();
 };
 
@@ -143,7 +154,7 @@ void TestProjectMerge::twoCopies_data()
                                             << "A";
     QTest::newRow("changed on one side") << "A"
                                          << "B<A"
-                                         << "B<A";
+                                         << "B<A ~ A";
     QTest::newRow("changed on both sides: conflict, the later saved current") << "B@2<A"
                                                                               << "C@1<A"
                                                                               << "B@2<A | C@1<A";
@@ -155,10 +166,10 @@ void TestProjectMerge::twoCopies_data()
                                                                       << "B<Z,A";
     QTest::newRow("same text saved on both sides: the first kept") << "B=x@2<A"
                                                                    << "C=x@1<A"
-                                                                   << "C=x@1<B,A";
+                                                                   << "C=x@1<B,A ~ B=x@2<A";
     QTest::newRow("same text, same time: the smaller rev kept") << "C=x<A"
                                                                 << "B=x<A"
-                                                                << "B=x<C,A";
+                                                                << "B=x<C,A ~ C=x<A";
     QTest::newRow("an empty text against a text is a conflict") << "B=<A"
                                                                 << "C<A"
                                                                 << "C<A | B=<A";
@@ -178,24 +189,24 @@ void TestProjectMerge::twoCopies_data()
                                                          << "B | A";
     QTest::newRow("first texts alike") << "A=x"
                                        << "B=x"
-                                       << "A=x<B";
+                                       << "A=x<B ~ B=x";
 
     // Ancestry: a revision edited into another is old, not a conflict.
     QTest::newRow("an ancestor of ours") << "C<B,A"
                                          << "B<A"
-                                         << "C<B,A";
+                                         << "C<B,A ~ B<A";
     QTest::newRow("an old copy of the step") << "B<A"
                                              << "A"
-                                             << "B<A";
+                                             << "B<A ~ A";
     QTest::newRow("written from a copy older than ours") << "B<A"
                                                          << "C<A"
                                                          << "C<A | B<A";
     QTest::newRow("what a superseded one grew from goes to what replaced it") << "D<C"
                                                                               << "C<B"
-                                                                              << "D<C,B";
+                                                                              << "D<C,B ~ C<B";
     QTest::newRow("a text saved again after another") << "X2=x<Y,X1,A"
                                                       << "Y=y<X1,A | X1=x<A"
-                                                      << "X2=x<Y,X1,A";
+                                                      << "X2=x<Y,X1,A ~ Y=y<X1,A ~ X1=x<A";
     QTest::newRow("a circle made by hand keeps every text") << "B<C"
                                                             << "C<B"
                                                             << "C<B | B<C";
@@ -209,10 +220,10 @@ void TestProjectMerge::twoCopies_data()
                                               << "D<A | B<A | C<A";
     QTest::newRow("resolved on one side") << "C<A | B<A"
                                           << "D<C,B,A"
-                                          << "D<C,B,A";
+                                          << "D<C,B,A ~ C<A ~ B<A";
     QTest::newRow("resolved while another text arrived") << "D<C,B,A"
                                                          << "E<A | B<A | C<A"
-                                                         << "E<A | D<C,B,A";
+                                                         << "E<A | D<C,B,A ~ C<A ~ B<A";
     QTest::newRow("resolved on both sides differently") << "D<C,B,A"
                                                         << "E<C,B,A"
                                                         << "E<C,B,A | D<C,B,A";
@@ -238,8 +249,8 @@ void TestProjectMerge::twoCopies_isTheSameStepByStep()
 
     const ProjectSteps merged = notes::mergeSteps(ours, theirs);
     QCOMPARE(describe(merged.at(0)), describe(state(QStringLiteral("A"))));
-    QCOMPARE(describe(merged.at(2)), describe(state(QStringLiteral("C<A"))));
-    QCOMPARE(describe(merged.at(3)), describe(state(QStringLiteral("B<A"))));
+    QCOMPARE(describe(merged.at(2)), describe(state(QStringLiteral("C<A ~ A"))));
+    QCOMPARE(describe(merged.at(3)), describe(state(QStringLiteral("B<A ~ A"))));
     QCOMPARE(describe(merged.at(5)), describe(state(QStringLiteral("A"))));
 }
 
@@ -260,29 +271,66 @@ void TestProjectMerge::anyOrder_sameStep_data()
                                              << "";
     QTest::newRow("a resolve, and copies of what it replaced arriving late")
         << "C<A | B<A + D<C,B,A + B<A + C<A + A"
-        << "D<C,B,A"
+        << "D<C,B,A ~ C<A ~ B<A ~ A"
         << "A,B,C";
     QTest::newRow("a resolve that kept one of the texts") << "C<A | B<A + D=notes B<C,B,A + B<A"
-                                                          << "D=notes B<C,B,A"
+                                                          << "D=notes B<C,B,A ~ C<A ~ B<A"
                                                           << "B,C";
     QTest::newRow("an old copy arriving late") << "A + B<A + C<B,A + A + B<A"
-                                               << "C<B,A"
+                                               << "C<B,A ~ B<A ~ A"
                                                << "A,B";
     QTest::newRow("conflict copies of a conflict") << "B<A + C<A + C<A | B<A + D<A"
                                                    << "D<A | B<A | C<A"
                                                    << "";
     QTest::newRow("one text from two writers, a third text") << "B=x@1<A + C=x@2<A + D@3<A"
-                                                             << "D@3<A | B=x@1<C,A"
+                                                             << "D@3<A | B=x@1<C,A ~ C=x@2<A"
                                                              << "C";
     QTest::newRow("copies lacking the step") << "- + B<A + - + C<B,A"
-                                             << "C<B,A"
+                                             << "C<B,A ~ B<A"
                                              << "B";
     QTest::newRow("one revision with histories that differ") << "B<A + B<Z + C<B"
-                                                             << "C<Z,B,A"
+                                                             << "C<Z,B,A ~ B<Z,A"
                                                              << "B";
     QTest::newRow("a text saved again after another") << "X1=x<A + Y=y<X1,A + X2=x<Y,X1,A"
-                                                      << "X2=x<Y,X1,A"
+                                                      << "X2=x<Y,X1,A ~ Y=y<X1,A ~ X1=x<A"
                                                       << "X1,Y";
+
+    // Earlier versions: what each side replaced is kept, whoever merges.
+    QTest::newRow("versions: two writers, a conflict kept both ways, then resolved")
+        << "B@1<A | C@2<A ~ A + C@2<A | B@1<A ~ A + D@3<C,B,A ~ C@2<A ~ B@1<A ~ A + A"
+        << "D@3<C,B,A ~ C@2<A ~ B@1<A ~ A"
+        << "A,B,C";
+    QTest::newRow("versions: three writers") << "B@1<A ~ A + D@3<A ~ A + C@2<A ~ A"
+                                             << "D@3<A | B@1<A | C@2<A ~ A"
+                                             << "A";
+    QTest::newRow("versions: two machines' histories meet")
+        << "D@3<B,A ~ B@1<A ~ A + C@2<B,A ~ B@1<A ~ A + B@1<A"
+        << "D@3<B,A | C@2<B,A ~ B@1<A ~ A"
+        << "A,B";
+    QTest::newRow("versions: a restore is a new version, the restored one stays")
+        << "C@2<B,A ~ B@1<A ~ A + N=notes B@3<C,B,A ~ C@2<B,A ~ B@1<A ~ A + B@1<A"
+        << "N=notes B@3<C,B,A ~ C@2<B,A ~ B@1<A ~ A"
+        << "A,B,C";
+    QTest::newRow("versions: the last days keep every version")
+        << "E1@0 + E2@60<E1 ~ E1@0 + C@2000<E2,E1 ~ E2@60<E1 ~ E1@0"
+        << "C@2000<E2,E1 ~ E2@60<E1 ~ E1@0"
+        << "E1";
+    QTest::newRow("versions: one a day after the last days")
+        << "E1@0 + E2@60<E1 ~ E1@0 + C@14400<E2,E1 ~ E2@60<E1 ~ E1@0"
+        << "C@14400<E2,E1 ~ E2@60<E1"
+        << "E1";
+    QTest::newRow("versions: one a week after a month")
+        << "W1@0 + W2@1440<W1 ~ W1@0 + C@100800<W2,W1 ~ W2@1440<W1 ~ W1@0"
+        << "C@100800<W2,W1 ~ W2@1440<W1"
+        << "W1";
+    QTest::newRow("versions: thinned apart or together, the same")
+        << "B@1500<A2,A1 ~ A2@60<A1 ~ A1@0 + C@4400<B,A2,A1 ~ B@1500<A2,A1 + A1@0"
+        << "C@4400<B,A2,A1 ~ B@1500<A2,A1 ~ A2@60<A1"
+        << "A1,A2,B";
+    QTest::newRow("versions: an old copy keeps its place among them")
+        << "A + B@1<A + C@2<B,A ~ B@1<A"
+        << "C@2<B,A ~ B@1<A ~ A"
+        << "A,B";
 }
 
 // Every order of merging the copies, one after the other and two by two, gives the same step
@@ -376,19 +424,21 @@ void TestProjectMerge::save_data()
                                           << "N=";
     QTest::newRow("a new text") << "B<A"
                                 << "N=x"
-                                << "N=x<B,A";
+                                << "N=x<B,A ~ B<A";
     QTest::newRow("the same text again changes nothing") << "B=x<A"
                                                          << "N=x"
                                                          << "B=x<A";
     QTest::newRow("resolving names every text of the conflict") << "B<A | C<A"
                                                                 << "N=x"
-                                                                << "N=x<C,B,A";
-    QTest::newRow("resolving by keeping the current text still resolves") << "B<A | C<A"
-                                                                          << "N=notes B"
-                                                                          << "N=notes B<C,B,A";
-    QTest::newRow("every parent and its ancestry") << "B<B1,B2,B3 | C<C1,C2"
-                                                   << "N=x"
-                                                   << "N=x<C2,C1,C,B3,B2,B1,B";
+                                                                << "N=x<C,B,A ~ C<A ~ B<A";
+    QTest::newRow("resolving by keeping the current text still resolves")
+        << "B<A | C<A"
+        << "N=notes B"
+        << "N=notes B<C,B,A ~ C<A ~ B<A";
+    QTest::newRow("every parent and its ancestry")
+        << "B<B1,B2,B3 | C<C1,C2"
+        << "N=x"
+        << "N=x<C2,C1,C,B3,B2,B1,B ~ C<C2,C1 ~ B<B3,B2,B1";
 }
 
 void TestProjectMerge::save()
@@ -495,6 +545,159 @@ void TestProjectMerge::twoWindows_convergeOnEveryText()
     QCOMPARE(left.conflicts.size(), 1);
     QCOMPARE(QSet<QString>({left.current->text, left.conflicts.first().text}),
              QSet<QString>({QStringLiteral("both"), QStringLiteral("stale")}));
+}
+
+namespace {
+
+// Three writers' copies of one step, each saving in turn over a year and now and then taking in
+// another's copy, as windows on a synced folder do between the syncs.
+std::array<StepState, 3> aYearOfThreeWriters()
+{
+    std::array<StepState, 3> copies;
+    const std::array<QString, 3> who{QStringLiteral("ann"), QStringLiteral("bob"),
+                                     QStringLiteral("cem")};
+    QRandomGenerator random(20261217);
+    qint64 minutes = 0;
+    for (int save = 0; save < 1500; ++save) {
+        // Mostly minutes apart, some days apart: a year in all.
+        minutes += random.bounded(100) < 95 ? random.bounded(1, 30) : random.bounded(1, 4000);
+        const std::size_t writer = random.bounded(3);
+        StepRevision revision{u"save " + QString::number(save) + u" by " + who.at(writer),
+                              who.at(writer),
+                              kEpoch.addSecs(minutes * 60),
+                              u"r" + QString::number(save).rightJustified(6, u'0'),
+                              {}};
+        StepState &copy = copies.at(writer);
+        copy = notes::savedStep(copy, revision);
+        if (random.bounded(4) == 0) {
+            const std::size_t other = random.bounded(3);
+            copy = notes::mergeStep(copy, copies.at(other));
+        }
+    }
+    return copies;
+}
+
+// What the step's earlier versions spend beyond their texts, as the file writes them.
+qsizetype beyondTexts(const StepState &s)
+{
+    qsizetype texts = 0;
+    auto count = [&texts](const StepRevision &r) {
+        texts += notes::jsonStringToken(r.text).size();
+    };
+    if (s.current)
+        count(*s.current);
+    for (const StepRevision &r : s.conflicts)
+        count(r);
+    for (const StepRevision &r : s.earlier)
+        count(r);
+    return bytesOf(s).size() - texts;
+}
+
+} // namespace
+
+// Copies thinned apart, merged in any order, come to the same versions; and the thinning keeps
+// what it promises: every version of the last days, one a day, then one a week, never the
+// current one or a conflict, whatever the merging machine's clock.
+void TestProjectMerge::threeWriters_aYearOfSaves_thinnedAlikeInAnyOrder()
+{
+    const std::array<StepState, 3> copies = aYearOfThreeWriters();
+    const StepState all =
+        notes::mergeStep(notes::mergeStep(copies.at(0), copies.at(1)), copies.at(2));
+    const QByteArray bytes = bytesOf(all);
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        const StepState folded =
+            notes::mergeStep(notes::mergeStep(copies.at(order.at(0)), copies.at(order.at(1))),
+                             copies.at(order.at(2)));
+        QCOMPARE(bytesOf(folded), bytes);
+        const StepState paired =
+            notes::mergeStep(copies.at(order.at(0)),
+                             notes::mergeStep(copies.at(order.at(1)), copies.at(order.at(2))));
+        QCOMPARE(bytesOf(paired), bytes);
+    } while (std::next_permutation(order.begin(), order.end()));
+    QCOMPARE(bytesOf(notes::mergeStep(all, all)), bytes);
+    for (const StepState &copy : copies)
+        QCOMPARE(bytesOf(notes::mergeStep(all, copy)), bytes);
+    QCOMPARE(ProjectFile::fromJson(bytes).steps.at(0), all);
+
+    // Every version anyone saved is the current one, a conflict, or an earlier one, or it is
+    // one the thinning lets go; the newest of them all is there.
+    QVERIFY(all.current);
+    QDateTime newest = all.current->changedAt;
+    for (const StepRevision &r : all.conflicts)
+        newest = std::max(newest, r.changedAt);
+    for (const StepState &copy : copies)
+        QVERIFY(copy.current->changedAt <= newest);
+    const QDate today = newest.date();
+    QHash<QDate, int> perDay;
+    QHash<qint64, int> perWeek;
+    QDateTime last = newest;
+    for (const StepRevision &r : all.earlier) {
+        QVERIFY2(r.changedAt <= last, qPrintable(r.rev)); // newest first
+        last = r.changedAt;
+        QVERIFY(r.history.size() <= notes::kEarlierHistoryLimit);
+        const QDate day = r.changedAt.date();
+        ++perDay[day];
+        perWeek[(day.toJulianDay() - QDate(1970, 1, 5).toJulianDay()) / 7] += 1;
+    }
+    int weeks = 0;
+    for (auto it = perDay.cbegin(); it != perDay.cend(); ++it) {
+        const qint64 age = it.key().daysTo(today);
+        if (age < notes::kEarlierRecentDays)
+            QVERIFY(it.value() <= notes::kEarlierPerRecentDay + 1);
+        else
+            QCOMPARE(it.value(), 1);
+    }
+    for (auto it = perWeek.cbegin(); it != perWeek.cend(); ++it) {
+        const qint64 age = (QDate(1970, 1, 5).toJulianDay() + it.key() * 7 + 6 <
+                            today.toJulianDay() - qint64(notes::kEarlierDailyWeeks) * 7)
+                               ? 1
+                               : 0;
+        if (age) {
+            QCOMPARE(it.value(), 1);
+            ++weeks;
+        }
+    }
+    QVERIFY(weeks <= notes::kEarlierWeeks);
+    // The last days hold every version saved in them, each by its author.
+    int recentSaves = 0;
+    for (const StepRevision &r : all.earlier)
+        recentSaves += r.changedAt.date().daysTo(today) < notes::kEarlierRecentDays ? 1 : 0;
+    QVERIFY(recentSaves > 0);
+    qInfo("earlier versions kept of a year of 1,500 saves: %lld, %lld bytes beyond the texts",
+          qlonglong(all.earlier.size()), qlonglong(beyondTexts(all)));
+}
+
+// A step saved by three writers, in turn and at once, within one afternoon, more times than a
+// history holds ids (the benchmark saves it 10,000 times), then settled by one of them: its
+// history is bounded by count, so the file holds at most 200 KB beyond the texts it keeps.
+void TestProjectMerge::manySaves_historyWithinItsBudget()
+{
+    const int saves = notes::kStepHistoryLimit + 300;
+    std::array<StepState, 3> copies;
+    const auto revisionOf = [](int save, std::size_t writer) {
+        return StepRevision{u"Three ideas from the workshop, version " + QString::number(save),
+                            QStringLiteral("writer") + QString::number(writer),
+                            kEpoch.addMSecs(qint64(save) * 1000),
+                            notes::newRevisionId(),
+                            {}};
+    };
+    for (int save = 0; save < saves; ++save) {
+        const std::size_t writer = std::size_t(save % 3);
+        StepState &copy = copies.at(writer);
+        copy = notes::savedStep(copy, revisionOf(save, writer));
+        // Every other save meets the last writer's copy first; the others collide.
+        if (save % 2 == 0)
+            copy = notes::mergeStep(copy, copies.at((writer + 2) % 3));
+    }
+    StepState all = notes::mergeStep(notes::mergeStep(copies.at(0), copies.at(1)), copies.at(2));
+    QVERIFY(!all.conflicts.isEmpty());
+    all = notes::savedStep(all, revisionOf(saves, 0));
+    QVERIFY(all.earlier.size() <= notes::kEarlierPerRecentDay + 1);
+    const qsizetype beyond = beyondTexts(all);
+    qInfo("%d saves: %lld earlier versions, %lld bytes beyond the texts", saves + 1,
+          qlonglong(all.earlier.size()), qlonglong(beyond));
+    QVERIFY2(beyond <= 200 * 1024, qPrintable(QString::number(beyond)));
 }
 
 void TestProjectMerge::newRevisionId_carriesItsTime()

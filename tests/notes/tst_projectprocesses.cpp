@@ -17,6 +17,7 @@
 
 using notes::ProjectFile;
 using sharedproject::Colleague;
+using sharedproject::earlierOnDisk;
 using sharedproject::holdsAll;
 using sharedproject::textsOnDisk;
 
@@ -52,6 +53,18 @@ struct Team {
     Colleague bob;
 };
 
+// A team, each colleague with a data home of their own for this test alone.
+struct TeamAtHome {
+    bool opened()
+    {
+        return homeOfAnn.isValid() && homeOfBob.isValid() && team.folder.isValid() && team.opened();
+    }
+
+    QTemporaryDir homeOfAnn;
+    QTemporaryDir homeOfBob;
+    Team team{homeOfAnn.path(), homeOfBob.path()};
+};
+
 // Both save a text of their own in `step` without waiting for the other. Whichever order the
 // writes land in, both texts end up in the file and in both windows.
 void saveAtOnce(Colleague &ann, Colleague &bob, const QString &path, int step,
@@ -74,18 +87,16 @@ class TestProjectProcesses : public QObject {
 private Q_SLOTS:
     void twoProcesses_inTurnAndAtOnce_keepEverySavedText();
     void twoProcesses_firstTextsAtOnce_keepBoth();
+    void twoProcesses_eachSidesVersionsOnBoth_aRestoreCurrentOnBoth();
 };
 
 void TestProjectProcesses::twoProcesses_inTurnAndAtOnce_keepEverySavedText()
 {
-    QTemporaryDir homeOfAnn;
-    QTemporaryDir homeOfBob;
-    QVERIFY(homeOfAnn.isValid() && homeOfBob.isValid());
-    Team team(homeOfAnn.path(), homeOfBob.path());
-    QVERIFY(team.folder.isValid() && team.opened());
-    Colleague &ann = team.ann;
-    Colleague &bob = team.bob;
-    const QString &path = team.path;
+    TeamAtHome home;
+    QVERIFY(home.opened());
+    Colleague &ann = home.team.ann;
+    Colleague &bob = home.team.bob;
+    const QString &path = home.team.path;
 
     // In turn: each saves a step once the other's save is on disk.
     for (int step = 1; step <= notes::kProjectStepCount; ++step) {
@@ -134,6 +145,54 @@ void TestProjectProcesses::twoProcesses_firstTextsAtOnce_keepBoth()
             QCOMPARE(team.ann.texts(step).size(), 2);
         }
     }
+}
+
+// Each saves in turn, then both at once, then one settles the conflict: every version either
+// side saved is an earlier one in the file and in both windows. A restore of the first text on
+// the other machine is the current text on both, and takes nothing away.
+void TestProjectProcesses::twoProcesses_eachSidesVersionsOnBoth_aRestoreCurrentOnBoth()
+{
+    TeamAtHome home;
+    QVERIFY(home.opened());
+    Colleague &ann = home.team.ann;
+    Colleague &bob = home.team.bob;
+    const QString &path = home.team.path;
+    constexpr int kStep = 4;
+    const auto saved = [kStep](Colleague &who, const QString &text) {
+        who.send(u"save " + QString::number(kStep) + u' ' + text);
+        return who.answer(QStringLiteral("saved")) == u"saved " + QString::number(kStep) + u" ok";
+    };
+
+    QVERIFY(saved(ann, QStringLiteral("ann's first")));
+    QTRY_COMPARE_WITH_TIMEOUT(bob.texts(kStep), QStringList{QStringLiteral("ann's first")},
+                              kSettleMs);
+    QVERIFY(saved(bob, QStringLiteral("bob's first")));
+    QTRY_COMPARE_WITH_TIMEOUT(ann.texts(kStep), QStringList{QStringLiteral("bob's first")},
+                              kSettleMs);
+    saveAtOnce(ann, bob, path, kStep,
+               {QStringLiteral("ann's second"), QStringLiteral("bob's second")});
+    QVERIFY(saved(ann, QStringLiteral("ann's settled")));
+    for (Colleague *who : {&ann, &bob})
+        QTRY_COMPARE_WITH_TIMEOUT(who->texts(kStep), QStringList{QStringLiteral("ann's settled")},
+                                  kSettleMs);
+    const QStringList versions{QStringLiteral("ann's first"), QStringLiteral("bob's first"),
+                               QStringLiteral("ann's second"), QStringLiteral("bob's second")};
+    QTRY_VERIFY_WITH_TIMEOUT(holdsAll(earlierOnDisk(path, kStep), versions), kSettleMs);
+    for (Colleague *who : {&ann, &bob})
+        QTRY_VERIFY_WITH_TIMEOUT(holdsAll(who->earlier(kStep), versions), kSettleMs);
+
+    // Bob brings back the first text: a save of it over what he sees.
+    QVERIFY(saved(bob, QStringLiteral("ann's first")));
+    QTRY_COMPARE_WITH_TIMEOUT(textsOnDisk(path, kStep), QStringList{QStringLiteral("ann's first")},
+                              kSettleMs);
+    QStringList all = versions;
+    all.append(QStringLiteral("ann's settled"));
+    for (Colleague *who : {&ann, &bob}) {
+        QTRY_COMPARE_WITH_TIMEOUT(who->texts(kStep), QStringList{QStringLiteral("ann's first")},
+                                  kSettleMs);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsAll(who->earlier(kStep), all), kSettleMs);
+    }
+    QVERIFY(holdsAll(earlierOnDisk(path, kStep), all));
 }
 
 QTEST_GUILESS_MAIN(TestProjectProcesses)

@@ -119,7 +119,7 @@ void TestSharedTools::stepEdit_saveAfterAColleaguesKeepsBoth()
     QVERIFY(changed.first().at(0).toString().startsWith(QStringLiteral("Changed by bob at ")));
     QCOMPARE(changed.first().at(1).toString(), QStringLiteral("bob's one"));
 
-    edit.save(QStringLiteral("my one"));
+    notes::DataManager::saveNotes(1, QStringLiteral("my one"), edit.base());
     QTRY_COMPARE(textsOnDisk(m_path, 1),
                  (QStringList{QStringLiteral("my one"), QStringLiteral("bob's one")}));
     // The pages read both, each marked.
@@ -136,7 +136,7 @@ void TestSharedTools::stepEdit_unchangedSaveLeavesTheColleaguesVersion()
     QVERIFY(saveElsewhere(m_path, 1, QStringLiteral("bob"), QStringLiteral("bob's one")));
     QTRY_COMPARE(changed.size(), 1);
     // The user pressed Save without touching the text they opened: nothing of theirs to keep.
-    edit.save(QStringLiteral("one"));
+    notes::DataManager::saveNotes(1, QStringLiteral("one"), edit.base());
     QVERIFY(finishes(notes::DataManager::saveNotes(2, QStringLiteral("two"))));
     QTRY_COMPARE(textsOnDisk(m_path, 2), QStringList{QStringLiteral("two")});
     QCOMPARE(textsOnDisk(m_path, 1), QStringList{QStringLiteral("bob's one")});

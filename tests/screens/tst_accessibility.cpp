@@ -2,7 +2,7 @@
 // page names every control with the right role, no two siblings share a name, texts read as text,
 // and a page that opens announces its title.
 #include "support/AppFixture.h"
-#include "support/OpenByName.h"
+#include "support/FreshRunTest.h"
 
 #include "notes/DataManager.h"
 #include "screens/MainScreen.h"
@@ -81,16 +81,9 @@ void read(QAccessibleInterface *node, Reading &out)
 
 } // namespace
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public FreshRunTest {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_run = std::make_unique<FreshRun>();
-        QVERIFY(m_run->isValid());
-    }
-    void cleanup() { m_run.reset(); }
-
     void tree_namesEveryControlWithItsRole_data();
     void tree_namesEveryControlWithItsRole();
     void texts_readAsText_data();
@@ -100,9 +93,6 @@ private Q_SLOTS:
     void openingAPage_announcesItsTitle();
     void regions_pressFromTheScreenReader();
     void saveFailureNotice_isAnAlertNamedByItsMessage();
-
-private:
-    std::unique_ptr<FreshRun> m_run;
 };
 
 void TestAccessibility::tree_namesEveryControlWithItsRole_data()

@@ -2,7 +2,7 @@
 // with Tab, on every page, rested and scrolled, the ring lies around the text and never over it.
 // Registered twice, at 100% and at 200% display scaling.
 #include "support/AppFixture.h"
-#include "support/OpenByName.h"
+#include "support/FreshRunTest.h"
 
 #include "notes/DataManager.h"
 #include "ui/FocusChain.h"
@@ -85,23 +85,13 @@ QString controlName(QWidget *w)
 
 } // namespace
 
-class TestFocusRing : public QObject {
+class TestFocusRing : public FreshRunTest {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_run = std::make_unique<FreshRun>();
-        QVERIFY(m_run->isValid());
-    }
-    void cleanup() { m_run.reset(); }
-
     void ring_neverLiesOverText_data();
     void ring_neverLiesOverText();
     void ring_standsOutFromWhatItCovers_data();
     void ring_standsOutFromWhatItCovers();
-
-private:
-    std::unique_ptr<FreshRun> m_run;
 };
 
 void TestFocusRing::ring_neverLiesOverText_data()

@@ -2,7 +2,8 @@
 // reading order, Enter and Space doing what a click does, the focus going into what opens and back
 // to what opened it, the ring that shows where it is, and the keys of the menus and the dialog.
 #include "support/AppFixture.h"
-#include "support/OpenByName.h"
+#include "support/FreshRunTest.h"
+#include "support/HomeTabOrder.h"
 
 #include "notes/DataManager.h"
 #include "screens/MainScreen.h"
@@ -28,17 +29,6 @@ using notes::DataManager;
 using screens::StepScreen;
 
 namespace {
-
-const QStringList kHomeOrder{
-    QStringLiteral("Open navigation"),     QStringLiteral("Project: My notes"),
-    QStringLiteral("Current State"),       QStringLiteral("Discover, step 1"),
-    QStringLiteral("Define, step 2"),      QStringLiteral("Frame, step 3"),
-    QStringLiteral("Ideate, step 4"),      QStringLiteral("Translate, step 5"),
-    QStringLiteral("Implement, step 6"),   QStringLiteral("Desired State"),
-    QStringLiteral("VOQ Description"),     QStringLiteral("Understand (Current State)"),
-    QStringLiteral("Steps of Understand"), QStringLiteral("Act (Desired State)"),
-    QStringLiteral("Steps of Act"),
-};
 
 // What a screen reader calls the control with the focus; empty when nothing has it.
 QString focusName()
@@ -103,16 +93,9 @@ bool ringShows(QWidget *control)
 
 } // namespace
 
-class TestKeyboard : public QObject {
+class TestKeyboard : public FreshRunTest {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_run = std::make_unique<FreshRun>();
-        QVERIFY(m_run->isValid());
-    }
-    void cleanup() { m_run.reset(); }
-
     void tab_visitsEveryControlOnceInReadingOrder_data();
     void tab_visitsEveryControlOnceInReadingOrder();
     void enterAndSpace_doWhatAClickDoes_data();
@@ -130,9 +113,6 @@ private Q_SLOTS:
     void notesDialog_ctrlEnterSavesEnterAddsALine();
     void questions_enterTakesTheDefaultEscCancels_data();
     void questions_enterTakesTheDefaultEscCancels();
-
-private:
-    std::unique_ptr<FreshRun> m_run;
 };
 
 namespace {
@@ -150,10 +130,10 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QStringList>("order");
     const QSize desktop(1280, 720);
-    QTest::newRow("home") << QStringLiteral("home") << desktop << kHomeOrder;
-    QTest::newRow("home, portrait") << QStringLiteral("home") << QSize(720, 1280) << kHomeOrder;
+    QTest::newRow("home") << QStringLiteral("home") << desktop << homeTabOrder();
+    QTest::newRow("home, portrait") << QStringLiteral("home") << QSize(720, 1280) << homeTabOrder();
     // On a phone held sideways the description is not there, and Tab passes it by.
-    QStringList phone = kHomeOrder;
+    QStringList phone = homeTabOrder();
     phone.removeAll(QStringLiteral("VOQ Description"));
     QTest::newRow("home, phone sideways") << QStringLiteral("phone") << QSize(844, 390) << phone;
     QTest::newRow("drawer")

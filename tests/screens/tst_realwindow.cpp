@@ -4,6 +4,7 @@
 // openbox itself.
 #include "support/AppFixture.h"
 #include "support/FakeInput.h"
+#include "support/HomeTabOrder.h"
 #include "support/TempDataHome.h"
 
 #include "notes/DataManager.h"
@@ -139,15 +140,7 @@ private Q_SLOTS:
         app.window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&app.window(), AppFixture::kWindowWaitMs));
         AppFixture::settle();
-        const QStringList order{
-            QStringLiteral("Open navigation"),     QStringLiteral("Project: My notes"),
-            QStringLiteral("Current State"),       QStringLiteral("Discover, step 1"),
-            QStringLiteral("Define, step 2"),      QStringLiteral("Frame, step 3"),
-            QStringLiteral("Ideate, step 4"),      QStringLiteral("Translate, step 5"),
-            QStringLiteral("Implement, step 6"),   QStringLiteral("Desired State"),
-            QStringLiteral("VOQ Description"),     QStringLiteral("Understand (Current State)"),
-            QStringLiteral("Steps of Understand"), QStringLiteral("Act (Desired State)"),
-            QStringLiteral("Steps of Act")};
+        const QStringList &order = homeTabOrder();
         FakeInput keys;
         QStringList reached;
         for (qsizetype i = 0; i < order.size(); ++i) {

@@ -3,7 +3,7 @@
 // within its area, and every text lies where the window or a scrolling area can show it. CTest runs
 // it offscreen and once more in a real window under xvfb-run.
 #include "support/AppFixture.h"
-#include "support/OpenByName.h"
+#include "support/FreshRunTest.h"
 
 #include "notes/DataManager.h"
 #include "ui/RaisedButton.h"
@@ -166,21 +166,11 @@ QStringList faults(QWidget *layer)
 
 } // namespace
 
-class TestTextFits : public QObject {
+class TestTextFits : public FreshRunTest {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_run = std::make_unique<FreshRun>();
-        QVERIFY(m_run->isValid());
-    }
-    void cleanup() { m_run.reset(); }
-
     void everyText_isWholeOrScrolls_data();
     void everyText_isWholeOrScrolls();
-
-private:
-    std::unique_ptr<FreshRun> m_run;
 };
 
 void TestTextFits::everyText_isWholeOrScrolls_data()

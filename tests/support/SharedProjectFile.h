@@ -37,6 +37,21 @@ inline QStringList textsOf(const notes::StepState &step)
     return texts;
 }
 
+// The texts of the step's earlier versions in the file, newest first; none while it cannot be
+// read as a project.
+inline QStringList earlierOnDisk(const QString &path, int step)
+{
+    try {
+        const notes::ProjectFile file = notes::ProjectFile::fromJson(fileBytes(path));
+        QStringList texts;
+        for (const notes::StepRevision &version : file.steps.at(step - 1).earlier)
+            texts.append(version.text);
+        return texts;
+    } catch (const notes::ProjectFileError &) {
+        return {};
+    }
+}
+
 // The step's texts in the file; none while it cannot be read as a project (caught between a
 // writer's write and rename, or on its way from a sync service): read again.
 inline QStringList textsOnDisk(const QString &path, int step)
@@ -147,16 +162,21 @@ public:
         }
     }
 
-    QStringList texts(int step)
+    QStringList texts(int step) { return listOf(QStringLiteral("texts"), step); }
+    // The texts of the step's earlier versions, newest first.
+    QStringList earlier(int step) { return listOf(QStringLiteral("earlier"), step); }
+
+private:
+    // What the helper answers to "COMMAND STEP": texts joined by " | ".
+    QStringList listOf(const QString &command, int step)
     {
-        send(u"texts " + QString::number(step));
-        const QString prefix = u"texts " + QString::number(step) + u' ';
+        const QString prefix = command + u' ' + QString::number(step) + u' ';
+        send(prefix.chopped(1));
         const QString line = answer(prefix);
         const QString list = line.mid(prefix.size());
         return list.isEmpty() ? QStringList() : list.split(QStringLiteral(" | "));
     }
 
-private:
     QProcess m_process;
 };
 

@@ -7,13 +7,7 @@
 #include "platform/windows/AppDataLocation.h"
 #include "platform/windows/VersionNameCleaning.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows/Win32.h"
 
 #include <knownfolders.h>
 #include <shlobj.h>

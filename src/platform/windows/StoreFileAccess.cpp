@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QScopeGuard>
 
-#include <windows.h>
+#include "platform/windows/Win32.h"
 
 namespace platform::windows {
 
@@ -17,13 +17,6 @@ StoreFileRead readFailure(const QString &reason)
 }
 
 } // namespace
-
-QString makeDirectories(const QString &path)
-{
-    if (QDir().mkpath(path))
-        return {};
-    return path + u": " + qt_error_string(int(GetLastError()));
-}
 
 StoreFileRead readStoreFile(const QString &path, QByteArray buffer)
 {

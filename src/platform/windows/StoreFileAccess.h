@@ -8,9 +8,6 @@ namespace platform::windows {
 
 // The store's file access where Qt's own would lose the system's answer: on Windows only.
 
-// Makes `path` and its parents; empty when they exist, else the path and the system's reason.
-QString makeDirectories(const QString &path);
-
 // The whole file. A missing file or folder is Absent; a reparse point (a link, a junction), a
 // directory, a pipe or a device in its place, a file larger than kLargestStoreFile, or anything
 // else out of reach, Failed with the reason, unread. The bytes are read into `buffer`'s room.

@@ -14,6 +14,8 @@
 // place: puts the window where VOQ_DRIVER_GEOMETRY says ("x,y,w,h" or "maximized"), then
 //     closes it.
 // report-place: reports where the window opened ("x,y,w,h maximized|normal"), then closes it.
+#include "support/DriverSteps.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -30,8 +32,12 @@
 
 namespace {
 
+using driver::kStepWaitMs;
+using driver::require;
+using driver::visibleChild;
+using driver::waitForChild;
+
 constexpr int kWindowWaitMs = 30000;
-constexpr int kStepWaitMs = 20000;
 // As long as the test goes on pressing the window manager's close.
 constexpr int kCloseWaitMs = 50000;
 
@@ -45,46 +51,6 @@ void report(const QByteArray &line)
     }
 }
 
-void require(bool condition, const char *what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
-}
-
-template<class T = QWidget>
-T *visibleChild(QWidget *root, const char *name)
-{
-    for (T *w : root->findChildren<T *>(QString::fromLatin1(name)))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-template<class T = QWidget>
-T *waitForChild(QWidget *root, const char *name, int waitMs = kStepWaitMs)
-{
-    T *found = nullptr;
-    if (!QTest::qWaitFor([&] { return (found = visibleChild<T>(root, name)) != nullptr; }, waitMs))
-        throw std::runtime_error(std::string("no visible ") + name);
-    return found;
-}
-
-QWidget *waitForWindow()
-{
-    QWidget *window = nullptr;
-    const bool opened = QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == u"window" && w->isVisible())
-                    window = w;
-            return window != nullptr;
-        },
-        kWindowWaitMs);
-    require(opened, "the window did not open");
-    require(QTest::qWaitForWindowExposed(window, kWindowWaitMs), "the window was never exposed");
-    return window;
-}
-
 // Without spinning the event loop: the program is as busy as it can be.
 void holdUntilGo()
 {
@@ -95,11 +61,7 @@ void holdUntilGo()
 
 QPlainTextEdit *typeIdeateNotes(QWidget *window)
 {
-    QTest::mouseClick(waitForChild(window, "region_Ideate"), Qt::LeftButton);
-    QWidget *page = waitForChild(window, "StepScreen");
-    QTest::mouseClick(waitForChild<QAbstractButton>(page, "addNotes"), Qt::LeftButton);
-    QWidget *dialog = waitForChild(window, "notesDialog");
-    auto *input = waitForChild<QPlainTextEdit>(dialog, "notesInput");
+    QPlainTextEdit *input = driver::openIdeateNotes(window);
     QTest::mouseClick(input->viewport(), Qt::LeftButton);
     QTest::keyClicks(input, qEnvironmentVariable("VOQ_DRIVER_NOTES"));
     return input;
@@ -115,7 +77,7 @@ QByteArray place(const QWidget *window)
 
 void run(const QString &mode)
 {
-    QWidget *window = waitForWindow();
+    QWidget *window = driver::waitForWindow(kWindowWaitMs);
     report("started");
     if (mode.startsWith(u"save-then-")) {
         typeIdeateNotes(window);

@@ -5,6 +5,8 @@
 //                    step as this colleague last saw it (at the opening, their last save of it
 //                    or look at it), as a notes dialog opened then would have it
 //   texts STEP       prints "texts STEP " and the step's texts, current first, joined by " | "
+//   earlier STEP     prints "earlier STEP " and the texts of the step's earlier versions, newest
+//                    first, joined by " | "
 //   quit             saves what is pending and ends
 // Usage: tst_project_helper PATH
 #include "notes/ProjectStore.h"
@@ -56,6 +58,11 @@ void handle(notes::ProjectStore &store, Seen &seen, const QString &line)
         for (const notes::StepRevision &conflict : state.conflicts)
             texts.append(conflict.text);
         say(u"texts " + QString::number(step) + u' ' + texts.join(QStringLiteral(" | ")));
+    } else if (command == u"earlier" && known) {
+        QStringList texts;
+        for (const notes::StepRevision &version : store.steps().at(step - 1).earlier)
+            texts.append(version.text);
+        say(u"earlier " + QString::number(step) + u' ' + texts.join(QStringLiteral(" | ")));
     } else if (command == u"quit") {
         QCoreApplication::quit();
     }

@@ -15,6 +15,8 @@
 //        once, having handed the file to this window, which must then show the project's name.
 // The outcome ("ok", or what went wrong) is written to the file VOQ_DRIVER_REPORT, with what was
 // checked on a second line.
+#include "support/DriverSteps.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -36,9 +38,14 @@
 
 namespace {
 
+using driver::kStepWaitMs;
+using driver::openIdeateNotes;
+using driver::require;
+using driver::visibleChild;
+using driver::waitForChild;
+
 // Under wine the first window of a fresh prefix takes its time to appear.
 constexpr int kWindowWaitMs = 60000;
-constexpr int kStepWaitMs = 10000;
 
 QString fromEnvironment(const char *name)
 {
@@ -54,47 +61,6 @@ QString readUtf8(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return QString::fromUtf8(file.readAll());
-}
-
-void require(bool condition, const char *what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
-}
-
-template<class T = QWidget>
-T *visibleChild(QWidget *root, const char *name)
-{
-    for (T *w : root->findChildren<T *>(QString::fromLatin1(name)))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-template<class T = QWidget>
-T *waitForChild(QWidget *root, const char *name)
-{
-    T *found = nullptr;
-    if (!QTest::qWaitFor([&] { return (found = visibleChild<T>(root, name)) != nullptr; },
-                         kStepWaitMs))
-        throw std::runtime_error(std::string("no visible ") + name);
-    return found;
-}
-
-QWidget *waitForWindow()
-{
-    QWidget *window = nullptr;
-    const bool opened = QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == u"window" && w->isVisible())
-                    window = w;
-            return window != nullptr;
-        },
-        kWindowWaitMs);
-    require(opened, "the window did not open");
-    require(QTest::qWaitForWindowExposed(window, kWindowWaitMs), "the window was never exposed");
-    return window;
 }
 
 // The home page is the one page up: no step page over it.
@@ -122,15 +88,6 @@ void type(QWidget *input, const QString &text)
         QApplication::sendEvent(input, &press);
         QApplication::sendEvent(input, &release);
     }
-}
-
-QPlainTextEdit *openIdeateNotes(QWidget *window)
-{
-    QTest::mouseClick(waitForChild(window, "region_Ideate"), Qt::LeftButton);
-    QWidget *page = waitForChild(window, "StepScreen");
-    QTest::mouseClick(waitForChild<QAbstractButton>(page, "addNotes"), Qt::LeftButton);
-    QWidget *dialog = waitForChild(window, "notesDialog");
-    return waitForChild<QPlainTextEdit>(dialog, "notesInput");
 }
 
 void save(QWidget *window, const QString &notes)
@@ -265,7 +222,7 @@ private:
         QByteArray outcome = "ok";
         try {
             const QString notes = readUtf8(fromEnvironment("VOQ_DRIVER_NOTES"));
-            QWidget *window = waitForWindow();
+            QWidget *window = driver::waitForWindow(kWindowWaitMs);
             requireHomePage(window);
             if (m_mode == u"save")
                 save(window, notes);
