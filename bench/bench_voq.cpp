@@ -13,6 +13,7 @@
 #include "notes/ProjectMerge.h"
 #include "notes/ProjectStore.h"
 #include "notes/Projects.h"
+#include "screens/HistoryPanel.h"
 #include "screens/MainScreen.h"
 #include "screens/NotesDialog.h"
 #include "screens/ReportScreen.h"
@@ -32,9 +33,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -87,6 +90,12 @@ constexpr int kManySaves = 10000;
 constexpr double kHistoryBeyondTextsKb = 200;
 constexpr double kIdleCpuSeconds = 0.005; // shows as 0.00 s
 constexpr int kIdleSeconds = 10;
+// A step's history: every one of 10,000 saves kept (the file thins them; this is the list at its
+// longest), and two long versions compared word by word.
+constexpr int kHistoryVersions = 10000;
+constexpr double kHistoryListMs = 100;
+constexpr qsizetype kDiffVersionChars = qsizetype{100} * 1024;
+constexpr double kDiffMs = 200;
 const QSize kDesktop(1280, 720);
 const QSize kLarge(3840, 2160);
 // A resize is measured into its size from one a little smaller, so every layout changes.
@@ -1054,6 +1063,122 @@ void benchStartupWithProject(Table &table, int reps)
               QStringLiteral("ms"), kStartupWithProjectRatio, true);
 }
 
+notes::StepState manyVersions(int count)
+{
+    notes::StepState state;
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QStringList writers{QStringLiteral("ann"), QStringLiteral("bob"),
+                              QStringLiteral("carol")};
+    for (int i = 0; i < count; ++i) {
+        notes::StepRevision version{
+            QStringLiteral("Version %1 of the plan\nwith a second line").arg(count - i),
+            writers.at(i % writers.size()),
+            start.addSecs(-60 * i),
+            notes::newRevisionId(),
+            {}};
+        if (i == 0)
+            state.current = version;
+        else
+            state.earlier.append(version);
+    }
+    return state;
+}
+
+// About `chars` of prose in lines of a dozen words; and the same with one word in twenty
+// replaced and a line added every fifty: a long note edited here and there.
+std::pair<QString, QString> twoLongVersions(qsizetype chars)
+{
+    const QStringList words{QStringLiteral("patients"), QStringLiteral("nurses"),
+                            QStringLiteral("need"),     QStringLiteral("the"),
+                            QStringLiteral("intake"),   QStringLiteral("form"),
+                            QStringLiteral("asks"),     QStringLiteral("twice,"),
+                            QStringLiteral("and"),      QStringLiteral("waiting.")};
+    QRandomGenerator random(17122026);
+    QString older;
+    QString newer;
+    for (int n = 1; older.size() < chars; ++n) {
+        const QString word = words.at(random.bounded(int(words.size())));
+        const QString gap = n % 12 == 0 ? QStringLiteral("\n") : QStringLiteral(" ");
+        older += word + gap;
+        newer += (n % 20 == 0 ? QStringLiteral("clinicians") : word) + gap;
+        if (n % 600 == 0)
+            newer += QStringLiteral("A line the colleague added here.\n");
+    }
+    return {older, newer};
+}
+
+double timePush(MyApp &window, const std::function<QWidget *()> &make)
+{
+    QElapsedTimer timer;
+    timer.start();
+    window.navigator()->push(make(), ui::Navigator::LayerKind::Overlay);
+    settle();
+    return msSince(timer);
+}
+
+void benchHistory(Table &table, MyApp &window, int reps)
+{
+    const QString listMeasure =
+        QStringLiteral("Show the History list of a step with %L1 versions, to its first frame")
+            .arg(kHistoryVersions);
+    if (table.wanted(listMeasure)) {
+        const notes::StepState state = manyVersions(kHistoryVersions);
+        std::vector<double> times;
+        std::vector<double> bare;
+        for (int rep = 0; rep < reps; ++rep) {
+            times.push_back(timePush(window, [&] {
+                return new screens::HistoryDialog(QStringLiteral("Ideate"), state, false);
+            }));
+            closeAll(window);
+            bare.push_back(timePush(window, [] { return new BarePage; }));
+            closeAll(window);
+        }
+        table.row(listMeasure, median(times), median(bare), QStringLiteral("ms"), kHistoryListMs,
+                  false);
+    }
+
+    const auto [older, newer] = twoLongVersions(kDiffVersionChars);
+    const QString markMeasure =
+        QStringLiteral("Mark the words added and removed between two 100 KB versions "
+                       "(against putting one in a document unmarked)");
+    if (table.wanted(markMeasure)) {
+        std::vector<double> times;
+        std::vector<double> bare;
+        for (int rep = 0; rep < reps; ++rep) {
+            QTextDocument marked;
+            QElapsedTimer timer;
+            timer.start();
+            screens::VersionDialog::markDifferences(&marked, newer, older);
+            times.push_back(msSince(timer));
+            QTextDocument plain;
+            timer.start();
+            plain.setPlainText(older);
+            bare.push_back(msSince(timer));
+        }
+        table.row(markMeasure, median(times), median(bare), QStringLiteral("ms"), kDiffMs, false);
+    }
+    const QString openMeasure =
+        QStringLiteral("Open a 100 KB version marked against the current one, to its first "
+                       "frame (against the current one, unmarked)");
+    if (table.wanted(openMeasure)) {
+        const notes::StepRevision version{
+            older, QStringLiteral("bob"), QDateTime::currentDateTimeUtc(), {}, {}};
+        const notes::StepRevision current{
+            newer, QStringLiteral("ann"), QDateTime::currentDateTimeUtc(), {}, {}};
+        std::vector<double> times;
+        std::vector<double> bare;
+        for (int rep = 0; rep < reps; ++rep) {
+            times.push_back(timePush(
+                window, [&] { return new screens::VersionDialog(version, newer, false, false); }));
+            closeAll(window);
+            bare.push_back(timePush(
+                window, [&] { return new screens::VersionDialog(current, newer, true, false); }));
+            closeAll(window);
+        }
+        table.row(openMeasure, median(times), median(bare), QStringLiteral("ms"), kDiffMs, false);
+    }
+}
+
 int option(const QStringList &arguments, const QString &name, int fallback)
 {
     const qsizetype at = arguments.indexOf(name);
@@ -1103,6 +1228,7 @@ int main(int argc, char *argv[])
         benchSaving(table, reps);
         benchLongNotes(table, window, reps);
         benchLongReport(table, window, reps);
+        benchHistory(table, window, reps);
     }
     benchProjectSaving(table, reps, false);
     benchProjectSaving(table, reps, true);

@@ -54,7 +54,8 @@ LAYERS = {
     "test-support-driver": (["tests/support/DriverSteps.h"], []),
     "test-support-app": (["tests/support/AppFixture.*", "tests/support/OpenByName.h",
                           "tests/support/FreshRunTest.h", "tests/support/HomeTabOrder.h",
-                          "tests/support/TeamProject.h", "tests/support/UrlCatcher.h"],
+                          "tests/support/TeamProject.h", "tests/support/UrlCatcher.h",
+                          "tests/support/ProjectInWindow.h"],
                          ["app", "test-support-ui", "test-support-notes"]),
     # Each layer's tests, with that layer's fixture.
     "test-ui": (["tests/ui/"], ["ui", "test-support-ui"]),

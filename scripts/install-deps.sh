@@ -7,6 +7,9 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libxcb1-dev # the X events' layout, by name, for the watch on the window's destruction
+    # The words added and removed between two versions of a note (header-only; the Windows
+    # cross-build takes its headers from here too).
+    libdtl-dev
     fonts-dejavu-core
     clang libclang-rt-14-dev # the fuzz target of the preference file's reader (scripts/fuzz.sh)
     clang-tidy

@@ -1,6 +1,6 @@
 # The pages through the real window.
 foreach(page mainscreen stepscreen notesdialog statescreen reportscreen reportdocument reportexport
-        drawer window keyboard accessibility largertext focusring projectsmenu sharednotes textfits)
+        drawer window keyboard accessibility largertext focusring projectsmenu sharednotes textfits history)
     voq_add_test(tst_${page} FIXTURE voq_test_app SOURCES screens/tst_${page}.cpp)
 endforeach()
 # The focus ring once more at 200% display scaling.
@@ -19,14 +19,17 @@ target_compile_definitions(tst_window PRIVATE VOQ_APP_ID="${VOQ_APP_ID}")
 #   tst_realwindow  the focus, the notices and the tooltips, with openbox
 if(NOT WIN32)
     find_program(VOQ_XVFB_RUN xvfb-run)
-    # Every text whole once more in a real window, where the fonts and the style are the X ones.
+    # Once more in a real window, where the fonts and the style are the X ones: every text whole
+    # (textfits), and the history's list clicked as an X server delivers the clicks (history).
     if(VOQ_XVFB_RUN)
-        add_test(NAME tst_textfits_xvfb COMMAND ${VOQ_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
-            $<TARGET_FILE:tst_textfits>)
-        # xvfb-run -a picks a free display by looking for one, so two started at once may pick the
-        # same: the tests under it take turns.
-        set_tests_properties(tst_textfits_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb"
-            RESOURCE_LOCK xvfb-run)
+        foreach(name textfits history)
+            add_test(NAME tst_${name}_xvfb COMMAND ${VOQ_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
+                $<TARGET_FILE:tst_${name}>)
+            # xvfb-run -a picks a free display by looking for one, so two started at once may
+            # pick the same: the tests under it take turns.
+            set_tests_properties(tst_${name}_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+                RESOURCE_LOCK xvfb-run)
+        endforeach()
     endif()
     foreach(name realwheel realwindow)
         qt_add_executable(tst_${name} screens/tst_${name}.cpp)

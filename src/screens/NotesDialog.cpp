@@ -2,10 +2,12 @@
 
 #include "notes/DataManager.h"
 #include "notes/SharedNotes.h"
+#include "screens/HistoryPanel.h"
 #include "screens/SharedNotesPanel.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
 #include "ui/Navigator.h"
+#include "ui/TextRow.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -20,6 +22,8 @@ constexpr int kFocusedFrameWidth = 2;
 constexpr qreal kFrameRadius = 8;
 constexpr int kFramePadding = 4;
 const QColor kFrameColor(0, 0, 0, 60);
+constexpr int kHistoryRowHeight = 36;
+const QColor kHistoryInk(0xFF007AFF); // the alert's own action blue
 } // namespace
 
 NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, QWidget *parent)
@@ -67,6 +71,13 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     }
     setContent(m_content);
 
+    // The step's versions, beside the notes rather than among them or the two actions.
+    auto *history = new ui::TextRow(QStringLiteral("History"), kHistoryRowHeight);
+    history->setObjectName(QStringLiteral("history"));
+    history->setTextColor(kHistoryInk);
+    setFooter(history);
+    connect(history, &QAbstractButton::clicked, this, &NotesDialog::showHistory);
+
     QAbstractButton *saveButton = addAction(QStringLiteral("Save"), ActionStyle::Default);
     saveButton->setObjectName(QStringLiteral("save"));
     QAbstractButton *cancel = addAction(QStringLiteral("Cancel"), ActionStyle::Destructive);
@@ -91,6 +102,24 @@ void NotesDialog::save()
     ui::Navigator *n = ui::Navigator::of(this);
     if (n && n->top() == this)
         n->pop();
+}
+
+void NotesDialog::showHistory()
+{
+    screens::showHistory(this, m_title, m_edit->base(), isEdited(),
+                         [this](const QString &text) { restore(text); });
+}
+
+void NotesDialog::restore(const QString &text)
+{
+    // The version goes in as if typed over what the dialog opened with (it is offered only
+    // while nothing else was typed) and is saved as every Save is: a new version, merged with
+    // what others saved meanwhile.
+    ui::Navigator *n = ui::Navigator::of(this);
+    while (n && n->top() != this && n->depth() > 1)
+        n->pop();
+    m_input->setText(text);
+    save();
 }
 
 void NotesDialog::askBeforeLeaving(const std::function<void(LeaveAnswer)> &answered)

@@ -59,6 +59,8 @@ protected:
 
 private:
     void answer(LeaveAnswer choice);
+    void showHistory();
+    void restore(const QString &text);
     void fitInput();
     void showFocus(bool focused);
 

@@ -314,6 +314,19 @@ void AlertDialog::setContent(QWidget *content)
     placeBox();
 }
 
+void AlertDialog::setFooter(QWidget *footer)
+{
+    auto *column = static_cast<QVBoxLayout *>(m_box->layout());
+    if (m_footer) {
+        column->removeWidget(m_footer);
+        m_footer->deleteLater();
+    }
+    m_footer = footer;
+    // Just above the hairline over the actions.
+    column->insertWidget(column->count() - 2, footer, 0, Qt::AlignLeft);
+    placeBox();
+}
+
 void AlertDialog::setMaximumBoxWidth(int width)
 {
     m_maximumBoxWidth = width;
@@ -327,7 +340,8 @@ int AlertDialog::boxWidth() const
 
 int AlertDialog::chromeHeight(int boxWidth) const
 {
-    return kTopPadding + m_title->heightForWidth(boxWidth - 2 * kPadding) + kTitleGap +
+    const int footer = m_footer && !m_footer->isHidden() ? m_footer->sizeHint().height() : 0;
+    return kTopPadding + m_title->heightForWidth(boxWidth - 2 * kPadding) + kTitleGap + footer +
            kHairlineWidth + kActionHeight;
 }
 

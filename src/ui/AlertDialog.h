@@ -33,6 +33,10 @@ public:
 
     // Puts `content` below the title, for an alert made without it.
     void setContent(QWidget *content);
+    // Puts `footer` between the content and the actions, at the leading edge: a control beside
+    // what the alert is about (a way to its history), which neither scrolls with the content nor
+    // is one of the actions.
+    void setFooter(QWidget *footer);
     // The box is as wide as the window leaves room for, up to `width` (kWidth until set).
     void setMaximumBoxWidth(int width);
     // The greatest height the content can have before the alert would leave the window.
@@ -81,6 +85,7 @@ private:
     QLabel *m_title;
     QScrollArea *m_scroll;
     QWidget *m_contentHolder;
+    QWidget *m_footer = nullptr;
     QWidget *m_actionRow;
     QList<QAbstractButton *> m_actions;
     QWidget *m_details = nullptr;

@@ -153,7 +153,7 @@ void TestAccessibility::tree_namesEveryControlWithItsRole_data()
     QTest::newRow("report") << QStringLiteral("report") << report;
     QTest::newRow("notes dialog") << QStringLiteral("dialog")
                                   << QStringList{QStringLiteral("dialog: Ideate"), t + u"Notes",
-                                                 b + u"Save", b + u"Cancel"};
+                                                 b + u"History", b + u"Save", b + u"Cancel"};
 }
 
 void TestAccessibility::tree_namesEveryControlWithItsRole()

@@ -177,7 +177,8 @@ void TestKeyboard::tab_visitsEveryControlOnceInReadingOrder_data()
     // The dialog itself first, so the input waits to be chosen.
     QTest::newRow("notes dialog") << QStringLiteral("dialog") << desktop
                                   << QStringList{QStringLiteral("Ideate"), QStringLiteral("Notes"),
-                                                 QStringLiteral("Save"), QStringLiteral("Cancel")};
+                                                 QStringLiteral("History"), QStringLiteral("Save"),
+                                                 QStringLiteral("Cancel")};
     QTest::newRow("step menu") << QStringLiteral("menu") << desktop
                                << QStringList{QStringLiteral("Ideate"), QStringLiteral("Translate"),
                                               QStringLiteral("Implement")};

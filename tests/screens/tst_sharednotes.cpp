@@ -2,9 +2,8 @@
 // step changed on disk while the user writes and keeps what they typed, a conflict shows both
 // versions with who saved them and when, the next Save resolves it, and the report shows notes
 // as they arrive. With My notes the dialog is as it always was.
-#include "support/AppFixture.h"
+#include "support/ProjectInWindow.h"
 #include "support/SharedProjectFile.h"
-#include "support/TempDataHome.h"
 
 #include "notes/ProjectFile.h"
 #include "notes/ProjectMerge.h"
@@ -42,15 +41,7 @@ namespace {
 
 ui::AlertDialog *openDialog(AppFixture &app, int step)
 {
-    app.home()->goToStepScreen(step);
-    AppFixture::settle();
-    auto *page = app.topAs<StepScreen>();
-    if (!page)
-        return nullptr;
-    AppFixture::click(part<ui::RaisedButton>(page, QStringLiteral("addNotes")));
-    if (!AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }))
-        return nullptr;
-    return app.topAs<ui::AlertDialog>();
+    return openNotesDialog(app, step);
 }
 
 ui::GrowingTextEdit *input(const QWidget *dialog)
@@ -74,25 +65,20 @@ private Q_SLOTS:
 private:
     void openProject();
 
-    std::optional<TempDataHome> m_home;
-    std::optional<QTemporaryDir> m_folder;
+    std::optional<TempProject> m_project;
     QString m_path;
 };
 
 void TestSharedNotes::init()
 {
-    m_home.emplace();
-    m_folder.emplace();
-    QVERIFY(m_home->isValid() && m_folder->isValid());
-    m_path = m_folder->filePath(QStringLiteral("Intake.voq"));
-    notes::ProjectStore::create(m_path, QStringLiteral("Intake"));
+    m_project.emplace();
+    QVERIFY(m_project->isValid());
+    m_path = m_project->path();
 }
 
 void TestSharedNotes::cleanup()
 {
-    Projects::instance()->resetForTesting();
-    m_folder.reset();
-    m_home.reset();
+    m_project.reset();
 }
 
 void TestSharedNotes::openProject()

@@ -5,11 +5,13 @@
 #include "ui/GrowingTextEdit.h"
 #include "ui/HtmlView.h"
 #include "ui/TitleMenuButton.h"
+#include "ui/WordDiff.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -252,6 +254,107 @@ private Q_SLOTS:
                  layout->blockBoundingRect(text).height());
         QCOMPARE(qRound(empty.layout()->lineAt(0).height()),
                  qRound(text.layout()->lineAt(0).height()));
+    }
+
+    void wordDiff_marksWholeWordsAddedAndRemoved_data()
+    {
+        using Kind = ui::DiffRun::Kind;
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QList<ui::DiffRun>>("runs");
+        const auto same = [](const char *t) {
+            return ui::DiffRun{Kind::Same, QString::fromUtf8(t)};
+        };
+        const auto added = [](const char *t) {
+            return ui::DiffRun{Kind::Added, QString::fromUtf8(t)};
+        };
+        const auto removed = [](const char *t) {
+            return ui::DiffRun{Kind::Removed, QString::fromUtf8(t)};
+        };
+        QTest::newRow("the same") << QStringLiteral("one two") << QStringLiteral("one two")
+                                  << QList{same("one two")};
+        QTest::newRow("both empty") << QString() << QString() << QList<ui::DiffRun>{};
+        QTest::newRow("from nothing")
+            << QString() << QStringLiteral("new text") << QList{added("new text")};
+        QTest::newRow("to nothing")
+            << QStringLiteral("old text") << QString() << QList{removed("old text")};
+        // A changed word is the old word removed, then the new one: never a few letters.
+        QTest::newRow("a word replaced")
+            << QStringLiteral("ask the nurses first") << QStringLiteral("ask the patients first")
+            << QList{same("ask the "), removed("nurses"), added("patients"), same(" first")};
+        QTest::newRow("a word added at the end")
+            << QStringLiteral("ask") << QStringLiteral("ask twice")
+            << QList{same("ask"), added(" twice")};
+        QTest::newRow("a word removed in the middle")
+            << QStringLiteral("a very long day") << QStringLiteral("a long day")
+            << QList{same("a "), removed("very "), same("long day")};
+        QTest::newRow("punctuation on its own")
+            << QStringLiteral("done.") << QStringLiteral("done!")
+            << QList{same("done"), removed("."), added("!")};
+        QTest::newRow("a new line")
+            << QStringLiteral("first\nsecond") << QStringLiteral("first\n\nsecond")
+            << QList{same("first"), removed("\n"), added("\n\n"), same("second")};
+        QTest::newRow("markup is text")
+            << QStringLiteral("<b>bold</b>") << QStringLiteral("<i>bold</i>")
+            << QList{same("<"),    removed("b"), added("i"), same(">bold</"),
+                     removed("b"), added("i"),   same(">")};
+        QTest::newRow("accents and an emoji")
+            << QStringLiteral("caf\u00E9 \U0001F600") << QStringLiteral("caf\u00E9 \U0001F622")
+            << QList{same("caf\u00E9 "), removed("\U0001F600"), added("\U0001F622")};
+    }
+
+    void wordDiff_marksWholeWordsAddedAndRemoved()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QList<ui::DiffRun>, runs);
+        const QList<ui::DiffRun> got = ui::wordDiff(from, to);
+        if (got != runs) {
+            for (const ui::DiffRun &run : got)
+                qWarning() << int(run.kind) << run.text;
+        }
+        QCOMPARE(got, runs);
+    }
+
+    void wordDiff_spellsBothTextsWhateverTheEdits()
+    {
+        // Random edits of a random text: the runs always give back both sides whole, and no
+        // two neighbours are of one kind.
+        const QStringList words{QStringLiteral("need"), QStringLiteral("team"),
+                                QStringLiteral(" "),    QStringLiteral("\n"),
+                                QStringLiteral(","),    QStringLiteral("care"),
+                                QStringLiteral("plan")};
+        QRandomGenerator random(20261217);
+        const auto text = [&](int count) {
+            QString out;
+            for (int i = 0; i < count; ++i)
+                out += words.at(random.bounded(int(words.size())));
+            return out;
+        };
+        for (int round = 0; round < 200; ++round) {
+            const QString from = text(random.bounded(40));
+            QString to = from;
+            for (int edits = random.bounded(5); edits > 0; --edits) {
+                const int at = to.isEmpty() ? 0 : random.bounded(int(to.size()));
+                to.remove(at, random.bounded(6));
+                to.insert(std::min(at, int(to.size())), text(random.bounded(3)));
+            }
+            QString older;
+            QString newer;
+            const QList<ui::DiffRun> runs = ui::wordDiff(from, to);
+            for (qsizetype i = 0; i < runs.size(); ++i) {
+                const ui::DiffRun &run = runs.at(i);
+                QVERIFY(!run.text.isEmpty());
+                if (i > 0)
+                    QVERIFY(runs.at(i - 1).kind != run.kind);
+                if (run.kind != ui::DiffRun::Kind::Added)
+                    older += run.text;
+                if (run.kind != ui::DiffRun::Kind::Removed)
+                    newer += run.text;
+            }
+            QCOMPARE(older, from);
+            QCOMPARE(newer, to);
+        }
     }
 };
 
