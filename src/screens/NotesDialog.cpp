@@ -1,6 +1,7 @@
 #include "screens/NotesDialog.h"
 
 #include "notes/SharedNotes.h"
+#include "screens/NotesNotices.h"
 #include "screens/SharedNotesPanel.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
@@ -19,6 +20,13 @@ constexpr int kFocusedFrameWidth = 2;
 constexpr qreal kFrameRadius = 8;
 constexpr int kFramePadding = 4;
 const QColor kFrameColor(0, 0, 0, 60);
+
+// A step in conflict opens with every version's text one after the other, nothing added: one
+// text to make of them, which Save keeps.
+QString openingText(const notes::StepEdit &edit, const QString &notes)
+{
+    return edit.inConflict() ? notes::bothTexts(*edit.openedWith()) : notes;
+}
 } // namespace
 
 NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, QWidget *parent)
@@ -29,7 +37,7 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     , m_edit(new notes::StepEdit(step, this))
     , m_step(step)
     , m_title(title)
-    , m_initial(notes)
+    , m_initial(openingText(*m_edit, notes))
 {
     setObjectName(QStringLiteral("notesDialog"));
     setMaximumBoxWidth(kMaximumWidth);
@@ -48,7 +56,7 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     // Measured only once the dialog knows its room (resizeEvent): a long text is never laid
     // out in full.
     m_input->setMaximumGrowth(0);
-    m_input->setText(notes);
+    m_input->setText(m_initial);
     m_input->installEventFilter(this);
 
     // Room inside for the focused line, which is the wider one.
@@ -63,6 +71,7 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
         // A line that appears while the user writes takes its room from the input, not from
         // the window.
         connect(m_shared, &SharedNotesPanel::linesChanged, this, &NotesDialog::fitInput);
+        connect(m_shared, &SharedNotesPanel::keepChosen, this, &NotesDialog::saveText);
     }
     setContent(m_content);
 
@@ -84,11 +93,41 @@ bool NotesDialog::isEdited() const
 
 void NotesDialog::save()
 {
+    saveText(m_input->text());
+}
+
+void NotesDialog::saveText(const QString &text)
+{
     // Handed to the store without waiting for the file; the dialog closes at once.
-    m_edit->save(m_input->text());
+    m_settled = true;
+    const QFuture<QStringList> others = m_edit->save(text);
     ui::Navigator *n = ui::Navigator::of(this);
+    if (n)
+        tellOfConflictingSave(n, m_title, others);
     if (n && n->top() == this)
         n->pop();
+}
+
+void NotesDialog::restore(const AbandonedNotes &notes)
+{
+    m_input->setText(notes.text);
+    m_edit->resumeFrom(notes.project, notes.openedWith);
+}
+
+void NotesDialog::changeEvent(QEvent *event)
+{
+    ui::AlertDialog::changeEvent(event);
+    if (event->type() != QEvent::ParentChange)
+        return;
+    // Popped (by Cancel, the back action or a click outside) with a text of its own: the text
+    // goes, as it always did, but the window offers it back for a while.
+    if (auto *nav = qobject_cast<ui::Navigator *>(parentWidget())) {
+        m_navigator = nav;
+    } else if (m_navigator && !m_settled && isEdited()) {
+        m_settled = true;
+        offerUndo(m_navigator,
+                  {m_step, m_title, m_input->text(), m_edit->openedWith(), m_edit->project()});
+    }
 }
 
 void NotesDialog::askBeforeLeaving(const std::function<void(LeaveAnswer)> &answered)
@@ -147,6 +186,8 @@ void NotesDialog::answer(LeaveAnswer choice)
     }
     if (choice == LeaveAnswer::Save)
         save();
+    else if (choice == LeaveAnswer::Discard)
+        m_settled = true;
     for (const auto &answered : waiting)
         answered(choice);
 }
