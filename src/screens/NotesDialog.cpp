@@ -3,6 +3,7 @@
 #include "notes/DataManager.h"
 #include "notes/SharedNotes.h"
 #include "screens/HistoryPanel.h"
+#include "screens/NotesNotices.h"
 #include "screens/SharedNotesPanel.h"
 #include "ui/BorderBox.h"
 #include "ui/GrowingTextEdit.h"
@@ -24,6 +25,13 @@ constexpr int kFramePadding = 4;
 const QColor kFrameColor(0, 0, 0, 60);
 constexpr int kHistoryRowHeight = 36;
 const QColor kHistoryInk(0xFF007AFF); // the alert's own action blue
+
+// A step in conflict opens with every version's text one after the other, nothing added: one
+// text to make of them, which Save keeps.
+QString openingText(const notes::StepEdit &edit, const QString &notes)
+{
+    return edit.inConflict() ? notes::bothTexts(*edit.openedWith()) : notes;
+}
 } // namespace
 
 NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, QWidget *parent)
@@ -34,7 +42,7 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     , m_edit(new notes::StepEdit(step, this))
     , m_step(step)
     , m_title(title)
-    , m_initial(notes)
+    , m_initial(openingText(*m_edit, notes))
 {
     setObjectName(QStringLiteral("notesDialog"));
     setMaximumBoxWidth(kMaximumWidth);
@@ -53,7 +61,7 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
     // Measured only once the dialog knows its room (resizeEvent): a long text is never laid
     // out in full.
     m_input->setMaximumGrowth(0);
-    m_input->setText(notes);
+    m_input->setText(m_initial);
     m_input->installEventFilter(this);
 
     // Room inside for the focused line, which is the wider one.
@@ -68,6 +76,7 @@ NotesDialog::NotesDialog(int step, const QString &title, const QString &notes, Q
         // A line that appears while the user writes takes its room from the input, not from
         // the window.
         connect(m_shared, &SharedNotesPanel::linesChanged, this, &NotesDialog::fitInput);
+        connect(m_shared, &SharedNotesPanel::keepChosen, this, &NotesDialog::saveText);
     }
     setContent(m_content);
 
@@ -96,10 +105,18 @@ bool NotesDialog::isEdited() const
 
 void NotesDialog::save()
 {
+    saveText(m_input->text());
+}
+
+void NotesDialog::saveText(const QString &text)
+{
     // Handed to the store without waiting for the file, against the step as the dialog opened
     // with it; the dialog closes at once.
-    notes::DataManager::saveNotes(m_step, m_input->text(), m_edit->base());
+    m_settled = true;
+    const QFuture<QStringList> others = m_edit->save(text);
     ui::Navigator *n = ui::Navigator::of(this);
+    if (n)
+        tellOfConflictingSave(n, m_title, others);
     if (n && n->top() == this)
         n->pop();
 }
@@ -107,10 +124,10 @@ void NotesDialog::save()
 void NotesDialog::showHistory()
 {
     screens::showHistory(this, m_title, m_edit->base(), isEdited(),
-                         [this](const QString &text) { restore(text); });
+                         [this](const QString &text) { restoreVersion(text); });
 }
 
-void NotesDialog::restore(const QString &text)
+void NotesDialog::restoreVersion(const QString &text)
 {
     // The version goes in as if typed over what the dialog opened with (it is offered only
     // while nothing else was typed) and is saved as every Save is: a new version, merged with
@@ -120,6 +137,28 @@ void NotesDialog::restore(const QString &text)
         n->pop();
     m_input->setText(text);
     save();
+}
+
+void NotesDialog::restore(const AbandonedNotes &notes)
+{
+    m_input->setText(notes.text);
+    m_edit->resumeFrom(notes.project, notes.openedWith);
+}
+
+void NotesDialog::changeEvent(QEvent *event)
+{
+    ui::AlertDialog::changeEvent(event);
+    if (event->type() != QEvent::ParentChange)
+        return;
+    // Popped (by Cancel, the back action or a click outside) with a text of its own: the text
+    // goes, as it always did, but the window offers it back for a while.
+    if (auto *nav = qobject_cast<ui::Navigator *>(parentWidget())) {
+        m_navigator = nav;
+    } else if (m_navigator && !m_settled && isEdited()) {
+        m_settled = true;
+        offerUndo(m_navigator,
+                  {m_step, m_title, m_input->text(), m_edit->openedWith(), m_edit->store()});
+    }
 }
 
 void NotesDialog::askBeforeLeaving(const std::function<void(LeaveAnswer)> &answered)
@@ -178,6 +217,8 @@ void NotesDialog::answer(LeaveAnswer choice)
     }
     if (choice == LeaveAnswer::Save)
         save();
+    else if (choice == LeaveAnswer::Discard)
+        m_settled = true;
     for (const auto &answered : waiting)
         answered(choice);
 }

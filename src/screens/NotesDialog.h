@@ -20,6 +20,7 @@ class Navigator;
 namespace screens {
 
 class SharedNotesPanel;
+struct AbandonedNotes;
 
 // The notes dialog of a step page: the step's notes in a multi-line input, "Save" and "Cancel".
 // It grows with the window up to a comfortable width for writing, and with its text up to the
@@ -44,6 +45,8 @@ public:
     // Hands the input's text to DataManager::saveNotes, without waiting for the file, and
     // closes the dialog.
     void save();
+    // Takes back what an earlier dialog on this step held when it closed without Save.
+    void restore(const AbandonedNotes &notes);
 
     // Asks "Save your notes on <step>?" over the dialog, with Save (which saves and closes the
     // dialog), Discard and Cancel. A click outside the question or the back action answers
@@ -54,13 +57,15 @@ public:
     static NotesDialog *editedIn(const ui::Navigator *navigator);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void answer(LeaveAnswer choice);
     void showHistory();
-    void restore(const QString &text);
+    void restoreVersion(const QString &text);
+    void saveText(const QString &text);
     void fitInput();
     void showFocus(bool focused);
 
@@ -70,6 +75,7 @@ private:
     QWidget *m_content;                   // the frame, or in a shared project the panel around it
     SharedNotesPanel *m_shared = nullptr; // the panel, in a shared project
     QPointer<ui::AlertDialog> m_prompt;
+    QPointer<ui::Navigator> m_navigator; // the stack it was pushed on
     // State.
     // In a project others may change too, the step may change on disk while the user writes:
     // this holds the version the dialog opened with, and says when another arrives.
@@ -78,6 +84,8 @@ private:
     const QString m_title;
     const QString m_initial;
     QList<std::function<void(LeaveAnswer)>> m_waiting;
+    // Saved, or let go of by the user's answer: nothing to offer back when it closes.
+    bool m_settled = false;
 };
 
 } // namespace screens

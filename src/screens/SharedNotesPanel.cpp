@@ -1,10 +1,10 @@
 #include "screens/SharedNotesPanel.h"
 
 #include "notes/SharedNotes.h"
-#include "ui/GrowingTextEdit.h"
+#include "screens/ConflictPanel.h"
+#include "ui/RaisedButton.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace screens {
@@ -29,15 +29,15 @@ SharedNotesPanel::SharedNotesPanel(notes::StepEdit *edit, QWidget *input, QWidge
     : QWidget(parent)
     , m_notice(plainLabel(QStringLiteral("conflictNotice")))
     , m_changed(plainLabel(QStringLiteral("changedOnDiskLine")))
-    , m_showOther(new QPushButton(QStringLiteral("Show their version")))
+    , m_showOther(makeChoiceButton(QStringLiteral("Show their version"),
+                                   QStringLiteral("showOtherVersion")))
     , m_other(plainLabel(QStringLiteral("otherVersion")))
 {
     setObjectName(QStringLiteral("sharedNotes"));
     m_notice->setText(QString::fromUtf8(notes::kConflictNotice));
     m_notice->setVisible(edit->inConflict());
     m_changed->hide();
-    m_showOther->setObjectName(QStringLiteral("showOtherVersion"));
-    m_showOther->setFlat(true);
+    // A button that reads as one and takes the keyboard, not a line of text to guess at.
     m_showOther->setCheckable(true);
     m_showOther->hide();
     m_other->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -47,16 +47,25 @@ SharedNotesPanel::SharedNotesPanel(notes::StepEdit *edit, QWidget *input, QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
     column->addWidget(m_notice);
+    if (edit->inConflict()) {
+        auto *versions = new ConflictPanel(*edit->openedWith());
+        connect(versions, &ConflictPanel::keepChosen, this, &SharedNotesPanel::keepChosen);
+        connect(versions, &ConflictPanel::arrangementChanged, this,
+                &SharedNotesPanel::linesChanged);
+        m_conflict = versions;
+        column->addWidget(versions);
+    }
     column->addWidget(m_changed);
     column->addWidget(m_showOther, 0, Qt::AlignLeft);
     column->addWidget(m_other);
     column->addWidget(input);
 
     connect(edit, &notes::StepEdit::changedElsewhere, this, &SharedNotesPanel::showChange);
-    connect(m_showOther, &QPushButton::toggled, this, [this](bool shown) {
+    connect(m_showOther, &QAbstractButton::toggled, this, [this](bool shown) {
         m_other->setVisible(shown);
         m_showOther->setText(shown ? QStringLiteral("Hide their version")
                                    : QStringLiteral("Show their version"));
+        keepOnOneLine(m_showOther);
         Q_EMIT linesChanged();
     });
 }
@@ -64,9 +73,9 @@ SharedNotesPanel::SharedNotesPanel(notes::StepEdit *edit, QWidget *input, QWidge
 int SharedNotesPanel::heightAbove(int width) const
 {
     int height = 0;
-    const QWidget *const lines[] = {m_notice, m_changed, m_showOther, m_other};
+    const QWidget *const lines[] = {m_notice, m_conflict, m_changed, m_showOther, m_other};
     for (const QWidget *line : lines) {
-        if (line->isHidden())
+        if (!line || line->isHidden())
             continue;
         const int h = line->hasHeightForWidth() ? line->heightForWidth(width) : -1;
         height += (h > 0 ? h : line->sizeHint().height()) + kGap;

@@ -113,6 +113,12 @@ QString Notice::text() const
     return m_label->text();
 }
 
+void Notice::keepFor(int ms)
+{
+    if (isVisible())
+        m_timer.start(ms);
+}
+
 TextRow *Notice::actionButton() const
 {
     return m_action && m_action->isVisible() ? m_action.data() : nullptr;

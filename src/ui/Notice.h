@@ -32,6 +32,11 @@ public:
     void showText(const QString &text, const QString &actionText = {},
                   const std::function<void()> &action = {});
     QString text() const;
+    // Keeps the notice shown for `ms` from now, in place of kVisibleMs: longer for one whose
+    // action is a way back.
+    void keepFor(int ms);
+    // How long the notice stays from when it was shown, or last kept.
+    int visibleMs() const { return m_timer.interval(); }
     IconButton *dismissButton() const { return m_dismiss; }
     // The action's control, while the notice shows one; null otherwise.
     TextRow *actionButton() const;

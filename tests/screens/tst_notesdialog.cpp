@@ -7,6 +7,7 @@
 #include "notes/DataManager.h"
 #include "notes/PreferenceStore.h"
 #include "screens/MainScreen.h"
+#include "screens/NotesNotices.h"
 #include "screens/StepScreen.h"
 #include "ui/AlertDialog.h"
 #include "ui/GrowingTextEdit.h"
@@ -14,6 +15,7 @@
 #include "ui/Notice.h"
 #include "ui/PageFrame.h"
 #include "ui/RaisedButton.h"
+#include "ui/TextRow.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -87,6 +89,19 @@ bool blockStoreDirectory(const TempDataHome &home)
 {
     QDir dir(home.storeDirectory());
     return dir.removeRecursively() && QFile(home.storeDirectory()).open(QIODevice::WriteOnly);
+}
+
+// Closes the dialog without Save: by "cancel", a click on the "barrier" outside it, or the back
+// action ("escape") while typing.
+void closeWithoutSaving(const QString &how, ui::AlertDialog *dialog)
+{
+    if (how == u"barrier")
+        AppFixture::click(dialog, QPoint(5, 5));
+    else if (how == u"escape")
+        QTest::keyClick(input(dialog), Qt::Key_Escape);
+    else
+        AppFixture::click(action(dialog, "cancel"));
+    AppFixture::settle();
 }
 
 bool noticeShows(AppFixture &app)
@@ -234,14 +249,7 @@ private Q_SLOTS:
         ui::GrowingTextEdit *edit = input(dialog);
         AppFixture::click(edit);
         QTest::keyClicks(edit, QStringLiteral(" and abandoned"));
-        if (how == u"barrier") {
-            AppFixture::click(dialog, QPoint(5, 5));
-        } else if (how == u"escape") {
-            QTest::keyClick(edit, Qt::Key_Escape);
-            AppFixture::settle();
-        } else {
-            AppFixture::click(action(dialog, "cancel"));
-        }
+        closeWithoutSaving(how, dialog);
         QCOMPARE(app.top(), page);
         AppFixture::settle();
         QCOMPARE(stored(3), QStringLiteral("kept"));
@@ -249,6 +257,78 @@ private Q_SLOTS:
         dialog = openDialog(app, page);
         QVERIFY(dialog);
         QCOMPARE(input(dialog)->text(), QStringLiteral("kept"));
+    }
+
+    // The closing stores nothing, as before; what is new is the way back, offered only for a
+    // text that differs from the one the dialog opened with.
+    void closeWithoutSave_offersUndoForChangedText_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("takenBack");   // characters erased again
+        QTest::addColumn<bool>("pageClosed"); // the step page closed before Undo
+        const QString more = QStringLiteral(" and more");
+        QTest::newRow("cancel") << QStringLiteral("cancel") << more << 0 << false;
+        QTest::newRow("click outside") << QStringLiteral("barrier") << more << 0 << false;
+        QTest::newRow("back action") << QStringLiteral("escape") << more << 0 << false;
+        QTest::newRow("click outside, then the page closed")
+            << QStringLiteral("barrier") << more << 0 << true;
+        QTest::newRow("back action, untouched")
+            << QStringLiteral("escape") << QString() << 0 << false;
+        QTest::newRow("back action, typed and taken back")
+            << QStringLiteral("escape") << QStringLiteral("x") << 1 << false;
+    }
+    void closeWithoutSave_offersUndoForChangedText()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(int, takenBack);
+        QFETCH(bool, pageClosed);
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(3, QStringLiteral("kept"))));
+        AppFixture app({1280, 720});
+        StepScreen *page = openStep(app, 3);
+        ui::AlertDialog *dialog = openDialog(app, page);
+        QVERIFY(dialog);
+        ui::GrowingTextEdit *edit = input(dialog);
+        AppFixture::click(edit);
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, typed);
+        for (int i = 0; i < takenBack; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        const QString abandoned = edit->text();
+        closeWithoutSaving(how, dialog);
+        QCOMPARE(app.top(), page);
+        QCOMPARE(stored(3), QStringLiteral("kept"));
+        if (abandoned == u"kept") {
+            QVERIFY(!app.navigator()->notice() || !app.navigator()->notice()->isVisible());
+            return;
+        }
+
+        QVERIFY(noticeShows(app));
+        ui::Notice *notice = app.navigator()->notice();
+        QCOMPARE(notice->text(), QStringLiteral("Your changes to Frame were not saved"));
+        QCOMPARE(notice->visibleMs(), screens::kUndoVisibleMs);
+        QVERIFY(notice->actionButton());
+        QCOMPARE(notice->actionButton()->text(), QStringLiteral("Undo"));
+        if (pageClosed) {
+            AppFixture::click(part<QWidget>(page, QStringLiteral("leadingButton")));
+            QTRY_VERIFY(app.top() == app.home());
+        }
+
+        AppFixture::click(notice->actionButton());
+        QVERIFY(!notice->isVisible());
+        QVERIFY(AppFixture::waitFor([&] { return app.topAs<ui::AlertDialog>() != nullptr; }));
+        dialog = app.topAs<ui::AlertDialog>();
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Frame"));
+        QCOMPARE(input(dialog)->text(), abandoned);
+        auto *under =
+            qobject_cast<StepScreen *>(app.navigator()->layerAt(app.navigator()->depth() - 2));
+        QVERIFY(under && under->step() == 3);
+        // Still unsaved: the store has not seen it, and Save keeps it.
+        QCOMPARE(stored(3), QStringLiteral("kept"));
+        AppFixture::click(action(dialog, "save"));
+        QCOMPARE(stored(3), abandoned);
     }
 
     // Anywhere inside the frame, in its padding, on its line or in the input's own room around

@@ -15,6 +15,7 @@
 #include "ui/HtmlView.h"
 #include "ui/InteractionLook.h"
 #include "ui/Notice.h"
+#include "ui/TextRow.h"
 #include "ui/TitleMenuButton.h"
 
 #include <QAbstractButton>
@@ -234,6 +235,58 @@ private Q_SLOTS:
         auto stored = DataManager::getSavedNotes(3);
         QVERIFY(finishes(stored));
         QCOMPARE(stored.result(), QStringLiteral("x"));
+    }
+
+    // Notes typed and then lost to a click beside the dialog come back with Undo, as the server
+    // delivers the clicks; the back action on an untouched dialog says nothing.
+    void notesDialog_undoAfterAClickOutside_givesTheTextBack()
+    {
+        TempDataHome home;
+        QVERIFY(finishes(DataManager::saveNotes(3, QStringLiteral("kept"))));
+        AppFixture app({1280, 720});
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window(), AppFixture::kWindowWaitMs));
+        FakeInput keys;
+        constexpr unsigned long kEscape = 0xff1b;
+        const auto globalCentre = [](const QWidget *w) {
+            return w->mapToGlobal(w->rect().center());
+        };
+        app.home()->goToStepScreen(3);
+        AppFixture::settle();
+        auto *page = app.topAs<screens::StepScreen>();
+        QVERIFY(page);
+        const auto openNotes = [&] {
+            keys.clickAt(globalCentre(part<QWidget>(page, QStringLiteral("addNotes"))));
+            return QTest::qWaitFor([&] { return app.top()->objectName() == u"notesDialog"; });
+        };
+
+        QVERIFY(openNotes());
+        keys.press(kEscape);
+        QTRY_COMPARE(app.top(), page);
+        AppFixture::settle();
+        QVERIFY(!app.navigator()->notice() || !app.navigator()->notice()->isVisible());
+
+        QVERIFY(openNotes());
+        auto *input = part<ui::GrowingTextEdit>(app.top(), QStringLiteral("notesInput"));
+        keys.clickAt(globalCentre(input));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        input->moveCursor(QTextCursor::End);
+        keys.press('x');
+        QTRY_COMPARE(input->text(), QStringLiteral("keptx"));
+        // Beside the dialog's box, on the dimmed page.
+        keys.clickAt(app.window().mapToGlobal(QPoint(10, app.window().height() - 10)));
+        QTRY_COMPARE(app.top(), page);
+        ui::Notice *notice = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            notice = app.navigator()->notice();
+            return notice && notice->isVisible() && notice->actionButton();
+        }));
+        QCOMPARE(notice->text(), QStringLiteral("Your changes to Frame were not saved"));
+        keys.clickAt(globalCentre(notice->actionButton()));
+        QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"notesDialog"; }));
+        QCOMPARE(part<ui::GrowingTextEdit>(app.top(), QStringLiteral("notesInput"))->text(),
+                 QStringLiteral("keptx"));
+        QVERIFY(app.window().isActiveWindow());
     }
 
     // A title-bar action's tooltip, shown as the pointer rests on it, tells its keys.

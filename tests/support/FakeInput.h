@@ -52,10 +52,7 @@ public:
     void wheelDownAt(QPoint global)
     {
         constexpr unsigned kWheelDown = 5;
-        m_motion(m_display, kCurrentScreen, global.x(), global.y(), 0);
-        m_button(m_display, kWheelDown, 1, 0);
-        m_button(m_display, kWheelDown, 0, 0);
-        m_flush(m_display);
+        pressButtonAt(global, kWheelDown);
     }
 
     // The pointer to `global`, as a mouse moves it.
@@ -63,6 +60,13 @@ public:
     {
         m_motion(m_display, kCurrentScreen, global.x(), global.y(), 0);
         m_flush(m_display);
+    }
+
+    // A click of the left button with the pointer at `global`.
+    void clickAt(QPoint global)
+    {
+        constexpr unsigned kLeft = 1;
+        pressButtonAt(global, kLeft);
     }
 
     // X key symbols of the keys the tests press.
@@ -84,6 +88,14 @@ public:
 
 private:
     static constexpr int kCurrentScreen = -1;
+
+    void pressButtonAt(QPoint global, unsigned button)
+    {
+        m_motion(m_display, kCurrentScreen, global.x(), global.y(), 0);
+        m_button(m_display, button, 1, 0);
+        m_button(m_display, button, 0, 0);
+        m_flush(m_display);
+    }
     using Display = void;
     using OpenDisplay = Display *(*)(const char *);
     using CloseDisplay = int (*)(Display *);
