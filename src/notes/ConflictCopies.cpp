@@ -154,11 +154,11 @@ QString moveIntoMergedFolder(const QString &copyPath, QString *error,
 
 #if defined(Q_OS_WIN)
     Q_UNUSED(read) // the file's index is not looked at again here
-    if (windows::isReparsePoint(copyPath))
+    if (platform::windows::isReparsePoint(copyPath))
         return fail(copyPath + u": " + platform::linkRefusedReason());
     if (!folder.exists(merged) && !folder.mkdir(merged))
         return fail(u"cannot create " + mergedPath);
-    if (windows::isReparsePoint(mergedPath) || !QFileInfo(mergedPath).isDir())
+    if (platform::windows::isReparsePoint(mergedPath) || !QFileInfo(mergedPath).isDir())
         return fail(notAFolder);
     QString reason;
     // QFile::rename never replaces an existing file (MoveFileEx without replacing).

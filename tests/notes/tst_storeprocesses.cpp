@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kProcessTimeoutMs = 30000;
 constexpr int kWantedKills = 300;
+// Killed at least this often however slow the machine: the budget below bounds only the kills
+// beyond these, so a loaded machine takes longer instead of failing.
 constexpr int kLeastKills = 20;
 constexpr std::chrono::seconds kKillBudget{40};
 constexpr int kLoopFiller = 256 * 1024;
@@ -215,7 +217,8 @@ void TestStoreProcesses::killedWhileSaving_leavesACompleteEarlierSave()
     const auto deadline = std::chrono::steady_clock::now() + kKillBudget;
     qint64 lastSeen = 0;
     int kills = 0;
-    while (kills < kWantedKills && std::chrono::steady_clock::now() < deadline) {
+    while (kills < kWantedKills &&
+           (kills < kLeastKills || std::chrono::steady_clock::now() < deadline)) {
         QProcess helper;
         startHelper(helper, home, {QStringLiteral("loop"), QString::number(kLoopFiller)});
         QVERIFY(helper.waitForReadyRead(kProcessTimeoutMs));
@@ -445,7 +448,8 @@ void TestStoreProcesses::projectKilledWhileSaving_leavesACompleteEarlierSave()
     const auto deadline = std::chrono::steady_clock::now() + kKillBudget / 2;
     qint64 lastSeen = 0;
     int kills = 0;
-    while (kills < kWantedKills && std::chrono::steady_clock::now() < deadline) {
+    while (kills < kWantedKills &&
+           (kills < kLeastKills || std::chrono::steady_clock::now() < deadline)) {
         QProcess helper;
         startHelper(helper, home,
                     {QStringLiteral("project-loop"), path, QString::number(kLoopFiller)});

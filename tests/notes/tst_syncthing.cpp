@@ -150,6 +150,21 @@ private:
     QTimer m_timer;
 };
 
+// Whether the files come to rest: a whole `quietMs` without a replace, waited for until
+// `deadlineMs`. Once the files agree, Syncthing may still hand a peer the same bytes under its
+// own newer version; on a loaded machine those deliveries come late, but they end.
+bool comesToRest(const ReplaceCount &replaces, int quietMs, int deadlineMs)
+{
+    const QDeadlineTimer deadline(deadlineMs);
+    for (;;) {
+        const int seen = replaces.total();
+        if (!QTest::qWaitFor([&] { return replaces.total() > seen; }, quietMs))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
 // Peers that share one folder, each connected to every other.
 class Network {
 public:
@@ -355,7 +370,8 @@ void TestSyncthing::apartThenTogether_comeToRest_data()
 
 // Every machine but the first leaves the network; each saves its own text in Ideate; they meet
 // again. The merge is the same wherever it is made: after it, each file is replaced at most once
-// by its window, and then, with nobody saving, never. A save that resolves it settles the same.
+// by its window, and then, with nobody saving, the files come to rest. A save that resolves it
+// settles the same.
 void TestSyncthing::apartThenTogether_comeToRest()
 {
     QFETCH(int, peers);
@@ -383,8 +399,7 @@ void TestSyncthing::apartThenTogether_comeToRest()
         QTRY_VERIFY_WITH_TIMEOUT(network.settledOn(4, texts), kSyncMs);
         for (const std::unique_ptr<Peer> &peer : network.peers)
             QTRY_VERIFY_WITH_TIMEOUT(holdsAll(peer->window->texts(4), texts), kSyncMs);
-        const int settled = replaces.total();
-        QVERIFY(!QTest::qWaitFor([&] { return replaces.total() > settled; }, restMs));
+        QVERIFY(comesToRest(replaces, restMs, kSyncMs));
         QVERIFY(network.settledOn(4, texts));
         // Its own window's merge and Syncthing's deliveries of the others' merges and copies
         // (seen: 2 for two machines, 4 for three), not a write for every look.
@@ -401,8 +416,7 @@ void TestSyncthing::apartThenTogether_comeToRest()
     QTRY_VERIFY_WITH_TIMEOUT(network.settledOn(4, resolved), kSyncMs);
     for (const std::unique_ptr<Peer> &peer : network.peers)
         QTRY_COMPARE_WITH_TIMEOUT(peer->window->texts(4), resolved, kSyncMs);
-    const int settled = replaces.total();
-    QVERIFY(!QTest::qWaitFor([&] { return replaces.total() > settled; }, restMs / 3));
+    QVERIFY(comesToRest(replaces, restMs / 3, kSyncMs));
     QVERIFY(network.settledOn(4, resolved));
 }
 

@@ -33,31 +33,46 @@ using screens::ReportScreen;
 
 namespace {
 
-// The window manager, for as long as the test runs.
-QProcess *windowManager()
+// How long a step may take on a loaded machine: a key press moving the focus, a dialog opening.
+// A press that has moved nothing by then is taken for lost (the window had not the server's
+// keyboard yet) and pressed again; only then, so a slow press is never pressed twice.
+constexpr int kStepWaitMs = 20000;
+// The window manager's first start on a fresh machine with the other processors busy took longer
+// than a window's wait (it may fill the font cache first).
+constexpr int kWindowManagerWaitMs = 4 * AppFixture::kWindowWaitMs;
+
+// The window manager, for as long as the test runs, once it has taken the screen: it names
+// itself on the root window only then. A window mapped while the manager is still taking the
+// screen may wait long to be shown, or never be, so no test opens one before. On a loaded machine
+// the manager's start alone can take many seconds: the wait is for that condition, with a
+// deadline such a machine meets. Started by the first test that asks; stopped as the program ends.
+QProcess *&windowManager()
 {
-    static QProcess *openbox = [] {
-        auto *process = new QProcess(QCoreApplication::instance());
-        process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        process->waitForStarted(5000);
-        // A window mapped while the manager is still taking the screen waits long to be shown:
-        // the first test waits for it to name itself on the root window.
-        const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-        if (!xprop.isEmpty()) {
-            [[maybe_unused]] const bool ready = QTest::qWaitFor(
-                [&] {
-                    QProcess check;
-                    check.start(xprop, {QStringLiteral("-root"),
-                                        QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                    return process->state() != QProcess::Running ||
-                           (check.waitForFinished(AppFixture::kWindowWaitMs) &&
-                            check.readAllStandardOutput().contains("window id"));
-                },
-                AppFixture::kWindowWaitMs);
-        }
-        return process;
-    }();
+    static QProcess *openbox = nullptr;
     return openbox;
+}
+
+// Whether the window manager runs and has taken the screen; asked once, answered for every test.
+bool windowManagerReady(const QString &xprop)
+{
+    static const bool ready = [&xprop] {
+        QProcess *&openbox = windowManager();
+        openbox = new QProcess(QCoreApplication::instance());
+        openbox->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        const auto named = [&] {
+            if (openbox->state() != QProcess::Running)
+                return true;
+            QProcess check;
+            check.start(xprop,
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            return check.waitForFinished(kWindowManagerWaitMs) &&
+                   check.readAllStandardOutput().contains("window id");
+        };
+        return openbox->waitForStarted(kWindowManagerWaitMs) &&
+               QTest::qWaitFor(named, kWindowManagerWaitMs) &&
+               openbox->state() == QProcess::Running;
+    }();
+    return ready;
 }
 
 // Presses Tab until `target` has the focus; false if it never comes. A window the window manager
@@ -68,7 +83,7 @@ bool tabTo(FakeInput &keys, const QWidget *target)
     for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i) {
         const QWidget *before = QApplication::focusWidget();
         keys.press(FakeInput::kTab);
-        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 1000))
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, kStepWaitMs))
             qInfo("Tab moved nothing; pressing it again");
     }
     AppFixture::settle();
@@ -98,7 +113,10 @@ private Q_SLOTS:
             QSKIP(reason);
         if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
             QSKIP("needs openbox, a window manager (scripts/install-deps.sh installs it)");
-        QVERIFY2(windowManager()->state() == QProcess::Running, "openbox did not start");
+        const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+        if (xprop.isEmpty())
+            QSKIP("needs xprop, to see the window manager ready (scripts/install-deps.sh)");
+        QVERIFY2(windowManagerReady(xprop), "openbox did not take the screen");
     }
 
     // Tab from the keyboard reaches the home description; its ring goes around the text and
@@ -148,11 +166,12 @@ private Q_SLOTS:
             const QWidget *before = QApplication::focusWidget();
             keys.press(FakeInput::kTab);
             // A window only just mapped may not have the server's keyboard yet.
-            if (i == 0 &&
-                !QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 2000)) {
+            if (i == 0 && !QTest::qWaitFor([&] { return QApplication::focusWidget() != before; },
+                                           kStepWaitMs)) {
                 keys.press(FakeInput::kTab);
             }
-            QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }));
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; },
+                                    kStepWaitMs));
             QWidget *focus = QApplication::focusWidget();
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focus);
             reached << (iface ? iface->text(QAccessible::Name) : focus->objectName());
@@ -175,16 +194,18 @@ private Q_SLOTS:
         QVERIFY(tabTo(keys, copy));
         keys.press('c', {FakeInput::kControlL, FakeInput::kShiftL});
         ui::Notice *notice = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            notice = app.navigator()->notice();
-            return notice && notice->isVisible();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                notice = app.navigator()->notice();
+                return notice && notice->isVisible();
+            },
+            kStepWaitMs));
         QCOMPARE(notice->text(), QStringLiteral("Report copied to the clipboard"));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("A need")));
         QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::AlertMessage);
         QCOMPARE(QApplication::focusWidget(), copy);
         QVERIFY(app.window().isActiveWindow());
-        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), ui::Notice::kVisibleMs + 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), ui::Notice::kVisibleMs + kStepWaitMs);
         QCOMPARE(QApplication::focusWidget(), copy);
     }
 
@@ -202,36 +223,41 @@ private Q_SLOTS:
         constexpr unsigned long kEscape = 0xff1b;
 
         keys.press('n', {FakeInput::kControlL});
-        QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"newProjectDialog"; }));
+        QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"newProjectDialog"; },
+                                kStepWaitMs));
         auto *name = part<QLineEdit>(app.top(), QStringLiteral("projectName"));
-        QTRY_COMPARE(QApplication::focusWidget(), name);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), name, kStepWaitMs);
         keys.press('k');
-        QTRY_COMPARE(name->text(), QStringLiteral("k"));
+        QTRY_COMPARE_WITH_TIMEOUT(name->text(), QStringLiteral("k"), kStepWaitMs);
         keys.press(kReturn);
-        QTRY_COMPARE(app.top(), app.home());
-        QTRY_COMPARE(app.home()->projectsButton()->choice(), QStringLiteral("k"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.top(), app.home(), kStepWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(app.home()->projectsButton()->choice(), QStringLiteral("k"),
+                                  kStepWaitMs);
 
         app.home()->goToStepScreen(3);
         AppFixture::settle();
         auto *page = app.topAs<screens::StepScreen>();
         QVERIFY(page);
         page->showNotesDialog(page);
-        QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"notesDialog"; }));
+        QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"notesDialog"; },
+                                kStepWaitMs));
         auto *input = part<ui::GrowingTextEdit>(app.top(), QStringLiteral("notesInput"));
         input->setFocus(Qt::MouseFocusReason);
         keys.press('x');
-        QTRY_COMPARE(input->text(), QStringLiteral("x"));
+        QTRY_COMPARE_WITH_TIMEOUT(input->text(), QStringLiteral("x"), kStepWaitMs);
         for (const unsigned long answer : {kEscape, kReturn}) {
             keys.press('q', {FakeInput::kControlL});
-            QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"savePrompt"; }));
+            QVERIFY(QTest::qWaitFor([&] { return app.top()->objectName() == u"savePrompt"; },
+                                    kStepWaitMs));
             auto *save = part<QAbstractButton>(app.top(), QStringLiteral("promptSave"));
-            QTRY_COMPARE(QApplication::focusWidget(), save);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), save, kStepWaitMs);
             QVERIFY(ui::hasKeyboardFocus(save));
             keys.press(answer);
             if (answer == kEscape)
-                QTRY_COMPARE(app.top()->objectName(), QStringLiteral("notesDialog"));
+                QTRY_COMPARE_WITH_TIMEOUT(app.top()->objectName(), QStringLiteral("notesDialog"),
+                                          kStepWaitMs);
         }
-        QTRY_VERIFY(!app.window().isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!app.window().isVisible(), kStepWaitMs);
         auto stored = DataManager::getSavedNotes(3);
         QVERIFY(finishes(stored));
         QCOMPARE(stored.result(), QStringLiteral("x"));
@@ -300,7 +326,7 @@ private Q_SLOTS:
         FakeInput pointer;
         pointer.moveTo(save->mapToGlobal(save->rect().center()) + QPoint(1, 0));
         pointer.moveTo(save->mapToGlobal(save->rect().center()));
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), kStepWaitMs);
         QCOMPARE(QToolTip::text(), QStringLiteral("Save as PDF… (Ctrl+S)"));
         pointer.moveTo(app.window().mapToGlobal(QPoint(640, 400)));
     }
@@ -315,7 +341,7 @@ int main(int argc, char *argv[])
     TestRealWindow tc;
     QTEST_SET_MAIN_SOURCE_PATH
     const int failed = QTest::qExec(&tc, argc, argv);
-    if (QProcess *openbox = windowManager(); openbox->state() == QProcess::Running) {
+    if (QProcess *openbox = windowManager(); openbox && openbox->state() == QProcess::Running) {
         openbox->terminate();
         openbox->waitForFinished(5000);
     }

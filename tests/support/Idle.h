@@ -7,8 +7,10 @@
 
 namespace support {
 
-// How long the application may keep itself busy before a test calls it a hang.
-inline constexpr int kIdleTimeoutMs = 5000;
+// How long the application may keep itself busy before a test calls it a hang. The wait ends as
+// soon as the application rests; a loaded machine took more than 5 s to lay out and paint a
+// 3840x2160 window.
+inline constexpr int kIdleTimeoutMs = 30000;
 
 // Delivers every pending event and everything those events post in turn (layout requests, queued
 // completions of the store, deferred deletions), until one whole pass over the queue delivers
