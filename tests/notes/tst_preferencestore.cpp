@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void quit_doesTheRewriteStillPending();
     void rewrite_keepsWhatAnotherWriterChanged_data();
     void rewrite_keepsWhatAnotherWriterChanged();
+    void asNotesStore_stepsAreTheirKeysAndWhatArrivesIsTold();
     void unreadableAtRewrite_isNeverWrittenOver_andTheNextSaveRetries_data();
     void unreadableAtRewrite_isNeverWrittenOver_andTheNextSaveRetries();
 
@@ -346,6 +348,42 @@ void TestPreferenceStore::rewrite_keepsWhatAnotherWriterChanged()
     // The merged whole is the copy in memory now.
     QCOMPARE(store->readText(QStringLiteral("A")), readA);
     QCOMPARE(store->readText(QStringLiteral("B")), QStringLiteral("mine"));
+}
+
+// My notes through the interface both stores share: step n is STEP_n, another writer's notes on a
+// step taken in by a rewrite are told as a change on disk, and a rewrite the file refuses as a
+// failed save with its reason.
+void TestPreferenceStore::asNotesStore_stepsAreTheirKeysAndWhatArrivesIsTold()
+{
+    TempDataHome home;
+    QVERIFY(home.writeStoreFile(R"({"voq.STEP_2":"two","voq.STEP_3":"three","voq.STEP_7":"7"})"));
+    PreferenceStore *store = openStore();
+    QVERIFY(store);
+    QCOMPARE(store->readStep(2).current->text, QStringLiteral("two"));
+    QVERIFY(!store->readStep(1).current);
+    QCOMPARE(store->readStep(7).current->text, QStringLiteral("7"));
+
+    QSignalSpy arrived(store, &notes::NotesStore::stepsChangedOnDisk);
+    QSignalSpy failed(store, &notes::NotesStore::saveFailed);
+    QVERIFY(home.writeStoreFile(
+        R"({"voq.STEP_2":"two","voq.STEP_3":"their three","voq.STEP_5":"five","voq.STEP_7":"7"})"));
+    QFuture<bool> written = store->writeStep(2, QStringLiteral("mine"));
+    QVERIFY(finishes(written) && written.result());
+    QCOMPARE(arrived.size(), 1);
+    QCOMPARE(arrived.first().first().value<QList<int>>(), (QList<int>{3, 5}));
+    QCOMPARE(store->readStep(3).current->text, QStringLiteral("their three"));
+    QCOMPARE(store->readStep(2).current->text, QStringLiteral("mine"));
+    QCOMPARE(failed.size(), 0);
+
+    // A directory where the file should go: the rename fails.
+    QVERIFY(QFile::remove(home.storeFile()) && QDir().mkpath(home.storeFile()));
+    StreamCapture capture(stderr);
+    QFuture<bool> refused = store->writeStep(4, QStringLiteral("four"));
+    QVERIFY(finishes(refused));
+    QCOMPARE(refused.result(), false);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QCOMPARE(store->readStep(4).current->text, QStringLiteral("four"));
 }
 
 void TestPreferenceStore::unreadableAtRewrite_isNeverWrittenOver_andTheNextSaveRetries_data()

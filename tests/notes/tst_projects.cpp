@@ -67,6 +67,7 @@ private Q_SLOTS:
     void notes_goToTheOpenProjectAndMyNotesStayAsTheyWere();
     void savedSteps_nameTheProjectsAuthorsAndNobodyForMyNotes();
     void saveMyNotesAs_copiesThemAndOpensTheCopy();
+    void openProject_answersLoadsAndSavesAtOnce();
     void badFile_namesTheReasonAndTheOpenProjectStays();
     void sameFileTwice_staysOpenOnce();
     void create_overTheOpenProject_isRefused();
@@ -179,6 +180,25 @@ void TestProjects::saveMyNotesAs_copiesThemAndOpensTheCopy()
     QCOMPARE(savedNotes(1), QStringLiteral("one"));
     QVERIFY(support::runUntilIdle());
     QCOMPARE(m_home->storeFileBytes().value_or("<no file>"), myNotes);
+}
+
+// A project is in memory from its opening on: its loads and saves need no later turn, and the
+// dialog's save against its base lands in the same call.
+void TestProjects::openProject_answersLoadsAndSavesAtOnce()
+{
+    QCOMPARE(Projects::instance()->create(path(QStringLiteral("Now.voq")), QStringLiteral("Now")),
+             QString());
+    QFuture<void> saved = DataManager::saveNotes(3, QStringLiteral("three"));
+    QVERIFY(saved.isFinished() && !saved.isCanceled());
+    QFuture<QString> loaded = DataManager::getSavedNotes(3);
+    QVERIFY(loaded.isFinished());
+    QCOMPARE(loaded.result(), QStringLiteral("three"));
+    QFuture<QStringList> list = DataManager::getSavedNotesList();
+    QVERIFY(list.isFinished());
+    QCOMPARE(list.result().value(2), QStringLiteral("three"));
+    const notes::StepState base = Projects::instance()->openProject()->readStep(3);
+    QVERIFY(DataManager::saveNotes(3, QStringLiteral("again"), base).isFinished());
+    QCOMPARE(Projects::instance()->openProject()->text(3), QStringLiteral("again"));
 }
 
 void TestProjects::badFile_namesTheReasonAndTheOpenProjectStays()
