@@ -39,7 +39,8 @@ namespace notes {
 // thinned away is thinned away by every merge that meets it, and copies thinned apart merge into
 // the same step as copies merged first and thinned after. The current version and the conflicts
 // are never thinned, nor is a version without a time (never one this program wrote), since
-// nothing tells how old it is. An earlier version keeps the first kEarlierHistoryLimit ids of its history.
+// nothing tells how old it is. An earlier version keeps the first kEarlierHistoryLimit ids of its
+// history.
 //
 // A version without a rev (written by hand or by another tool) is known by its text, author and
 // time: a save names it in its history by an id made from them, so that it is superseded too.

@@ -1,10 +1,11 @@
 // A real sync service between colleagues: Syncthing instances on the loopback address, each with a
 // folder of its own, and in each folder a process with the project open (its own data home). They
-// save in turn, then the same step at once, which Syncthing may turn into a conflict copy; and
-// they save one step while apart, then meet again. Once the folders settle, every one holds one
-// project with every saved text, byte for byte the same, and no conflict copy left unmerged; and
-// with nobody saving, nobody writes. Skips, saying why, without Syncthing; bounded in time
-// throughout.
+// save in turn, then the same step at once, which Syncthing may turn into a conflict copy; one
+// settles that conflict and the other brings an earlier text back; and they save one step while
+// apart, then meet again. Once the folders settle, every one holds one project with every saved
+// text (the replaced ones as earlier versions), byte for byte the same, and no conflict copy left
+// unmerged; and with nobody saving, nobody writes. Skips, saying why, without Syncthing; bounded
+// in time throughout.
 #include "support/SharedProjectFile.h"
 
 #include "notes/ConflictCopies.h"
@@ -28,6 +29,7 @@
 
 using notes::ProjectFile;
 using sharedproject::Colleague;
+using sharedproject::earlierOnDisk;
 using sharedproject::fileBytes;
 using sharedproject::holdsAll;
 using sharedproject::textsOnDisk;
@@ -358,6 +360,25 @@ void TestSyncthing::twoFolders_settleOnEverySavedText()
                       .entryList(QDir::Files)
                       .size();
     qInfo("conflict copies merged and put away: %lld", qlonglong(merged));
+
+    // Ann settles it: both ideas are earlier versions in both folders.
+    const QStringList settledText{QStringLiteral("both ideas")};
+    annWindow.send(u"save 4 " + settledText.first());
+    QCOMPARE(annWindow.answer(QStringLiteral("saved")), QStringLiteral("saved 4 ok"));
+    const auto holdsVersions = [&](const QStringList &current, const QStringList &earlier) {
+        for (const QString &file : {ann.file(), bob.file()}) {
+            if (textsOnDisk(file, 4) != current || !holdsAll(earlierOnDisk(file, 4), earlier))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(holdsVersions(settledText, both), kSyncMs);
+    // Bob brings his own idea back: it is the current text on both machines, nothing taken away.
+    QTRY_COMPARE_WITH_TIMEOUT(bobWindow.texts(4), settledText, kSyncMs);
+    bobWindow.send(u"save 4 " + both.at(1));
+    QCOMPARE(bobWindow.answer(QStringLiteral("saved")), QStringLiteral("saved 4 ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsVersions({both.at(1)}, both + settledText), kSyncMs);
+    QTRY_COMPARE_WITH_TIMEOUT(annWindow.texts(4), QStringList{both.at(1)}, kSyncMs);
 }
 
 void TestSyncthing::apartThenTogether_comeToRest_data()
