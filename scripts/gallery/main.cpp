@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -333,8 +334,11 @@ int main(int argc, char *argv[])
             notes::ProjectFile project = notes::ProjectFile::fromJson(
                 file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
             file.close();
+            // Discover saved twice, so its History has an earlier version to compare.
             project.steps.at(0) = notes::savedStep(
-                project.steps.at(0),
+                notes::savedStep(project.steps.at(0),
+                                 by(QStringLiteral("tom"),
+                                    QStringLiteral("Staff re-enter patient details."), -45)),
                 by(QStringLiteral("maya"),
                    QStringLiteral("Front-desk staff re-enter the same patient details three "
                                   "times."),
@@ -401,6 +405,30 @@ int main(int argc, char *argv[])
         }
         ReportScreen::start(window.home());
         snap(QStringLiteral("report-project"));
+        closeAll();
+        // A step's History, and an earlier version with what changed since marked.
+        window.home()->goToStepScreen(1);
+        settle();
+        static_cast<StepScreen *>(nav->top())->showNotesDialog(nav->top());
+        settle();
+        if (auto *history = nav->top()->findChild<QAbstractButton *>(QStringLiteral("history"))) {
+            history->click();
+            settle();
+            snap(QStringLiteral("notes-history"));
+            if (auto *list = nav->top()->findChild<QListWidget *>(QStringLiteral("historyList"));
+                list && list->count() > 1) {
+                Q_EMIT list->itemActivated(list->item(1));
+                settle();
+                snap(QStringLiteral("notes-version"));
+            }
+        }
+        closeAll();
+        // A step in conflict: each version under who saved it, with a choice on each.
+        window.home()->goToStepScreen(4);
+        settle();
+        static_cast<StepScreen *>(nav->top())->showNotesDialog(nav->top());
+        settle();
+        snap(QStringLiteral("notes-conflict"));
         closeAll();
         projects->showMyNotes();
         settle();

@@ -58,15 +58,24 @@ ConflictPanel::ConflictPanel(const notes::StepState &state, QWidget *parent)
         auto *box = new QFrame;
         box->setObjectName(u"version" + index);
         box->setFrameShape(QFrame::StyledPanel);
+        // The frame draws its line in the window text colour; the labels inside keep the
+        // page's own ink, or they would read as greyed out.
+        const QColor ink = box->palette().color(QPalette::WindowText);
         QPalette pal = box->palette();
         pal.setColor(QPalette::WindowText, kVersionLine);
         box->setPalette(pal);
+        const auto inked = [&ink](QLabel *label) {
+            QPalette own = label->palette();
+            own.setColor(QPalette::WindowText, ink);
+            label->setPalette(own);
+            return label;
+        };
 
-        QLabel *who = plainLabel(notes::whoAndWhen(version), u"versionBy" + index);
+        QLabel *who = inked(plainLabel(notes::whoAndWhen(version), u"versionBy" + index));
         QFont bold = who->font();
         bold.setBold(true);
         who->setFont(bold);
-        QLabel *text = plainLabel(version.text, u"versionText" + index);
+        QLabel *text = inked(plainLabel(version.text, u"versionText" + index));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         ui::RaisedButton *keep =
             makeChoiceButton(QStringLiteral("Keep this one"), u"keepVersion" + index, this);

@@ -243,6 +243,11 @@ void TestSharedNotes::conflict_settledByOneChoice()
         QCOMPARE(by->text(), notes::whoAndWhen(versions.at(i)));
         QCOMPARE(text->text(), versions.at(i).text);
         QCOMPARE(text->textFormat(), Qt::PlainText);
+        // In the page's own ink, not the faint colour of the box's frame line.
+        QCOMPARE(by->palette().color(QPalette::WindowText),
+                 dialog->palette().color(QPalette::WindowText));
+        QCOMPARE(text->palette().color(QPalette::WindowText),
+                 dialog->palette().color(QPalette::WindowText));
     }
 
     AppFixture::click(part<QAbstractButton>(dialog, control));
