@@ -1073,7 +1073,7 @@ notes::StepState manyVersions(int count)
         notes::StepRevision version{
             QStringLiteral("Version %1 of the plan\nwith a second line").arg(count - i),
             writers.at(i % writers.size()),
-            start.addSecs(-60 * i),
+            start.addSecs(qint64(-60) * i),
             notes::newRevisionId(),
             {}};
         if (i == 0)
@@ -1097,7 +1097,7 @@ std::pair<QString, QString> twoLongVersions(qsizetype chars)
     QString older;
     QString newer;
     for (int n = 1; older.size() < chars; ++n) {
-        const QString word = words.at(random.bounded(int(words.size())));
+        const QString &word = words.at(random.bounded(int(words.size())));
         const QString gap = n % 12 == 0 ? QStringLiteral("\n") : QStringLiteral(" ");
         older += word + gap;
         newer += (n % 20 == 0 ? QStringLiteral("clinicians") : word) + gap;
@@ -1137,7 +1137,9 @@ void benchHistory(Table &table, MyApp &window, int reps)
                   false);
     }
 
-    const auto [older, newer] = twoLongVersions(kDiffVersionChars);
+    const std::pair<QString, QString> versions = twoLongVersions(kDiffVersionChars);
+    const QString &older = versions.first;
+    const QString &newer = versions.second;
     const QString markMeasure =
         QStringLiteral("Mark the words added and removed between two 100 KB versions "
                        "(against putting one in a document unmarked)");

@@ -329,7 +329,7 @@ int main(int argc, char *argv[])
             const QDateTime at = QDateTime(QDate(2026, 12, 17), QTime(9, 30)).toUTC();
             auto by = [&at](const QString &who, const QString &text, int minutes) {
                 return notes::StepRevision{
-                    text, who, at.addSecs(60 * minutes), notes::newRevisionId(), {}};
+                    text, who, at.addSecs(qint64(60) * minutes), notes::newRevisionId(), {}};
             };
             notes::ProjectFile project = notes::ProjectFile::fromJson(
                 file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());

@@ -421,7 +421,7 @@ QString PreferenceStore::mergeAndSave(QList<int> *arrived)
     } catch (const StoreOpenError &error) {
         // What it holds may be another writer's notes in a form this build cannot read: never
         // written over. The texts stay in memory, still unsaved, for the next rewrite.
-        const QString reason = QString::fromStdString(error.what());
+        QString reason = QString::fromStdString(error.what());
         reportFailure(u"voq: preferences not saved: " + reason);
         return reason;
     }

@@ -57,7 +57,7 @@ inline constexpr int kStepHistoryLimit = 3000;
 
 inline constexpr int kEarlierRecentDays = 3;
 inline constexpr int kEarlierPerRecentDay = 32;
-inline constexpr qsizetype kEarlierShortText = 32 * 1024;
+inline constexpr qsizetype kEarlierShortText = qsizetype(32) * 1024;
 inline constexpr int kEarlierDailyWeeks = 5;
 inline constexpr int kEarlierWeeks = 52;
 inline constexpr qsizetype kEarlierHistoryLimit = 4;

@@ -182,8 +182,8 @@ private:
     std::unique_ptr<VirtualDisplay> name;                                                          \
     if (wanted) {                                                                                  \
         REQUIRE_DISPLAY_TOOLS(false);                                                              \
-        name = std::make_unique<VirtualDisplay>();                                                 \
-        QVERIFY(name->isValid());                                                                  \
+        (name) = std::make_unique<VirtualDisplay>();                                               \
+        QVERIFY((name)->isValid());                                                                \
     }                                                                                              \
     static_assert(true, "a statement follows")
 
@@ -291,7 +291,7 @@ QProcessEnvironment withoutLeakChecks(QProcessEnvironment environment)
 // An empty project the app opens from its command line; its path, or empty.
 QString writeProject(const QTemporaryDir &home)
 {
-    const QString path = home.filePath(QStringLiteral("Ward round.voq"));
+    QString path = home.filePath(QStringLiteral("Ward round.voq"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(R"({"format":"voq-project","version":1,"name":"Ward round","steps":{}})") < 0)

@@ -697,7 +697,7 @@ void TestProjectMerge::manySaves_historyWithinItsBudget()
     const qsizetype beyond = beyondTexts(all);
     qInfo("%d saves: %lld earlier versions, %lld bytes beyond the texts", saves + 1,
           qlonglong(all.earlier.size()), qlonglong(beyond));
-    QVERIFY2(beyond <= 200 * 1024, qPrintable(QString::number(beyond)));
+    QVERIFY2(beyond <= qint64(200) * 1024, qPrintable(QString::number(beyond)));
 }
 
 void TestProjectMerge::newRevisionId_carriesItsTime()

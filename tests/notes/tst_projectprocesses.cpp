@@ -158,7 +158,7 @@ void TestProjectProcesses::twoProcesses_eachSidesVersionsOnBoth_aRestoreCurrentO
     Colleague &bob = home.team.bob;
     const QString &path = home.team.path;
     constexpr int kStep = 4;
-    const auto saved = [kStep](Colleague &who, const QString &text) {
+    const auto saved = [](Colleague &who, const QString &text) {
         who.send(u"save " + QString::number(kStep) + u' ' + text);
         return who.answer(QStringLiteral("saved")) == u"saved " + QString::number(kStep) + u" ok";
     };
