@@ -12,6 +12,7 @@
 #include "ui/TextRow.h"
 
 #include <QImage>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -64,6 +65,25 @@ int drawersIn(const AppFixture &app)
 }
 
 } // namespace
+
+// Where a widget is moved to, in order, as its move events arrive.
+class MoveRecorder : public QObject {
+public:
+    explicit MoveRecorder(QList<QPoint> *moves)
+        : m_moves(moves)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            m_moves->append(static_cast<QMoveEvent *>(event)->pos());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QPoint> *m_moves;
+};
 
 class TestDrawer : public QObject {
     Q_OBJECT
@@ -396,19 +416,19 @@ void TestDrawer::closing_leavesTowardsTheEdgeItCameFrom()
     auto *ghost = app.navigator()->findChild<QWidget *>(QStringLiteral("leavingDrawer"));
     QVERIFY(ghost);
     QCOMPARE(ghost->size(), panel.size());
-    // It moves sideways only, out past the leading edge, and is gone once it has left.
+    // It moves sideways only, out past the leading edge, and is gone once it has left. Every
+    // place it is moved to is recorded as it is moved, so a loaded machine whose animation
+    // jumps straight to its end is judged on the same moves.
+    QList<QPoint> moves{ghost->pos()};
+    MoveRecorder recorder(&moves);
+    ghost->installEventFilter(&recorder);
     QPointer<QWidget> guard(ghost);
-    int lastX = ghost->x();
-    bool sideways = true;
-    QVERIFY(QTest::qWaitFor([&] {
-        if (!guard)
-            return true;
-        sideways = sideways && guard->y() == panel.y() && guard->x() <= lastX;
-        lastX = guard->x();
-        return false;
-    }));
-    QVERIFY(sideways);
-    QVERIFY(lastX < panel.x());
+    QVERIFY(QTest::qWaitFor([&] { return !guard; }));
+    for (qsizetype i = 1; i < moves.size(); ++i) {
+        QCOMPARE(moves.at(i).y(), panel.y());
+        QVERIFY(moves.at(i).x() <= moves.at(i - 1).x());
+    }
+    QVERIFY(moves.last().x() < panel.x());
 }
 
 VOQ_TEST_MAIN(TestDrawer)
