@@ -4,6 +4,7 @@
 #include "notes/ProjectStore.h"
 #include "notes/Projects.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPromise>
 #include <QRegularExpression>
@@ -134,21 +135,23 @@ QFuture<QStringList> StepEdit::save(const QString &text)
             mine = rev;
     }
     // Asked once the file is written: a colleague's save may meet this one only on the disk.
-    return written.then(m_store.data(), [store = m_store, step = m_step, mine](bool done) {
-        // A save the file did not take is told of as such, not as a conflict.
-        QStringList others;
-        if (!done || !store || mine.isEmpty())
-            return others;
-        const StepState now = store->readStep(step);
-        if (now.conflicts.isEmpty())
-            return others;
-        for (const notes::StepRevision &version : versionsOf(now)) {
-            const QString who = authorOf(version);
-            if (version.rev != mine && !others.contains(who))
-                others.append(who);
-        }
-        return others;
-    });
+    // The application as the context: the store may close before its file is written.
+    return written.then(QCoreApplication::instance(),
+                        [store = m_store, step = m_step, mine](bool done) {
+                            // A save the file did not take is told of as such, not as a conflict.
+                            QStringList others;
+                            if (!done || !store || mine.isEmpty())
+                                return others;
+                            const StepState now = store->readStep(step);
+                            if (now.conflicts.isEmpty())
+                                return others;
+                            for (const notes::StepRevision &version : versionsOf(now)) {
+                                const QString who = authorOf(version);
+                                if (version.rev != mine && !others.contains(who))
+                                    others.append(who);
+                            }
+                            return others;
+                        });
 }
 
 } // namespace notes

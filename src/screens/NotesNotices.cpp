@@ -6,6 +6,9 @@
 #include "ui/Navigator.h"
 #include "ui/Notice.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 namespace screens {
 
 namespace {
@@ -29,7 +32,7 @@ void reopen(ui::Navigator *navigator, const AbandonedNotes &notes)
     // the text with what the step holds now.
     QPointer<ui::Navigator> nav = navigator;
     notes::DataManager::getSavedNotes(notes.step)
-        .then(navigator,
+        .then(QCoreApplication::instance(),
               [nav, notes](const QString &stored) {
                   if (!nav)
                       return;
@@ -37,7 +40,7 @@ void reopen(ui::Navigator *navigator, const AbandonedNotes &notes)
                   dialog->restore(notes);
                   nav->push(dialog, ui::Navigator::LayerKind::Overlay);
               })
-        .onFailed(navigator, [nav, notes] {
+        .onFailed(QCoreApplication::instance(), [nav, notes] {
             // The store could not be read: the text is not let go of.
             if (nav)
                 offerUndo(nav, notes);
@@ -60,13 +63,18 @@ void offerUndo(ui::Navigator *navigator, const AbandonedNotes &notes)
 void tellOfConflictingSave(ui::Navigator *navigator, const QString &title,
                            const QFuture<QStringList> &others)
 {
-    QFuture<QStringList>(others).then(navigator, [navigator, title](const QStringList &names) {
-        if (names.isEmpty())
-            return;
-        navigator->showNotice(names.join(QStringLiteral(", ")) + u" saved " + title +
-                              u" while you were writing. Both versions are kept: open its notes "
-                              u"to choose.");
-    });
+    // The application is the context, not the window: the save may reach the file only as the
+    // program ends, after the window has gone (a continuation whose context is gone is an error
+    // to Qt, not a no-op).
+    QPointer<ui::Navigator> nav = navigator;
+    QFuture<QStringList>(others).then(
+        QCoreApplication::instance(), [nav, title](const QStringList &names) {
+            if (names.isEmpty() || !nav)
+                return;
+            nav->showNotice(names.join(QStringLiteral(", ")) + u" saved " + title +
+                            u" while you were writing. Both versions are kept: open its notes "
+                            u"to choose.");
+        });
 }
 
 } // namespace screens

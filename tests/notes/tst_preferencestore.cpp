@@ -297,7 +297,8 @@ void TestPreferenceStore::quit_doesTheRewriteStillPending()
 {
     TempDataHome home;
     notes::Projects layer;
-    connect(qApp, &QCoreApplication::aboutToQuit, &layer, &notes::Projects::flush);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &layer,
+            &notes::Projects::flush);
     PreferenceStore *store = openStore();
     QVERIFY(store);
     QTimer::singleShot(0, store, [store] {
